@@ -1,0 +1,28 @@
+#pragma once
+// Failures the tests can make the game and its host produce, where the
+// plug-in must cope with them.
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <set>
+
+namespace game
+{
+	struct Faults
+	{
+		// Ids left out of the address library the game writes.
+		std::set<std::uint64_t> missingIds;
+		// The messaging interface refuses every listener.
+		bool refuseListener{ false };
+		// The host offers no messaging or no trampoline interface.
+		bool noMessagingInterface{ false };
+		bool noTrampolineInterface{ false };
+		// The interfaces report a version older than the kit expects.
+		bool outdatedInterfaces{ false };
+		// The game heap returns null once this many allocations have succeeded.
+		std::size_t heapFailsAfter{ std::numeric_limits<std::size_t>::max() };
+		// GetGameHeap returns null.
+		bool noGameHeap{ false };
+	};
+}

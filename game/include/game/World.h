@@ -1,0 +1,117 @@
+#pragma once
+// The simulated game's state: its heap, string pool, forms, form store, sky,
+// world, player and camera. One game runs per process, as on the real
+// platform; the functions registered in the image reach it through World().
+
+#include <RE/Skyrim.h>
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "game/Faults.h"
+#include "game/Image.h"
+
+namespace game
+{
+	class World;
+	World& TheWorld();
+
+	// Slot counts of the game's virtual tables; unused slots trap.
+	inline constexpr std::size_t kFormVTableSlots = 200;
+	inline constexpr std::size_t kObjectVTableSlots = 64;
+
+	class World
+	{
+	public:
+		World(Image& image, Faults& faults);
+		~World();
+		World(const World&) = delete;
+		World& operator=(const World&) = delete;
+
+		Image& image() { return _image; }
+		Faults& faults() { return _faults; }
+
+		// Registers every game function, virtual table and global in the image.
+		void RegisterInImage();
+		// Loads the game's data: plug-in files, forms (editor ids set through
+		// each form's slot 51, as the game does), the sky, the world and player.
+		void LoadData();
+		bool dataLoaded() const { return _dataLoaded; }
+		// One game update of `seconds` of real time.
+		void Update(double seconds);
+
+		// Game memory that lives as long as the game; zero-filled.
+		void* AllocatePermanent(std::size_t size, std::size_t alignment = 16);
+		template <class T>
+		T* Create()
+		{
+			return static_cast<T*>(AllocatePermanent(sizeof(T), alignof(T) < 16 ? 16 : alignof(T)));
+		}
+
+		// Game-side helpers that the plug-in never calls directly.
+		RE::TESForm* CreateForm(RE::FormType type, std::uint32_t formID, const char* editorID,
+			std::initializer_list<RE::TESFile*> files = {});
+		RE::TESObjectREFR* CreateReference(RE::TESForm* base, RE::TESObjectCELL* cell, std::uint32_t formID,
+			RE::NiPoint3 position, std::initializer_list<RE::TESFile*> files = {});
+		RE::TESFile* AddPluginFile(const char* name, std::uint8_t loadIndex);
+		RE::TESFile* file(std::string_view name) const;
+		void AppendForm(RE::FormType type, RE::TESForm* form);
+		RE::TESForm* LookupForm(std::uint32_t formID) const;
+		template <class T>
+		void Append(RE::BSTArray<T>& array, const T& value);
+		const std::uintptr_t* FormVTable(RE::FormType type) const { return _formVTables[static_cast<std::size_t>(type)]; }
+		void SetFormVTable(RE::FormType type, const std::uintptr_t* table) { _formVTables[static_cast<std::size_t>(type)] = table; }
+		const std::uintptr_t* ReferenceVTable() const { return _referenceVTable; }
+		void SetReferenceVTable(const std::uintptr_t* table) { _referenceVTable = table; }
+
+		// Singletons behind the image's pointer cells.
+		RE::TESDataHandler* dataHandler{ nullptr };
+		RE::Sky* sky{ nullptr };
+		RE::TES* tes{ nullptr };
+		RE::PlayerCharacter* player{ nullptr };
+		RE::PlayerCamera* camera{ nullptr };
+		RE::BSReadWriteLock* formMapLock{ nullptr };
+
+		// Counters the tests read.
+		std::uint32_t forceWeatherCalls{ 0 };
+		std::uint32_t skyRefreshCalls{ 0 };
+		std::uint32_t updateNodeCalls{ 0 };
+		std::vector<RE::TESObjectREFR*> deletedReferences;
+
+	private:
+		Image& _image;
+		Faults& _faults;
+		bool _dataLoaded{ false };
+		std::mutex _permanentLock;
+		std::vector<std::unique_ptr<std::uint8_t[]>> _permanent;
+		std::unordered_map<std::uint32_t, RE::TESForm*> _forms;
+		std::vector<RE::TESFile*> _files;
+		const std::uintptr_t* _formVTables[RE::kFormTypeCount]{};
+		const std::uintptr_t* _referenceVTable{ nullptr };
+	};
+
+	// Game-heap functions, used by the game's own arrays too.
+	void* HeapAllocate(std::size_t size);
+	void HeapFree(void* block);
+
+	template <class T>
+	void World::Append(RE::BSTArray<T>& array, const T& value)
+	{
+		if (array.size == array.capacity) {
+			const std::uint32_t grown = array.capacity == 0 ? 8 : array.capacity * 2;
+			auto* data = static_cast<T*>(HeapAllocate(sizeof(T) * grown));
+			for (std::uint32_t i = 0; i < array.size; ++i) {
+				data[i] = array.data[i];
+			}
+			HeapFree(array.data);
+			array.data = data;
+			array.capacity = grown;
+		}
+		array.data[array.size++] = value;
+	}
+}

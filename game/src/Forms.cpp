@@ -1,0 +1,75 @@
+// Forms: the virtual tables of every form type, the game's own editor-id
+// getter and setter, the lookup by form id, and the form store.
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+#include "FormClasses.h"
+#include "Internal.h"
+#include "Traps.h"
+#include "game/World.h"
+
+namespace game
+{
+	namespace
+	{
+		// The game's own editor-id store, for the types that keep theirs.
+		std::mutex g_editorIdLock;
+		std::unordered_map<std::uint32_t, std::string> g_editorIds;
+
+		const char* KeptEditorID(RE::TESForm* form)
+		{
+			std::lock_guard guard(g_editorIdLock);
+			const auto it = g_editorIds.find(form->formID);
+			return it != g_editorIds.end() ? it->second.c_str() : "";
+		}
+
+		bool KeepEditorID(RE::TESForm* form, const char* text)
+		{
+			std::lock_guard guard(g_editorIdLock);
+			g_editorIds[form->formID] = text != nullptr ? text : "";
+			return true;
+		}
+
+		const char* DroppedEditorID(RE::TESForm*) { return ""; }
+		bool DropEditorID(RE::TESForm*, const char*) { return true; }
+		bool IsNotWater(RE::TESForm*) { return false; }
+		bool IsWaterForm(RE::TESForm*) { return true; }
+		bool LoadForm(RE::TESForm*, void*) { return true; }
+
+		RE::TESForm* LookupByFormID(std::uint32_t formID) { return TheWorld().LookupForm(formID); }
+
+		std::uint64_t DroppedClassTable(RE::FormType type, bool* dropped)
+		{
+			for (const auto& entry : kDroppedEditorIDClasses) {
+				if (entry.type == type) {
+					*dropped = true;
+					return entry.vtableId;
+				}
+			}
+			*dropped = false;
+			return 0;
+		}
+	}
+
+	void RegisterForms(Image& image, World& world)
+	{
+		for (std::size_t t = 0; t < RE::kFormTypeCount; ++t) {
+			const auto type = static_cast<RE::FormType>(t);
+			auto slots = detail::Traps<kFormVTableSlots>();
+			bool dropped = false;
+			const std::uint64_t id = DroppedClassTable(type, &dropped);
+			slots[RE::TESForm::kLoadForm] = reinterpret_cast<const void*>(&LoadForm);
+			slots[RE::TESForm::kIsWater] = reinterpret_cast<const void*>(type == RE::FormType::Water ? &IsWaterForm : &IsNotWater);
+			slots[RE::TESForm::kGetFormEditorID] = reinterpret_cast<const void*>(dropped ? &DroppedEditorID : &KeptEditorID);
+			slots[RE::TESForm::kSetFormEditorID] = reinterpret_cast<const void*>(dropped ? &DropEditorID : &KeepEditorID);
+			world.SetFormVTable(type, image.AddVTable(id, slots));
+		}
+
+		image.AddFunction(RE::ID::GameForm_LookupByFormID, reinterpret_cast<const void*>(&LookupByFormID));
+		world.formMapLock = image.AddGlobal<RE::BSReadWriteLock>(RE::ID::GameForm_LookupByFormIDLock);
+
+		world.dataHandler = world.Create<RE::TESDataHandler>();
+		*image.AddGlobal<RE::TESDataHandler*>(RE::ID::g_FormDataStore) = world.dataHandler;
+	}
+}

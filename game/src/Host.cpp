@@ -1,0 +1,221 @@
+#include "game/Host.h"
+
+#include <Windows.h>
+#include <dlfcn.h>
+
+#include <REL/IDDatabaseFormat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+
+#include "game/Image.h"
+#include "game/World.h"
+
+namespace game
+{
+	namespace
+	{
+		Host* g_host = nullptr;
+		constexpr std::uint32_t kHostVersion = 0x02000110;
+		constexpr std::size_t kBranchPoolSize = 0x10000;
+	}
+
+	struct Host::Interfaces
+	{
+		SKSE::QueryInterface query{};
+		SKSE::MessagingInterface messaging{};
+		SKSE::TrampolineInterface trampoline{};
+
+		struct Listener
+		{
+			SKSE::PluginHandle plugin;
+			std::string sender;
+			SKSE::MessagingInterface::EventCallback callback;
+		};
+		std::vector<Listener> listeners;
+		SKSE::PluginHandle current{ SKSE::kInvalidPluginHandle };
+
+		// The host's branch pool: 14-byte blocks near the game's image.
+		std::uint8_t* pool{ nullptr };
+		std::size_t poolUsed{ 0 };
+		std::mutex poolLock;
+
+		static void* QueryInterfaceByID(std::uint32_t id)
+		{
+			auto& self = *g_host->_interfaces;
+			const auto& faults = g_host->_options.faults;
+			switch (static_cast<SKSE::InterfaceID>(id)) {
+			case SKSE::InterfaceID::kMessaging:
+				return faults.noMessagingInterface ? nullptr : &self.messaging;
+			case SKSE::InterfaceID::kTrampoline:
+				return faults.noTrampolineInterface || self.pool == nullptr ? nullptr : &self.trampoline;
+			default:
+				return nullptr;
+			}
+		}
+
+		static SKSE::PluginHandle GetPluginHandle() { return g_host->_interfaces->current; }
+		static std::uint32_t GetReleaseIndex() { return 0; }
+
+		static bool RegisterListener(SKSE::PluginHandle plugin, const char* sender, SKSE::MessagingInterface::EventCallback callback)
+		{
+			if (g_host->_options.faults.refuseListener || callback == nullptr) {
+				return false;
+			}
+			g_host->_interfaces->listeners.push_back({ plugin, sender ? sender : "", callback });
+			return true;
+		}
+
+		static bool Dispatch(SKSE::PluginHandle, std::uint32_t, void*, std::uint32_t, const char*) { return false; }
+
+		static void* AllocateFromBranchPool(SKSE::PluginHandle, std::size_t size)
+		{
+			auto& self = *g_host->_interfaces;
+			std::lock_guard guard(self.poolLock);
+			if (self.pool == nullptr || self.poolUsed + size > kBranchPoolSize) {
+				return nullptr;
+			}
+			void* block = self.pool + self.poolUsed;
+			self.poolUsed += size;
+			return block;
+		}
+
+		static void* AllocateFromLocalPool(SKSE::PluginHandle plugin, std::size_t size)
+		{
+			return AllocateFromBranchPool(plugin, size);
+		}
+	};
+
+	Host::Host(HostOptions options) : _options(std::move(options)), _interfaces(std::make_unique<Interfaces>())
+	{
+		if (g_host != nullptr) {
+			throw std::logic_error("one host runs per process");
+		}
+		g_host = this;
+
+		const std::uint32_t version = _options.faults.outdatedInterfaces ? 0 : 0xFFFF;
+		auto& q = _interfaces->query;
+		q.skseVersion = kHostVersion;
+		q.runtimeVersion = _options.runtime;
+		q.editorVersion = 0;
+		q.isEditor = _options.editor ? 1 : 0;
+		q.QueryInterfaceByID = &Interfaces::QueryInterfaceByID;
+		q.GetPluginHandle = &Interfaces::GetPluginHandle;
+		q.GetReleaseIndex = &Interfaces::GetReleaseIndex;
+		_interfaces->messaging.interfaceVersion = std::min<std::uint32_t>(version, SKSE::MessagingInterface::kVersion);
+		_interfaces->messaging.RegisterListener = &Interfaces::RegisterListener;
+		_interfaces->messaging.Dispatch = &Interfaces::Dispatch;
+		_interfaces->trampoline.interfaceVersion = std::min<std::uint32_t>(version, SKSE::TrampolineInterface::kVersion);
+		_interfaces->trampoline.AllocateFromBranchPool = &Interfaces::AllocateFromBranchPool;
+		_interfaces->trampoline.AllocateFromLocalPool = &Interfaces::AllocateFromLocalPool;
+	}
+
+	Host::~Host()
+	{
+		// Plug-ins stay mapped until the process ends, as in the real game: their
+		// static objects and hooks outlive the host object.
+		_world.reset();
+		g_host = nullptr;
+	}
+
+	void Host::Log(const std::string& line) const
+	{
+		if (_options.verbose) {
+			std::fprintf(stderr, "[host] %s\n", line.c_str());
+		}
+	}
+
+	void Host::Start()
+	{
+		Boot();
+		LoadPlugins();
+		SendMessage(SKSE::MessagingInterface::kPostLoad);
+		SendMessage(SKSE::MessagingInterface::kPostPostLoad);
+		LoadData();
+		SendMessage(SKSE::MessagingInterface::kDataLoaded);
+	}
+
+	void Host::Boot()
+	{
+		std::filesystem::create_directories(pluginsDir());
+		_image = std::make_unique<Image>();
+		_world = std::make_unique<World>(*_image, _options.faults);
+		_world->RegisterInImage();
+		_image->Seal(executablePath(), pluginsDir() / REL::format::FileName(_options.runtime), _options.runtime,
+			_options.faults.missingIds);
+
+		// The branch pool sits just past the image, within reach of its code.
+		const auto poolAddress = _image->base() + _image->size();
+		_interfaces->pool = static_cast<std::uint8_t*>(
+			VirtualAlloc(reinterpret_cast<void*>(poolAddress), kBranchPoolSize, MEM_COMMIT | MEM_RESERVE, PAGE_EXECUTE_READWRITE));
+		Log("game image at " + std::to_string(_image->base()));
+	}
+
+	void Host::LoadPlugins()
+	{
+		std::vector<std::filesystem::path> files;
+		std::error_code ec;
+		for (const auto& entry : std::filesystem::directory_iterator(pluginsDir(), ec)) {
+			if (entry.is_regular_file() && entry.path().extension() == ".dll") {
+				files.push_back(entry.path());
+			}
+		}
+		std::sort(files.begin(), files.end());
+
+		SKSE::PluginHandle next = 1;
+		for (const auto& file : files) {
+			LoadedPlugin plugin;
+			plugin.file = file;
+			plugin.library = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+			if (plugin.library == nullptr) {
+				std::fprintf(stderr, "[host] cannot load %s: %s\n", file.c_str(), ::dlerror());
+				continue;
+			}
+			using Query = bool (*)(const SKSE::QueryInterface*, SKSE::PluginInfo*);
+			using Load = bool (*)(const SKSE::LoadInterface*);
+			auto query = reinterpret_cast<Query>(::dlsym(plugin.library, "SKSEPlugin_Query"));
+			auto load = reinterpret_cast<Load>(::dlsym(plugin.library, "SKSEPlugin_Load"));
+			if (query == nullptr || load == nullptr) {
+				Log(file.filename().string() + " is not a plug-in");
+				::dlclose(plugin.library);
+				continue;
+			}
+			plugin.handle = next++;
+			_interfaces->current = plugin.handle;
+			plugin.queried = query(&_interfaces->query, &plugin.info);
+			if (plugin.queried) {
+				plugin.loaded = load(&_interfaces->query);
+			}
+			_interfaces->current = SKSE::kInvalidPluginHandle;
+			Log(file.filename().string() + (plugin.loaded ? " loaded" : " not loaded"));
+			_plugins.push_back(plugin);
+		}
+	}
+
+	void Host::SendMessage(std::uint32_t type)
+	{
+		SKSE::MessagingInterface::Message message{ "SKSE", type, 0, nullptr };
+		// A listener may register others while it runs: walk by index.
+		for (std::size_t i = 0; i < _interfaces->listeners.size(); ++i) {
+			const auto listener = _interfaces->listeners[i];
+			if (listener.sender == "SKSE") {
+				listener.callback(&message);
+			}
+		}
+	}
+
+	std::size_t Host::listenerCount() const { return _interfaces->listeners.size(); }
+
+	void Host::LoadData() { _world->LoadData(); }
+
+	void Host::RunFrames(int count, double secondsPerFrame)
+	{
+		for (int i = 0; i < count; ++i) {
+			_world->Update(secondsPerFrame);
+		}
+	}
+
+	void Host::Quit() { Log("quit"); }
+}

@@ -1,0 +1,26 @@
+#pragma once
+// What the game's own source files share.
+
+#include <RE/Skyrim.h>
+
+#include "game/Image.h"
+
+namespace game
+{
+	class World;
+
+	void RegisterServices(Image& image);
+	void RegisterForms(Image& image, World& world);
+	void RegisterSky(Image& image, World& world);
+	void RegisterReferences(Image& image, World& world);
+
+	void LoadDefaultWorld(World& world);
+	void PublishWorldSingletons(World& world);
+	void SetClimate(RE::Sky* sky, RE::TESClimate* climate);
+
+	void SetGameString(RE::BSFixedString& string, const char* text);
+	void LockRead(RE::BSReadWriteLock* lock);
+	void UnlockRead(RE::BSReadWriteLock* lock);
+	void LockWrite(RE::BSReadWriteLock* lock);
+	void UnlockWrite(RE::BSReadWriteLock* lock);
+}

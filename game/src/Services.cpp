@@ -1,0 +1,163 @@
+// The game's heap, string pool, reader/writer locks and scene update.
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+#include <thread>
+#include <unordered_map>
+
+#include "Internal.h"
+#include "game/World.h"
+
+namespace game
+{
+	namespace
+	{
+		// The game's heap object; its insides are the game's own.
+		struct GameHeap
+		{
+			std::atomic<std::size_t> allocations{ 0 };
+		};
+		GameHeap g_heap;
+
+		RE::MemoryManager* GetGameHeap()
+		{
+			if (TheWorld().faults().noGameHeap) {
+				return nullptr;
+			}
+			return reinterpret_cast<RE::MemoryManager*>(&g_heap);
+		}
+
+		void* GameHeap_Allocate(RE::MemoryManager* heap, std::size_t size, std::uint32_t alignment, bool aligned)
+		{
+			if (heap == nullptr) {
+				return nullptr;
+			}
+			const auto made = reinterpret_cast<GameHeap*>(heap)->allocations.fetch_add(1);
+			if (made >= TheWorld().faults().heapFailsAfter) {
+				return nullptr;
+			}
+			(void)alignment;
+			(void)aligned;
+			return HeapAllocate(size);
+		}
+
+		void GameHeap_Free(RE::MemoryManager*, void* block, bool) { HeapFree(block); }
+
+		// The pool: one entry per distinct text, counted; a string points at its
+		// entry's text. Entries whose count reaches 0 stay (the game's pool is
+		// cleaned at its own times), so a stale pointer never dangles.
+		struct StringPool
+		{
+			std::mutex lock;
+			std::unordered_map<std::string, std::uint32_t> entries;
+		};
+
+		StringPool& Pool()
+		{
+			static StringPool pool;
+			return pool;
+		}
+
+		void BSFixedString_Release(RE::BSFixedString* string)
+		{
+			if (string == nullptr || string->data == nullptr) {
+				return;
+			}
+			auto& pool = Pool();
+			std::lock_guard guard(pool.lock);
+			if (const auto it = pool.entries.find(string->data); it != pool.entries.end() && it->second > 0) {
+				--it->second;
+			}
+			string->data = nullptr;
+		}
+
+		void BSFixedString_Set(RE::BSFixedString* string, const char* text)
+		{
+			if (string == nullptr) {
+				return;
+			}
+			(BSFixedString_Release)(string);
+			if (text == nullptr) {
+				return;
+			}
+			auto& pool = Pool();
+			std::lock_guard guard(pool.lock);
+			const auto [it, inserted] = pool.entries.try_emplace(text, 0);
+			++it->second;
+			string->data = it->first.c_str();
+		}
+
+		// Reader/writer lock: lockCount holds the readers, or 0x80000000 while a
+		// writer has it. A thread spins politely, as the game's lock does.
+		constexpr std::uint32_t kWriter = 0x80000000u;
+
+		std::atomic_ref<std::uint32_t> Count(RE::BSReadWriteLock* lock)
+		{
+			return std::atomic_ref<std::uint32_t>(const_cast<std::uint32_t&>(lock->lockCount));
+		}
+
+		void RWLock_LockRead(RE::BSReadWriteLock* lock)
+		{
+			auto count = Count(lock);
+			for (;;) {
+				std::uint32_t seen = count.load();
+				if ((seen & kWriter) == 0 && count.compare_exchange_weak(seen, seen + 1)) {
+					return;
+				}
+				std::this_thread::yield();
+			}
+		}
+
+		void RWLock_UnlockRead(RE::BSReadWriteLock* lock) { Count(lock).fetch_sub(1); }
+
+		void RWLock_LockWrite(RE::BSReadWriteLock* lock)
+		{
+			auto count = Count(lock);
+			for (;;) {
+				std::uint32_t idle = 0;
+				if (count.compare_exchange_weak(idle, kWriter)) {
+					return;
+				}
+				std::this_thread::yield();
+			}
+		}
+
+		void RWLock_UnlockWrite(RE::BSReadWriteLock* lock) { Count(lock).store(0); }
+
+		void NiAVObject_UpdateNode(RE::NiAVObject*, RE::NiUpdateData*) { ++TheWorld().updateNodeCalls; }
+	}
+
+	void* HeapAllocate(std::size_t size)
+	{
+		void* block = std::calloc(1, size == 0 ? 1 : size);
+		if (block == nullptr) {
+			throw std::bad_alloc();
+		}
+		return block;
+	}
+
+	void HeapFree(void* block) { std::free(block); }
+
+	void RegisterServices(Image& image)
+	{
+		image.AddFunction(RE::ID::GetGameHeap, reinterpret_cast<const void*>(&GetGameHeap));
+		image.AddFunction(RE::ID::GameHeap_Allocate, reinterpret_cast<const void*>(&GameHeap_Allocate));
+		image.AddFunction(RE::ID::GameHeap_Free, reinterpret_cast<const void*>(&GameHeap_Free));
+		image.AddFunction(RE::ID::BSFixedString_Set, reinterpret_cast<const void*>(&BSFixedString_Set));
+		image.AddFunction(RE::ID::BSFixedString_Release, reinterpret_cast<const void*>(&BSFixedString_Release));
+		image.AddFunction(RE::ID::RWLock_LockRead, reinterpret_cast<const void*>(&RWLock_LockRead));
+		image.AddFunction(RE::ID::RWLock_UnlockRead, reinterpret_cast<const void*>(&RWLock_UnlockRead));
+		image.AddFunction(RE::ID::RWLock_LockWrite, reinterpret_cast<const void*>(&RWLock_LockWrite));
+		image.AddFunction(RE::ID::RWLock_UnlockWrite, reinterpret_cast<const void*>(&RWLock_UnlockWrite));
+		image.AddFunction(RE::ID::NiAVObject_UpdateNode, reinterpret_cast<const void*>(&NiAVObject_UpdateNode));
+	}
+
+	// The game's own string set, for the data it loads.
+	void SetGameString(RE::BSFixedString& string, const char* text) { (BSFixedString_Set)(&string, text); }
+	void LockRead(RE::BSReadWriteLock* lock) { (RWLock_LockRead)(lock); }
+	void UnlockRead(RE::BSReadWriteLock* lock) { (RWLock_UnlockRead)(lock); }
+	void LockWrite(RE::BSReadWriteLock* lock) { (RWLock_LockWrite)(lock); }
+	void UnlockWrite(RE::BSReadWriteLock* lock) { (RWLock_UnlockWrite)(lock); }
+}

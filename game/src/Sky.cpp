@@ -1,0 +1,95 @@
+// The sky: the current climate and weather, forcing a weather, and the
+// climate's hours.
+#include <algorithm>
+
+#include "Internal.h"
+#include "Traps.h"
+#include "game/World.h"
+
+namespace game
+{
+	namespace
+	{
+		float* g_sunriseEndHour = nullptr;
+		float* g_sunsetBeginHour = nullptr;
+
+		RE::Sky* GetSkyState() { return TheWorld().sky; }
+
+		void ForceWeather(RE::Sky* sky, RE::TESWeather* weather, bool override)
+		{
+			++TheWorld().forceWeatherCalls;
+			sky->lastWeather = sky->currentWeather;
+			sky->currentWeather = weather;
+			if (override) {
+				sky->overrideWeather = weather;
+			}
+		}
+
+		void Refresh(RE::Sky*) { ++TheWorld().skyRefreshCalls; }
+
+		float Hours(std::uint8_t timingByte) { return static_cast<float>(timingByte) / 6.0f; }
+
+		const RE::TESClimate::Timing* Timing(RE::Sky* sky)
+		{
+			return sky != nullptr && sky->currentClimate != nullptr ? &sky->currentClimate->timing : nullptr;
+		}
+
+		float SunriseBegin(RE::Sky* sky)
+		{
+			const auto* timing = Timing(sky);
+			return timing ? Hours(timing->sunriseBegin) : 0.0f;
+		}
+
+		// Sunrise end and sunset begin are cached, refreshed when the sky marks
+		// them changed.
+		float SunriseEnd(RE::Sky* sky)
+		{
+			const auto* timing = Timing(sky);
+			if (timing != nullptr && (sky->updateFlags & RE::Sky::kSunriseEndChanged) != 0) {
+				*g_sunriseEndHour = Hours(timing->sunriseEnd);
+				sky->updateFlags &= ~RE::Sky::kSunriseEndChanged;
+			}
+			return *g_sunriseEndHour;
+		}
+
+		float SunsetBegin(RE::Sky* sky)
+		{
+			const auto* timing = Timing(sky);
+			if (timing != nullptr && (sky->updateFlags & RE::Sky::kSunsetBeginChanged) != 0) {
+				*g_sunsetBeginHour = Hours(timing->sunsetBegin);
+				sky->updateFlags &= ~RE::Sky::kSunsetBeginChanged;
+			}
+			return *g_sunsetBeginHour;
+		}
+
+		float SunsetEnd(RE::Sky* sky)
+		{
+			const auto* timing = Timing(sky);
+			return timing ? Hours(timing->sunsetEnd) : 0.0f;
+		}
+
+		float Dawn(RE::Sky* sky) { return std::max(SunriseBegin(sky) - 0.5f, 0.0f); }
+		float Dusk(RE::Sky* sky) { return std::min(SunsetEnd(sky) + 0.5f, 23.99f); }
+	}
+
+	void SetClimate(RE::Sky* sky, RE::TESClimate* climate)
+	{
+		sky->currentClimate = climate;
+		sky->updateFlags |= RE::Sky::kSunriseEndChanged | RE::Sky::kSunsetBeginChanged;
+	}
+
+	void RegisterSky(Image& image, World&)
+	{
+		image.AddFunction(RE::ID::GetSkyState, reinterpret_cast<const void*>(&GetSkyState));
+		image.AddFunction(RE::ID::SkyState_ForceWeather, reinterpret_cast<const void*>(&ForceWeather));
+		image.AddFunction(RE::ID::SkyState_Refresh, reinterpret_cast<const void*>(&Refresh));
+		image.AddFunction(RE::ID::SkyState_GetSunriseBeginHour, reinterpret_cast<const void*>(&SunriseBegin));
+		image.AddFunction(RE::ID::SkyState_GetSunriseEndHour, reinterpret_cast<const void*>(&SunriseEnd));
+		image.AddFunction(RE::ID::SkyState_GetSunsetBeginHour, reinterpret_cast<const void*>(&SunsetBegin));
+		image.AddFunction(RE::ID::SkyState_GetSunsetEndHour, reinterpret_cast<const void*>(&SunsetEnd));
+		image.AddFunction(RE::ID::SkyState_GetDawnHour, reinterpret_cast<const void*>(&Dawn));
+		image.AddFunction(RE::ID::SkyState_GetDuskHour, reinterpret_cast<const void*>(&Dusk));
+		g_sunriseEndHour = image.AddGlobal<float>(RE::ID::g_SunriseEndHour);
+		g_sunsetBeginHour = image.AddGlobal<float>(RE::ID::g_SunsetBeginHour);
+	}
+}

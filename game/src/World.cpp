@@ -1,0 +1,148 @@
+#include "game/World.h"
+
+#include <cstring>
+#include <stdexcept>
+
+#include "Internal.h"
+
+namespace game
+{
+	namespace
+	{
+		World* g_world = nullptr;
+
+		std::size_t FormSize(RE::FormType type)
+		{
+			switch (type) {
+			case RE::FormType::Global:
+				return sizeof(RE::TESGlobal);
+			case RE::FormType::Weather:
+				return sizeof(RE::TESWeather);
+			case RE::FormType::Climate:
+				return sizeof(RE::TESClimate);
+			case RE::FormType::Cell:
+				return sizeof(RE::TESObjectCELL);
+			default:
+				// Records whose layout no Part fixes get room to spare.
+				return 0x400;
+			}
+		}
+	}
+
+	World& TheWorld()
+	{
+		if (g_world == nullptr) {
+			throw std::logic_error("no game is running");
+		}
+		return *g_world;
+	}
+
+	World::World(Image& image, Faults& faults) : _image(image), _faults(faults)
+	{
+		if (g_world != nullptr) {
+			throw std::logic_error("one game runs per process");
+		}
+		g_world = this;
+	}
+
+	World::~World() { g_world = nullptr; }
+
+	void World::RegisterInImage()
+	{
+		RegisterServices(_image);
+		RegisterForms(_image, *this);
+		RegisterSky(_image, *this);
+		RegisterReferences(_image, *this);
+	}
+
+	void World::LoadData()
+	{
+		LoadDefaultWorld(*this);
+		_dataLoaded = true;
+	}
+
+	void World::Update(double seconds)
+	{
+		// Game time runs TimeScale times faster than real time.
+		RE::TESGlobal* hour = nullptr;
+		RE::TESGlobal* scale = nullptr;
+		for (RE::TESForm* form : dataHandler->GetFormArray(RE::FormType::Global)) {
+			const std::string_view id = form->GetFormEditorID();
+			if (id == "GameHour") {
+				hour = static_cast<RE::TESGlobal*>(form);
+			} else if (id == "TimeScale") {
+				scale = static_cast<RE::TESGlobal*>(form);
+			}
+		}
+		if (hour != nullptr && scale != nullptr) {
+			hour->value += static_cast<float>(seconds * scale->value / 3600.0);
+			while (hour->value >= 24.0f) {
+				hour->value -= 24.0f;
+			}
+		}
+	}
+
+	void* World::AllocatePermanent(std::size_t size, std::size_t alignment)
+	{
+		std::lock_guard guard(_permanentLock);
+		auto block = std::make_unique<std::uint8_t[]>(size + alignment);
+		auto address = reinterpret_cast<std::uintptr_t>(block.get());
+		address = (address + alignment - 1) & ~(alignment - 1);
+		_permanent.push_back(std::move(block));
+		return reinterpret_cast<void*>(address);
+	}
+
+	RE::TESFile* World::AddPluginFile(const char* name, std::uint8_t loadIndex)
+	{
+		auto* file = Create<RE::TESFile>();
+		std::strncpy(file->fileName, name, sizeof(file->fileName) - 1);
+		file->compileIndex = loadIndex;
+		_files.push_back(file);
+		Append(dataHandler->files, file);
+		return file;
+	}
+
+	RE::TESFile* World::file(std::string_view name) const
+	{
+		for (RE::TESFile* f : _files) {
+			if (name == f->fileName) {
+				return f;
+			}
+		}
+		return nullptr;
+	}
+
+	RE::TESForm* World::CreateForm(RE::FormType type, std::uint32_t formID, const char* editorID,
+		std::initializer_list<RE::TESFile*> files)
+	{
+		auto* form = static_cast<RE::TESForm*>(AllocatePermanent(FormSize(type)));
+		form->vtbl = FormVTable(type);
+		form->formID = formID;
+		form->formType = type;
+		if (files.size() > 0) {
+			auto* list = Create<RE::TESFileArray>();
+			list->files = static_cast<RE::TESFile**>(AllocatePermanent(sizeof(RE::TESFile*) * files.size()));
+			for (RE::TESFile* f : files) {
+				list->files[list->count++] = f;
+			}
+			form->sourceFiles.array = list;
+		}
+		LockWrite(formMapLock);
+		_forms[formID] = form;
+		UnlockWrite(formMapLock);
+		AppendForm(type, form);
+		// The game sets editor ids through the form's own setter while it loads.
+		if (editorID != nullptr) {
+			form->SetFormEditorID(editorID);
+		}
+		return form;
+	}
+
+	void World::AppendForm(RE::FormType type, RE::TESForm* form) { Append(dataHandler->GetFormArray(type), form); }
+
+	RE::TESForm* World::LookupForm(std::uint32_t formID) const
+	{
+		const auto it = _forms.find(formID);
+		return it != _forms.end() ? it->second : nullptr;
+	}
+}

@@ -1,0 +1,69 @@
+// The simulated game with its script-extender host: loads the plug-ins from
+// the game folder's Data/SKSE/Plugins, runs the game's start, a number of
+// frames and its quit.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "game/Host.h"
+
+namespace
+{
+	void Usage()
+	{
+		std::fprintf(stderr,
+			"usage: vantorel_game [--game-dir DIR] [--frames N] [--runtime A.B.C.D] [--editor] [--verbose]\n"
+			"  --game-dir DIR     the game's folder (default: the build's game folder)\n"
+			"  --frames N         game frames to run before quitting (default 300)\n"
+			"  --runtime A.B.C.D  the runtime version the host reports (default 1.5.97.0)\n"
+			"  --editor           pretend to run inside the game's editor\n"
+			"  --verbose          the host says what it does on stderr\n");
+	}
+
+	bool ParseRuntime(const char* text, std::uint32_t* runtime)
+	{
+		unsigned major = 0, minor = 0, build = 0, sub = 0;
+		if (std::sscanf(text, "%u.%u.%u.%u", &major, &minor, &build, &sub) != 4 || major > 255 || minor > 255 ||
+			build > 4095 || sub > 15) {
+			return false;
+		}
+		*runtime = SKSE::MakeRuntimeVersion(major, minor, build, sub);
+		return true;
+	}
+}
+
+int main(int argc, char** argv)
+{
+	game::HostOptions options;
+	options.gameDir = VTL_DEFAULT_GAME_DIR;
+	int frames = 300;
+	for (int i = 1; i < argc; ++i) {
+		const std::string arg = argv[i];
+		const bool hasValue = i + 1 < argc;
+		if (arg == "--game-dir" && hasValue) {
+			options.gameDir = argv[++i];
+		} else if (arg == "--frames" && hasValue) {
+			frames = std::atoi(argv[++i]);
+		} else if (arg == "--runtime" && hasValue) {
+			if (!ParseRuntime(argv[++i], &options.runtime)) {
+				Usage();
+				return 2;
+			}
+		} else if (arg == "--editor") {
+			options.editor = true;
+		} else if (arg == "--verbose") {
+			options.verbose = true;
+		} else {
+			Usage();
+			return arg == "--help" ? 0 : 2;
+		}
+	}
+
+	game::Host host(std::move(options));
+	host.Start();
+	host.RunFrames(frames);
+	host.Quit();
+	std::printf("game folder: %s\n", host.options().gameDir.c_str());
+	return 0;
+}

@@ -1,0 +1,85 @@
+#pragma once
+// Scene objects: a 32-bit reference count changed atomically; the release that
+// reaches 0 calls virtual slot 1 (destroy).
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+#include "RE/BSFixedString.h"
+#include "RE/VCall.h"
+
+namespace RE
+{
+	struct NiRefObject
+	{
+		VTable vtbl;                        // 00
+		volatile std::uint32_t refCount;    // 08
+		std::uint32_t pad0C;                // 0C
+
+		std::uint32_t IncRefCount() { return std::atomic_ref(const_cast<std::uint32_t&>(refCount)).fetch_add(1) + 1; }
+		std::uint32_t DecRefCount()
+		{
+			const auto left = std::atomic_ref(const_cast<std::uint32_t&>(refCount)).fetch_sub(1) - 1;
+			if (left == 0) {
+				VCall<void>(this, 1);  // destroy
+			}
+			return left;
+		}
+	};
+	static_assert(offsetof(NiRefObject, refCount) == 0x08);
+	static_assert(sizeof(NiRefObject) == 0x10);
+
+	// Counted pointer to a scene object.
+	template <class T>
+	class NiPointer
+	{
+	public:
+		NiPointer() = default;
+		NiPointer(T* object) : _object(object) { if (_object) _object->IncRefCount(); }
+		NiPointer(const NiPointer& other) : NiPointer(other._object) {}
+		NiPointer& operator=(const NiPointer& other)
+		{
+			if (this != &other) {
+				reset(other._object);
+			}
+			return *this;
+		}
+		~NiPointer() { reset(); }
+
+		void reset(T* object = nullptr)
+		{
+			if (object) {
+				object->IncRefCount();
+			}
+			if (_object) {
+				_object->DecRefCount();
+			}
+			_object = object;
+		}
+		T* get() const noexcept { return _object; }
+		T* operator->() const noexcept { return _object; }
+		explicit operator bool() const noexcept { return _object != nullptr; }
+
+	private:
+		T* _object{ nullptr };
+	};
+
+	struct NiObjectNET : NiRefObject
+	{
+		BSFixedString name;  // 10
+	};
+	static_assert(offsetof(NiObjectNET, name) == 0x10);
+
+	struct NiUpdateData
+	{
+		float time{ 0.0f };       // 00
+		std::uint32_t flags{ 0 };  // 04
+	};
+	static_assert(sizeof(NiUpdateData) == 0x8);
+
+	struct NiAVObject;
+	void NiAVObject_UpdateNode(NiAVObject* object, NiUpdateData* data);
+	// The update the editors run after a change: time 0.0, flags 1.
+	void UpdateNode(NiAVObject* object);
+}

@@ -1,0 +1,75 @@
+#pragma once
+// The sky: current climate and weather, the climate's timing hours.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "RE/TESForm.h"
+#include "RE/VCall.h"
+
+namespace RE
+{
+	struct TESClimate : TESForm
+	{
+		// Timing bytes, each in units of 10 minutes (1/6 hour).
+		struct Timing
+		{
+			std::uint8_t sunriseBegin;    // 0
+			std::uint8_t sunriseEnd;      // 1
+			std::uint8_t sunsetBegin;     // 2
+			std::uint8_t sunsetEnd;       // 3
+			std::uint8_t volatility;      // 4
+			std::uint8_t moonPhaseLength; // 5
+		};
+
+		std::uint8_t pad20[0x40];  // 20
+		Timing timing;             // 60
+		std::uint8_t pad66[0x0A];  // 66
+	};
+	static_assert(offsetof(TESClimate, timing) == 0x60);
+
+	struct TESWeather : TESForm
+	{
+		// The record's fields belong to the weather panel; the store's layout
+		// reaches to the four image spaces at 0x7D8.
+		std::uint8_t body[0x800 - 0x20];  // 20
+	};
+	static_assert(sizeof(TESWeather) == 0x800);
+
+	struct Sky
+	{
+		enum UpdateFlags : std::uint32_t
+		{
+			kSunriseEndChanged = 0x400,
+			kSunsetBeginChanged = 0x800,
+		};
+
+		VTable vtbl;                       // 000
+		std::uint8_t pad008[0x38];         // 008
+		TESClimate* currentClimate;        // 040
+		TESWeather* currentWeather;        // 048
+		TESWeather* lastWeather;           // 050
+		TESWeather* defaultWeather;        // 058
+		TESWeather* overrideWeather;       // 060
+		std::uint8_t pad068[0x1B0 - 0x68]; // 068
+		float currentGameHour;             // 1B0
+		std::uint32_t updateFlags;         // 1B4
+		std::uint8_t pad1B8[0x48];         // 1B8
+	};
+	static_assert(offsetof(Sky, currentClimate) == 0x40);
+	static_assert(offsetof(Sky, currentWeather) == 0x48);
+	static_assert(offsetof(Sky, currentGameHour) == 0x1B0);
+
+	Sky* GetSkyState();
+	void SkyState_ForceWeather(Sky* sky, TESWeather* weather, bool override);
+	void SkyState_Refresh(Sky* sky);
+
+	// The climate's hours. Sunrise end and sunset begin are cached by the game
+	// and refreshed when the sky marks them changed.
+	float SkyState_GetSunriseBeginHour(Sky* sky);
+	float SkyState_GetSunriseEndHour(Sky* sky);
+	float SkyState_GetSunsetBeginHour(Sky* sky);
+	float SkyState_GetSunsetEndHour(Sky* sky);
+	float SkyState_GetDawnHour(Sky* sky);
+	float SkyState_GetDuskHour(Sky* sky);
+}

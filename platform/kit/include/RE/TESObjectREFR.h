@@ -1,0 +1,105 @@
+#pragma once
+// Placed references, the player, and cells.
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+#include "RE/BSTArray.h"
+#include "RE/ExtraDataList.h"
+#include "RE/TESForm.h"
+
+namespace RE
+{
+	struct NiAVObject;
+	struct TESObjectCELL;
+
+	struct NiPoint3
+	{
+		float x, y, z;
+	};
+
+	struct TESObjectREFR : TESForm
+	{
+		enum VSlot : std::size_t
+		{
+			kGet3D = 112,
+			kDisable = 137,
+		};
+		// The reference's count lives in the low 10 bits of the word at 0x28.
+		static constexpr std::uint32_t kRefCountMask = 0x3FF;
+
+		VTable handleVtbl;               // 20
+		volatile std::uint32_t handleRefCount;  // 28
+		std::uint32_t pad2C;             // 2C
+		std::uint64_t pad30;             // 30
+		std::uint64_t pad38;             // 38
+		TESForm* baseObject;             // 40
+		NiPoint3 angle;                  // 48
+		NiPoint3 position;               // 54
+		TESObjectCELL* parentCell;       // 60
+		NiAVObject* loaded3D;            // 68  what slot 112 returns in the game's own implementation
+		ExtraDataList extraList;         // 70
+
+		NiAVObject* Get3D() const { return VCall<NiAVObject*>(const_cast<TESObjectREFR*>(this), kGet3D); }
+		void Disable() { VCall<void>(this, kDisable); }
+		void Enable();
+
+		std::uint32_t IncRefCount();
+		// A release that leaves the count at 0 hands the reference to the game.
+		std::uint32_t DecRefCount();
+	};
+	static_assert(offsetof(TESObjectREFR, handleRefCount) == 0x28);
+	static_assert(offsetof(TESObjectREFR, baseObject) == 0x40);
+	static_assert(offsetof(TESObjectREFR, parentCell) == 0x60);
+	static_assert(offsetof(TESObjectREFR, extraList) == 0x70);
+	static_assert(offsetof(TESObjectREFR, extraList) + offsetof(ExtraDataList, presence) == 0x78);
+	static_assert(offsetof(TESObjectREFR, extraList) + offsetof(ExtraDataList, lock) == 0x80);
+	static_assert(sizeof(TESObjectREFR) == 0x88);
+
+	void TESObjectREFR_Enable(TESObjectREFR* reference);
+
+	struct PlayerCharacter : TESObjectREFR
+	{
+		std::uint8_t body[0x100];  // 88
+
+		static PlayerCharacter* GetSingleton();
+	};
+
+	struct TESObjectCELL : TESForm
+	{
+		enum CellFlags : std::uint16_t
+		{
+			kInterior = 0x1,
+			kHasWater = 0x2,
+			kShowSky = 0x80,
+			kUseSkyLighting = 0x100,
+		};
+
+		struct ExteriorData
+		{
+			std::int32_t gridX;       // 00
+			std::int32_t gridY;       // 04
+			std::uint8_t pad08[0x10]; // 08
+			float worldX;             // 18
+			float worldY;             // 1C
+		};
+
+		std::uint8_t pad20[0x20];             // 20
+		std::uint16_t cellFlags;              // 40
+		std::uint16_t cellGameFlags;          // 42
+		std::uint32_t cellState;              // 44
+		ExtraDataList extraList;              // 48
+		ExteriorData* exteriorData;           // 60
+		std::uint8_t pad68[0x18];             // 68
+		BSTArray<TESObjectREFR*> references;  // 80  loaded references of the cell
+		std::uint8_t pad98[0x138 - 0x98];     // 98
+
+		bool IsInterior() const { return (cellFlags & kInterior) != 0; }
+		bool HasWater() const { return (cellFlags & kHasWater) != 0; }
+	};
+	static_assert(offsetof(TESObjectCELL, cellFlags) == 0x40);
+	static_assert(offsetof(TESObjectCELL, exteriorData) == 0x60);
+	static_assert(offsetof(TESObjectCELL::ExteriorData, worldX) == 0x18);
+	static_assert(sizeof(TESObjectCELL) == 0x138);
+}

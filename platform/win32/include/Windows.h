@@ -1,0 +1,114 @@
+#pragma once
+// Stand-in for the few Windows calls the plug-in makes, over Linux.
+//
+// Only what is used is declared. Names, argument orders and results follow the
+// Windows API so that the plug-in's code reads as it would on its platform; the
+// simulated game drives the state behind these calls through VtlWin32Sim.h.
+
+#include <cstddef>
+#include <cstdint>
+
+#define WINAPI
+#define VTL_WIN32_API extern "C" __attribute__((visibility("default")))
+#define VTL_WIN32_API_CPP __attribute__((visibility("default")))
+
+using BOOL = int;
+using BYTE = std::uint8_t;
+using WORD = std::uint16_t;
+using DWORD = std::uint32_t;
+using LONG = std::int32_t;
+using UINT = unsigned int;
+using SIZE_T = std::size_t;
+using HRESULT = std::int32_t;
+using LPVOID = void*;
+using LPCVOID = const void*;
+using LPCSTR = const char*;
+using LPSTR = char*;
+using PDWORD = DWORD*;
+using FARPROC = void (*)();
+
+struct HINSTANCE__;
+using HMODULE = HINSTANCE__*;
+using HINSTANCE = HMODULE;
+struct HWND__;
+using HWND = HWND__*;
+using HANDLE = void*;
+using HKL = void*;
+
+#ifndef TRUE
+#	define TRUE 1
+#	define FALSE 0
+#endif
+
+constexpr HRESULT S_OK = 0;
+constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005u);
+constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057u);
+constexpr HRESULT E_OUTOFMEMORY = static_cast<HRESULT>(0x8007000Eu);
+inline bool SUCCEEDED(HRESULT hr) { return hr >= 0; }
+inline bool FAILED(HRESULT hr) { return hr < 0; }
+
+// Memory protection.
+constexpr DWORD PAGE_NOACCESS = 0x01;
+constexpr DWORD PAGE_READONLY = 0x02;
+constexpr DWORD PAGE_READWRITE = 0x04;
+constexpr DWORD PAGE_EXECUTE = 0x10;
+constexpr DWORD PAGE_EXECUTE_READ = 0x20;
+constexpr DWORD PAGE_EXECUTE_READWRITE = 0x40;
+
+constexpr DWORD MEM_COMMIT = 0x1000;
+constexpr DWORD MEM_RESERVE = 0x2000;
+constexpr DWORD MEM_RELEASE = 0x8000;
+constexpr DWORD MEM_FREE = 0x10000;
+
+struct MEMORY_BASIC_INFORMATION
+{
+	LPVOID BaseAddress;
+	LPVOID AllocationBase;
+	DWORD AllocationProtect;
+	SIZE_T RegionSize;
+	DWORD State;
+	DWORD Protect;
+	DWORD Type;
+};
+
+VTL_WIN32_API BOOL VirtualProtect(LPVOID address, SIZE_T size, DWORD newProtect, PDWORD oldProtect);
+VTL_WIN32_API LPVOID VirtualAlloc(LPVOID address, SIZE_T size, DWORD allocationType, DWORD protect);
+VTL_WIN32_API BOOL VirtualFree(LPVOID address, SIZE_T size, DWORD freeType);
+VTL_WIN32_API SIZE_T VirtualQuery(LPCVOID address, MEMORY_BASIC_INFORMATION* info, SIZE_T length);
+
+// Modules. The main module is the game's image; other modules are shared
+// libraries opened with dlopen.
+VTL_WIN32_API HMODULE GetModuleHandleA(LPCSTR moduleName);
+VTL_WIN32_API DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size);
+VTL_WIN32_API HMODULE LoadLibraryA(LPCSTR fileName);
+VTL_WIN32_API FARPROC GetProcAddress(HMODULE module, LPCSTR procName);
+VTL_WIN32_API BOOL FreeLibrary(HMODULE module);
+
+// The process environment: an in-process table seeded from the real one, so
+// that a Windows-style PATH never reaches the real environment.
+VTL_WIN32_API DWORD GetEnvironmentVariableA(LPCSTR name, LPSTR buffer, DWORD size);
+VTL_WIN32_API BOOL SetEnvironmentVariableA(LPCSTR name, LPCSTR value);
+
+// Shell: the Documents known folder and message boxes.
+struct GUID
+{
+	std::uint32_t Data1;
+	std::uint16_t Data2;
+	std::uint16_t Data3;
+	std::uint8_t Data4[8];
+};
+using KNOWNFOLDERID = GUID;
+using REFKNOWNFOLDERID = const KNOWNFOLDERID&;
+using PWSTR = wchar_t*;
+inline constexpr KNOWNFOLDERID FOLDERID_Documents{ 0xFDD39AD0, 0x238F, 0x46AF, { 0xAD, 0xB4, 0x6C, 0x85, 0x48, 0x03, 0x69, 0xC7 } };
+constexpr DWORD KF_FLAG_DEFAULT = 0;
+
+VTL_WIN32_API HRESULT SHGetKnownFolderPath(REFKNOWNFOLDERID id, DWORD flags, HANDLE token, PWSTR* path);
+VTL_WIN32_API void CoTaskMemFree(LPVOID block);
+
+constexpr UINT MB_OK = 0x0;
+constexpr UINT MB_ICONERROR = 0x10;
+constexpr int IDOK = 1;
+VTL_WIN32_API int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+
+VTL_WIN32_API DWORD GetLastError();

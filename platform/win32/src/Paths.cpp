@@ -1,0 +1,10 @@
+#include "VtlPaths.h"
+
+#include <algorithm>
+
+std::string vtlwin::ToNativePath(std::string_view path)
+{
+	std::string native(path);
+	std::replace(native.begin(), native.end(), '\\', '/');
+	return native;
+}
