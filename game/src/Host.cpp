@@ -208,6 +208,8 @@ namespace game
 
 	std::size_t Host::listenerCount() const { return _interfaces->listeners.size(); }
 
+	const SKSE::LoadInterface* Host::loadInterface() const { return &_interfaces->query; }
+
 	void Host::LoadData() { _world->LoadData(); }
 
 	void Host::RunFrames(int count, double secondsPerFrame)

@@ -69,6 +69,8 @@ namespace game
 		World& world() { return *_world; }
 		const std::vector<LoadedPlugin>& plugins() const { return _plugins; }
 		std::size_t listenerCount() const;
+		// The interface the host hands to SKSEPlugin_Load, for tests that act as a plug-in.
+		const SKSE::LoadInterface* loadInterface() const;
 
 		std::filesystem::path executablePath() const { return _options.gameDir / "SkyrimSE.exe"; }
 		std::filesystem::path pluginsDir() const { return _options.gameDir / "Data" / "SKSE" / "Plugins"; }

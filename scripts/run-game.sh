@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# The main job: set up, build, and run the simulated game with the plug-in on
+# its default world. Its game folder is build/game (exports and screenshots
+# land there); the log goes to $HOME/Documents/My Games/Skyrim Special Edition/SKSE.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/setup.sh"
+"$root/scripts/build.sh" "$root/build" -DVTL_BENCH=OFF
+"$root/build/bin/vantorel_game" "$@"
+echo "log: $HOME/Documents/My Games/Skyrim Special Edition/SKSE/Vantorel.log"

@@ -1,0 +1,81 @@
+#include "TestGame.h"
+
+#include <Windows.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace vtltest
+{
+	TempFolders::TempFolders()
+	{
+		const char* base = std::getenv("TMPDIR");
+		std::string pattern = std::string(base && *base ? base : "/tmp") + "/vtltest-XXXXXX";
+		if (::mkdtemp(pattern.data()) == nullptr) {
+			throw std::runtime_error("cannot make a temporary folder");
+		}
+		_root = pattern;
+		std::filesystem::create_directories(game());
+		std::filesystem::create_directories(home());
+		// The process environment the plug-in sees is the Windows stand-in's.
+		SetEnvironmentVariableA("HOME", home().c_str());
+		::setenv("HOME", home().c_str(), 1);
+	}
+
+	TempFolders::~TempFolders()
+	{
+		if (std::getenv("VTL_KEEP_TEST_FILES") == nullptr) {
+			std::error_code ec;
+			std::filesystem::remove_all(_root, ec);
+		}
+	}
+
+	std::filesystem::path TempFolders::log() const
+	{
+		return home() / "Documents" / "My Games" / "Skyrim Special Edition" / "SKSE" / "Vantorel.log";
+	}
+
+	void TempFolders::InstallPlugin() const
+	{
+		const auto plugins = game() / "Data" / "SKSE" / "Plugins";
+		std::filesystem::create_directories(plugins);
+		std::filesystem::copy_file(PluginLibrary(), plugins / "Vantorel.dll", std::filesystem::copy_options::overwrite_existing);
+	}
+
+	game::HostOptions Options(const TempFolders& folders)
+	{
+		game::HostOptions options;
+		options.gameDir = folders.game();
+		return options;
+	}
+
+	std::string ReadFile(const std::filesystem::path& file)
+	{
+		std::ifstream in(file, std::ios::binary);
+		std::ostringstream text;
+		text << in.rdbuf();
+		return text.str();
+	}
+
+	std::vector<std::string> ReadLines(const std::filesystem::path& file)
+	{
+		std::vector<std::string> lines;
+		std::ifstream in(file);
+		std::string line;
+		while (std::getline(in, line)) {
+			lines.push_back(line);
+		}
+		return lines;
+	}
+
+	void WriteFile(const std::filesystem::path& file, const std::string& text)
+	{
+		std::filesystem::create_directories(file.parent_path());
+		std::ofstream out(file, std::ios::binary | std::ios::trunc);
+		out << text;
+	}
+
+	std::filesystem::path PluginLibrary() { return VTL_PLUGIN_PATH; }
+}

@@ -1,0 +1,45 @@
+#pragma once
+// Helpers the tests share: a temporary game folder and home folder, the built
+// plug-in installed into the game folder, and the plug-in's log.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <game/Host.h>
+
+namespace vtltest
+{
+	// A temporary root with `game/` (the game folder) and `home/` (the user's
+	// $HOME, so the log lands in home/Documents/...). Removed when destroyed,
+	// unless VTL_KEEP_TEST_FILES is set.
+	class TempFolders
+	{
+	public:
+		TempFolders();
+		~TempFolders();
+		TempFolders(const TempFolders&) = delete;
+		TempFolders& operator=(const TempFolders&) = delete;
+
+		const std::filesystem::path& root() const { return _root; }
+		std::filesystem::path game() const { return _root / "game"; }
+		std::filesystem::path home() const { return _root / "home"; }
+		std::filesystem::path log() const;
+
+		// Copies the built plug-in into the game's Data/SKSE/Plugins.
+		void InstallPlugin() const;
+
+	private:
+		std::filesystem::path _root;
+	};
+
+	// Host options for a game in these folders.
+	game::HostOptions Options(const TempFolders& folders);
+
+	std::string ReadFile(const std::filesystem::path& file);
+	std::vector<std::string> ReadLines(const std::filesystem::path& file);
+	void WriteFile(const std::filesystem::path& file, const std::string& text);
+
+	// The built plug-in library.
+	std::filesystem::path PluginLibrary();
+}
