@@ -6,3 +6,9 @@ function(vtl_warnings target)
     # offsetof checks are well defined on g++ for single inheritance.
     -Wno-invalid-offsetof)
 endfunction()
+
+# g++ 12 reports false "may be used uninitialized" inside the standard
+# library (std::regex, std::function) when sanitizer instrumentation is on.
+if(VTL_SANITIZE OR VTL_TSAN)
+  add_compile_options(-Wno-maybe-uninitialized)
+endif()

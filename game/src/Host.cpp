@@ -17,7 +17,13 @@ namespace game
 {
 	namespace
 	{
-		Host* g_host = nullptr;
+		Host* g_host = nullptr;  // one host runs per process
+		Faults* g_faults = nullptr;
+	}
+
+	namespace
+	{
+		Host::Interfaces* g_interfaces = nullptr;
 		constexpr std::uint32_t kHostVersion = 0x02000110;
 		constexpr std::size_t kBranchPoolSize = 0x10000;
 	}
@@ -44,8 +50,8 @@ namespace game
 
 		static void* QueryInterfaceByID(std::uint32_t id)
 		{
-			auto& self = *g_host->_interfaces;
-			const auto& faults = g_host->_options.faults;
+			auto& self = *g_interfaces;
+			const auto& faults = *g_faults;
 			switch (static_cast<SKSE::InterfaceID>(id)) {
 			case SKSE::InterfaceID::kMessaging:
 				return faults.noMessagingInterface ? nullptr : &self.messaging;
@@ -56,15 +62,15 @@ namespace game
 			}
 		}
 
-		static SKSE::PluginHandle GetPluginHandle() { return g_host->_interfaces->current; }
+		static SKSE::PluginHandle GetPluginHandle() { return g_interfaces->current; }
 		static std::uint32_t GetReleaseIndex() { return 0; }
 
 		static bool RegisterListener(SKSE::PluginHandle plugin, const char* sender, SKSE::MessagingInterface::EventCallback callback)
 		{
-			if (g_host->_options.faults.refuseListener || callback == nullptr) {
+			if (g_faults->refuseListener || callback == nullptr) {
 				return false;
 			}
-			g_host->_interfaces->listeners.push_back({ plugin, sender ? sender : "", callback });
+			g_interfaces->listeners.push_back({ plugin, sender ? sender : "", callback });
 			return true;
 		}
 
@@ -72,7 +78,7 @@ namespace game
 
 		static void* AllocateFromBranchPool(SKSE::PluginHandle, std::size_t size)
 		{
-			auto& self = *g_host->_interfaces;
+			auto& self = *g_interfaces;
 			std::lock_guard guard(self.poolLock);
 			if (self.pool == nullptr || self.poolUsed + size > kBranchPoolSize) {
 				return nullptr;
@@ -94,6 +100,7 @@ namespace game
 			throw std::logic_error("one host runs per process");
 		}
 		g_host = this;
+		g_interfaces = _interfaces.get();
 
 		const std::uint32_t version = _options.faults.outdatedInterfaces ? 0 : 0xFFFF;
 		auto& q = _interfaces->query;
@@ -114,10 +121,19 @@ namespace game
 
 	Host::~Host()
 	{
-		// Plug-ins stay mapped until the process ends, as in the real game: their
-		// static objects and hooks outlive the host object.
-		_world.reset();
-		g_host = nullptr;
+		// The game's image, objects and heap stay until the process ends, as the
+		// real game's do: the plug-ins stay loaded too, and their static objects
+		// may still reach the game when they are destroyed at exit. Kept behind
+		// plain pointers, nothing of it is torn down before them.
+		static Image* retiredImage = nullptr;
+		static World* retiredWorld = nullptr;
+		static Interfaces* retiredInterfaces = nullptr;
+		retiredImage = _image.release();
+		retiredWorld = _world.release();
+		retiredInterfaces = _interfaces.release();
+		(void)retiredImage;
+		(void)retiredWorld;
+		(void)retiredInterfaces;
 	}
 
 	void Host::Log(const std::string& line) const
@@ -142,6 +158,7 @@ namespace game
 		std::filesystem::create_directories(pluginsDir());
 		_image = std::make_unique<Image>();
 		_world = std::make_unique<World>(*_image, _options.faults);
+		g_faults = &_world->faults();
 		_world->RegisterInImage();
 		_image->Seal(executablePath(), pluginsDir() / REL::format::FileName(_options.runtime), _options.runtime,
 			_options.faults.missingIds);
@@ -205,6 +222,8 @@ namespace game
 			}
 		}
 	}
+
+	Faults& Host::faults() { return _world ? _world->faults() : _options.faults; }
 
 	std::size_t Host::listenerCount() const { return _interfaces->listeners.size(); }
 

@@ -37,7 +37,7 @@ namespace game
 		return *g_world;
 	}
 
-	World::World(Image& image, Faults& faults) : _image(image), _faults(faults)
+	World::World(Image& image, Faults faults) : _image(image), _faults(std::move(faults))
 	{
 		if (g_world != nullptr) {
 			throw std::logic_error("one game runs per process");

@@ -64,7 +64,8 @@ namespace game
 		void Quit();
 
 		const HostOptions& options() const { return _options; }
-		Faults& faults() { return _options.faults; }
+		// The faults in force: the options' until the game boots, then the game's.
+		Faults& faults();
 		Image& image() { return *_image; }
 		World& world() { return *_world; }
 		const std::vector<LoadedPlugin>& plugins() const { return _plugins; }
@@ -75,8 +76,10 @@ namespace game
 		std::filesystem::path executablePath() const { return _options.gameDir / "SkyrimSE.exe"; }
 		std::filesystem::path pluginsDir() const { return _options.gameDir / "Data" / "SKSE" / "Plugins"; }
 
-	private:
+		// The host's side of the interfaces it hands to plug-ins.
 		struct Interfaces;
+
+	private:
 
 		void Log(const std::string& line) const;
 

@@ -28,7 +28,7 @@ namespace game
 	class World
 	{
 	public:
-		World(Image& image, Faults& faults);
+		World(Image& image, Faults faults);
 		~World();
 		World(const World&) = delete;
 		World& operator=(const World&) = delete;
@@ -85,7 +85,7 @@ namespace game
 
 	private:
 		Image& _image;
-		Faults& _faults;
+		Faults _faults;
 		bool _dataLoaded{ false };
 		std::mutex _permanentLock;
 		std::vector<std::unique_ptr<std::uint8_t[]>> _permanent;
