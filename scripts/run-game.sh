@@ -5,6 +5,6 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
-"$root/scripts/build.sh" "$root/build" -DVTL_BENCH=OFF
+"$root/scripts/build.sh" "$root/build" -- vtl_runtime
 "$root/build/bin/vantorel_game" "$@"
 echo "log: $HOME/Documents/My Games/Skyrim Special Edition/SKSE/Vantorel.log"
