@@ -112,3 +112,56 @@ constexpr int IDOK = 1;
 VTL_WIN32_API int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 
 VTL_WIN32_API DWORD GetLastError();
+
+// The desktop: windows, the cursor and its confinement. Screen coordinates
+// grow right and down from the desktop's top-left corner; right and bottom
+// edges of a rectangle are outside it.
+struct POINT
+{
+	LONG x;
+	LONG y;
+};
+struct RECT
+{
+	LONG left;
+	LONG top;
+	LONG right;
+	LONG bottom;
+};
+
+VTL_WIN32_API BOOL GetCursorPos(POINT* point);
+VTL_WIN32_API BOOL SetCursorPos(int x, int y);
+// Confines the cursor to the rectangle (the whole desktop for null).
+VTL_WIN32_API BOOL ClipCursor(const RECT* rect);
+VTL_WIN32_API BOOL GetClipCursor(RECT* rect);
+VTL_WIN32_API HWND GetForegroundWindow();
+VTL_WIN32_API BOOL SetForegroundWindow(HWND window);
+VTL_WIN32_API BOOL IsWindow(HWND window);
+VTL_WIN32_API BOOL GetWindowRect(HWND window, RECT* rect);
+VTL_WIN32_API BOOL GetClientRect(HWND window, RECT* rect);
+VTL_WIN32_API BOOL ScreenToClient(HWND window, POINT* point);
+VTL_WIN32_API BOOL ClientToScreen(HWND window, POINT* point);
+
+// The keyboard layout: scan codes (set 1) to virtual keys.
+constexpr UINT MAPVK_VK_TO_VSC = 0;
+constexpr UINT MAPVK_VSC_TO_VK = 1;
+constexpr UINT MAPVK_VK_TO_CHAR = 2;
+constexpr UINT MAPVK_VSC_TO_VK_EX = 3;
+VTL_WIN32_API HKL GetKeyboardLayout(DWORD threadId);
+VTL_WIN32_API UINT MapVirtualKeyExA(UINT code, UINT mapType, HKL layout);
+
+constexpr UINT VK_BACK = 0x08;
+constexpr UINT VK_TAB = 0x09;
+constexpr UINT VK_RETURN = 0x0D;
+constexpr UINT VK_ESCAPE = 0x1B;
+constexpr UINT VK_SPACE = 0x20;
+constexpr UINT VK_F7 = 0x76;
+
+// The performance counter. It runs with the real monotonic clock unless the
+// simulated game drives it (VtlWin32Sim.h).
+struct LARGE_INTEGER
+{
+	std::int64_t QuadPart;
+};
+VTL_WIN32_API BOOL QueryPerformanceCounter(LARGE_INTEGER* count);
+VTL_WIN32_API BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency);

@@ -17,14 +17,28 @@ namespace
 	std::size_t g_mainSize = 0;
 	std::string g_mainPath;
 
+	// The system folder is where the stand-in's own libraries lie (this one
+	// and the system libraries beside it, such as d3d11.dll).
+	std::filesystem::path SystemFolder()
+	{
+		Dl_info info{};
+		if (::dladdr(reinterpret_cast<const void*>(&SystemFolder), &info) == 0 || info.dli_fname == nullptr) {
+			return {};
+		}
+		return std::filesystem::path(info.dli_fname).parent_path();
+	}
+
 	std::vector<std::filesystem::path> SearchFolders()
 	{
-		// Windows' order for a bare name: the application's folder, the current
-		// folder, then the folders of PATH (';'-separated).
+		// Windows' order for a bare name: the application's folder, the system
+		// folder, the current folder, then the folders of PATH (';'-separated).
 		std::vector<std::filesystem::path> folders;
 		const auto mainPath = vtlwin::detail::MainModulePath();
 		if (!mainPath.empty()) {
 			folders.push_back(std::filesystem::path(mainPath).parent_path());
+		}
+		if (auto system = SystemFolder(); !system.empty()) {
+			folders.push_back(std::move(system));
 		}
 		std::error_code ec;
 		folders.push_back(std::filesystem::current_path(ec));
