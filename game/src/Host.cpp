@@ -1,16 +1,22 @@
 #include "game/Host.h"
 
 #include <Windows.h>
+#include <VtlWin32Sim.h>
 #include <dlfcn.h>
 
 #include <REL/IDDatabaseFormat.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <thread>
 
+#include "Internal.h"
 #include "game/Image.h"
+#include "game/Input.h"
+#include "game/Renderer.h"
 #include "game/World.h"
 
 namespace game
@@ -149,6 +155,7 @@ namespace game
 		LoadPlugins();
 		SendMessage(SKSE::MessagingInterface::kPostLoad);
 		SendMessage(SKSE::MessagingInterface::kPostPostLoad);
+		CreateDevice();
 		LoadData();
 		SendMessage(SKSE::MessagingInterface::kDataLoaded);
 	}
@@ -162,6 +169,9 @@ namespace game
 		_world->RegisterInImage();
 		_image->Seal(executablePath(), pluginsDir() / REL::format::FileName(_options.runtime), _options.runtime,
 			_options.faults.missingIds);
+		BindImports(*_image, _world->faults());
+		// Windows time is game time: every frame advances it by its length.
+		vtlwin::sim::SetManualClock(true);
 
 		// The branch pool sits just past the image, within reach of its code.
 		const auto poolAddress = _image->base() + _image->size();
@@ -229,13 +239,81 @@ namespace game
 
 	const SKSE::LoadInterface* Host::loadInterface() const { return &_interfaces->query; }
 
+	void Host::CreateDevice()
+	{
+		const bool created = _world->renderer().CreateDevice();
+		Log(created ? "device created" : "no device");
+	}
+
 	void Host::LoadData() { _world->LoadData(); }
+
+	Input& Host::input() { return _world->input(); }
+	Renderer& Host::renderer() { return _world->renderer(); }
+
+	void Host::GameFrame(int frame, double seconds)
+	{
+		if (_hooks.beforeFrame) {
+			_hooks.beforeFrame(frame);
+		}
+		vtlwin::sim::AdvanceClock(static_cast<std::int64_t>(seconds * 1e9));
+		_world->input().Poll(seconds);
+		_world->Update(seconds);
+	}
+
+	void Host::RenderFrame(int frame)
+	{
+		_world->renderer().RenderFrame();
+		if (_hooks.afterPresent) {
+			_hooks.afterPresent(frame);
+		}
+	}
 
 	void Host::RunFrames(int count, double secondsPerFrame)
 	{
-		for (int i = 0; i < count; ++i) {
-			_world->Update(secondsPerFrame);
+		for (int i = 0; i < count; ++i, ++_frame) {
+			GameFrame(_frame, secondsPerFrame);
+			RenderFrame(_frame);
 		}
+	}
+
+	void Host::RunThreaded(int count, double secondsPerFrame)
+	{
+		const int first = _frame;
+		const int end = first + count;
+		std::mutex lock;
+		std::condition_variable changed;
+		int posted = first - 1;    // the last frame handed to the render thread
+		int rendered = first - 1;  // the last frame it presented
+
+		std::thread render([&] {
+			for (int frame = first; frame < end; ++frame) {
+				{
+					std::unique_lock guard(lock);
+					changed.wait(guard, [&] { return posted >= frame; });
+				}
+				RenderFrame(frame);
+				{
+					std::lock_guard guard(lock);
+					rendered = frame;
+				}
+				changed.notify_all();
+			}
+		});
+		std::thread input([&] {
+			for (int frame = first; frame < end; ++frame) {
+				GameFrame(frame, secondsPerFrame);
+				std::unique_lock guard(lock);
+				// One frame in flight: this frame's input and update ran while
+				// the previous one was rendered.
+				changed.wait(guard, [&] { return rendered >= frame - 1; });
+				posted = frame;
+				guard.unlock();
+				changed.notify_all();
+			}
+		});
+		input.join();
+		render.join();
+		_frame = end;
 	}
 
 	void Host::Quit() { Log("quit"); }

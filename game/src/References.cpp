@@ -67,6 +67,10 @@ namespace game
 		if (cell != nullptr) {
 			Append(cell->references, reference);
 		}
+		std::lock_guard guard(_handleLock);
+		const RE::RefHandle handle = _nextHandle++;
+		_handles[handle] = reference;
+		_handleOf[reference] = handle;
 		return reference;
 	}
 }

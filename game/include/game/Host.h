@@ -2,16 +2,25 @@
 // The simulated script-extender host and the game it runs.
 //
 // Start() runs the game's start the way the real pair does it: the game maps
-// its image and writes its address library; the host loads every plug-in
-// library in Data/SKSE/Plugins, calls SKSEPlugin_Query then SKSEPlugin_Load,
-// sends message 0 (all plug-ins loaded) and message 1; the game loads its data;
-// the host sends message 8 (data loaded). RunFrames() then runs game frames
-// and Quit() runs the game's quit.
+// its image, binds its imports and writes its address library; the host
+// loads every plug-in library in Data/SKSE/Plugins, calls SKSEPlugin_Query
+// then SKSEPlugin_Load, sends message 0 (all plug-ins loaded) and message 1;
+// the game creates its window and Direct3D 11 device through its import
+// table and loads its data; the host sends message 8 (data loaded).
+//
+// Frames: each polls input and dispatches it to the input-event sinks,
+// updates the game, then renders the scene and presents it. RunThreaded()
+// runs them as the game does, on an input thread and a render thread (input
+// and update of one frame overlap the rendering of the one before);
+// RunFrames() steps them one by one on the calling thread. Both advance the
+// Windows stand-in's performance counter by the frame's time. Quit() runs the
+// game's quit.
 
 #include <SKSE/Interfaces.h>
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +30,8 @@
 namespace game
 {
 	class Image;
+	class Input;
+	class Renderer;
 	class World;
 
 	struct HostOptions
@@ -58,9 +69,20 @@ namespace game
 		void Boot();
 		void LoadPlugins();
 		void SendMessage(std::uint32_t type);
+		void CreateDevice();
 		void LoadData();
 
 		void RunFrames(int count, double secondsPerFrame = 1.0 / 60.0);
+		void RunThreaded(int count, double secondsPerFrame = 1.0 / 60.0);
+		// Called at the start of each frame on the input thread, and after
+		// each frame's Present on the render thread, with the frame's number.
+		struct FrameHooks
+		{
+			std::function<void(int frame)> beforeFrame;
+			std::function<void(int frame)> afterPresent;
+		};
+		void SetFrameHooks(FrameHooks hooks) { _hooks = std::move(hooks); }
+		int framesRun() const { return _frame; }
 		void Quit();
 
 		const HostOptions& options() const { return _options; }
@@ -68,6 +90,8 @@ namespace game
 		Faults& faults();
 		Image& image() { return *_image; }
 		World& world() { return *_world; }
+		Input& input();
+		Renderer& renderer();
 		const std::vector<LoadedPlugin>& plugins() const { return _plugins; }
 		std::size_t listenerCount() const;
 		// The interface the host hands to SKSEPlugin_Load, for tests that act as a plug-in.
@@ -82,11 +106,15 @@ namespace game
 	private:
 
 		void Log(const std::string& line) const;
+		void GameFrame(int frame, double seconds);
+		void RenderFrame(int frame);
 
 		HostOptions _options;
 		std::unique_ptr<Image> _image;
 		std::unique_ptr<World> _world;
 		std::unique_ptr<Interfaces> _interfaces;
 		std::vector<LoadedPlugin> _plugins;
+		FrameHooks _hooks;
+		int _frame{ 0 };
 	};
 }

@@ -50,4 +50,21 @@ namespace RE::ID
 
 	// Scene objects.
 	inline constexpr std::uint64_t NiAVObject_UpdateNode = 68900;
+
+	// Input.
+	inline constexpr std::uint64_t g_InputEventSource = 516574;
+	inline constexpr std::uint64_t g_InputControlState = 514705;
+
+	// Picking and reference handles.
+	inline constexpr std::uint64_t PickReferencesAtCursor = 50162;
+	inline constexpr std::uint64_t g_PickCursor = 517043;
+	inline constexpr std::uint64_t LookupReferenceByHandle = 12204;
+
+	// Water.
+	inline constexpr std::uint64_t g_WaterCellManager = 514289;
+	inline constexpr std::uint64_t WaterCell_Refresh = 31230;
+
+	// Run-time type records of the two scene-object classes that carry a name.
+	inline constexpr std::uint64_t NiRTTI_NiObjectNET = 523910;
+	inline constexpr std::uint64_t NiRTTI_NiExtraData = 523948;
 }

@@ -65,11 +65,36 @@ namespace RE
 		T* _object{ nullptr };
 	};
 
-	struct NiObjectNET : NiRefObject
+	// A class's run-time type record: its name, then its base class's record
+	// (null at the root).
+	struct NiRTTI
+	{
+		const char* name;          // 00
+		const NiRTTI* baseRTTI;    // 08
+	};
+	static_assert(offsetof(NiRTTI, baseRTTI) == 0x08);
+
+	struct NiObject : NiRefObject
+	{
+		enum VSlot : std::size_t
+		{
+			kGetRTTI = 2,
+		};
+
+		const NiRTTI* GetRTTI() const { return VCall<const NiRTTI*>(const_cast<NiObject*>(this), kGetRTTI); }
+	};
+
+	struct NiObjectNET : NiObject
 	{
 		BSFixedString name;  // 10
 	};
 	static_assert(offsetof(NiObjectNET, name) == 0x10);
+
+	struct NiExtraData : NiObject
+	{
+		BSFixedString name;  // 10
+	};
+	static_assert(offsetof(NiExtraData, name) == 0x10);
 
 	struct NiUpdateData
 	{
