@@ -17,8 +17,17 @@ namespace game
 		}
 
 		RE::NiAVObject* Get3D(RE::TESObjectREFR* reference) { return reference->loaded3D; }
-		void Disable(RE::TESObjectREFR* reference) { reference->formFlags |= RE::TESForm::kDisabled; }
-		void Enable(RE::TESObjectREFR* reference) { reference->formFlags &= ~RE::TESForm::kDisabled; }
+		void Disable(RE::TESObjectREFR* reference)
+		{
+			reference->formFlags |= RE::TESForm::kDisabled;
+			TheWorld().enableChanges.push_back({ reference, false });
+		}
+
+		void Enable(RE::TESObjectREFR* reference)
+		{
+			reference->formFlags &= ~RE::TESForm::kDisabled;
+			TheWorld().enableChanges.push_back({ reference, true });
+		}
 		void Delete(RE::TESObjectREFR* reference) { TheWorld().deletedReferences.push_back(reference); }
 	}
 

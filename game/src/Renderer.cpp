@@ -120,6 +120,12 @@ namespace game
 		return ready() ? _swapChain->Present(syncInterval, flags) : DXGI_ERROR_INVALID_CALL;
 	}
 
+	RECT Renderer::ScreenRect(const RE::TESObjectREFR& reference) const
+	{
+		const ScreenBox box = ScreenBoxOf(_world, reference, kWidth, kHeight);
+		return { box.left, box.top, box.right, box.bottom };
+	}
+
 	std::vector<std::uint32_t> Renderer::ReadPixels() const
 	{
 		std::vector<std::uint32_t> pixels;

@@ -4,6 +4,7 @@
 // scene into the back buffer and present it through the swap chain's virtual
 // table, so whatever that table holds runs.
 
+#include <RE/Skyrim.h>
 #include <d3d11.h>
 
 #include <atomic>
@@ -40,6 +41,9 @@ namespace game
 		void RenderFrame();
 		// Present through the swap chain's virtual table.
 		HRESULT Present(UINT syncInterval, UINT flags);
+
+		// Where a reference appears in the window's client area.
+		RECT ScreenRect(const RE::TESObjectREFR& reference) const;
 
 		// The back buffer's pixels, RGBA bytes (red first), rows top down.
 		std::vector<std::uint32_t> ReadPixels() const;

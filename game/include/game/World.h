@@ -105,6 +105,8 @@ namespace game
 
 		// Counters the tests read.
 		std::vector<std::pair<RE::TESObjectCELL*, bool>> waterRefreshes;
+		// Each reference disabled (false) or enabled (true), in order.
+		std::vector<std::pair<const RE::TESObjectREFR*, bool>> enableChanges;
 		std::vector<const RE::NiRefObject*> destroyedSceneObjects;
 		std::uint32_t forceWeatherCalls{ 0 };
 		std::uint32_t skyRefreshCalls{ 0 };
