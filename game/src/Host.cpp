@@ -7,6 +7,8 @@
 #include <REL/IDDatabaseFormat.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
@@ -32,6 +34,8 @@ namespace game
 		Host::Interfaces* g_interfaces = nullptr;
 		constexpr std::uint32_t kHostVersion = 0x02000110;
 		constexpr std::size_t kBranchPoolSize = 0x10000;
+		// How often the input thread looks at the devices.
+		constexpr auto kInputPollPeriod = std::chrono::microseconds(500);
 	}
 
 	struct Host::Interfaces
@@ -284,7 +288,24 @@ namespace game
 		std::condition_variable changed;
 		int posted = first - 1;    // the last frame handed to the render thread
 		int rendered = first - 1;  // the last frame it presented
+		std::atomic<bool> stop{ false };
 
+		// The input thread polls the devices at its own pace and dispatches
+		// what changed, whatever the other threads are doing.
+		std::thread input([&] {
+			using Clock = std::chrono::steady_clock;
+			auto last = Clock::now();
+			const auto poll = [&] {
+				const auto now = Clock::now();
+				_world->input().Poll(std::chrono::duration<double>(now - last).count());
+				last = now;
+			};
+			while (!stop.load()) {
+				poll();
+				std::this_thread::sleep_for(kInputPollPeriod);
+			}
+			poll();
+		});
 		std::thread render([&] {
 			for (int frame = first; frame < end; ++frame) {
 				{
@@ -299,20 +320,23 @@ namespace game
 				changed.notify_all();
 			}
 		});
-		std::thread input([&] {
-			for (int frame = first; frame < end; ++frame) {
-				GameFrame(frame, secondsPerFrame);
-				std::unique_lock guard(lock);
-				// One frame in flight: this frame's input and update ran while
-				// the previous one was rendered.
-				changed.wait(guard, [&] { return rendered >= frame - 1; });
-				posted = frame;
-				guard.unlock();
-				changed.notify_all();
+		// The game's own thread: it updates a frame while the one before is
+		// rendered.
+		for (int frame = first; frame < end; ++frame) {
+			if (_hooks.beforeFrame) {
+				_hooks.beforeFrame(frame);
 			}
-		});
-		input.join();
+			vtlwin::sim::AdvanceClock(static_cast<std::int64_t>(secondsPerFrame * 1e9));
+			_world->Update(secondsPerFrame);
+			std::unique_lock guard(lock);
+			changed.wait(guard, [&] { return rendered >= frame - 1; });
+			posted = frame;
+			guard.unlock();
+			changed.notify_all();
+		}
 		render.join();
+		stop.store(true);
+		input.join();
 		_frame = end;
 	}
 

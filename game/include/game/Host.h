@@ -8,13 +8,15 @@
 // the game creates its window and Direct3D 11 device through its import
 // table and loads its data; the host sends message 8 (data loaded).
 //
-// Frames: each polls input and dispatches it to the input-event sinks,
-// updates the game, then renders the scene and presents it. RunThreaded()
-// runs them as the game does, on an input thread and a render thread (input
-// and update of one frame overlap the rendering of the one before);
-// RunFrames() steps them one by one on the calling thread. Both advance the
-// Windows stand-in's performance counter by the frame's time. Quit() runs the
-// game's quit.
+// Frames: each updates the game and then renders the scene and presents it;
+// input is polled and dispatched to the input-event sinks. RunThreaded()
+// runs them as the game does: the calling thread updates frame after frame,
+// a render thread renders each (the update of one frame overlaps the
+// rendering of the one before), and an input thread polls the devices every
+// half millisecond and dispatches what changed, whenever that falls.
+// RunFrames() steps them one by one on the calling thread, each frame
+// polling the input first. Both advance the Windows stand-in's performance
+// counter by the frame's time. Quit() runs the game's quit.
 
 #include <SKSE/Interfaces.h>
 
@@ -74,8 +76,9 @@ namespace game
 
 		void RunFrames(int count, double secondsPerFrame = 1.0 / 60.0);
 		void RunThreaded(int count, double secondsPerFrame = 1.0 / 60.0);
-		// Called at the start of each frame on the input thread, and after
-		// each frame's Present on the render thread, with the frame's number.
+		// Called at the start of each frame (on the updating thread), and
+		// after each frame's Present (on the render thread), with the frame's
+		// number.
 		struct FrameHooks
 		{
 			std::function<void(int frame)> beforeFrame;
