@@ -1,5 +1,6 @@
 // Forms: the virtual tables of every form type, the game's own editor-id
 // getter and setter, the lookup by form id, and the form store.
+#include <deque>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -13,21 +14,23 @@ namespace game
 {
 	namespace
 	{
-		// The game's own editor-id store, for the types that keep theirs.
+		// The game's own editor-id store, for the types that keep theirs. A text
+		// once handed out stays valid: a replaced one is kept, not freed.
 		std::mutex g_editorIdLock;
-		std::unordered_map<std::uint32_t, std::string> g_editorIds;
+		std::unordered_map<std::uint32_t, const std::string*> g_editorIds;
+		std::deque<std::string> g_editorIdTexts;
 
 		const char* KeptEditorID(RE::TESForm* form)
 		{
 			std::lock_guard guard(g_editorIdLock);
 			const auto it = g_editorIds.find(form->formID);
-			return it != g_editorIds.end() ? it->second.c_str() : "";
+			return it != g_editorIds.end() ? it->second->c_str() : "";
 		}
 
 		bool KeepEditorID(RE::TESForm* form, const char* text)
 		{
 			std::lock_guard guard(g_editorIdLock);
-			g_editorIds[form->formID] = text != nullptr ? text : "";
+			g_editorIds[form->formID] = &g_editorIdTexts.emplace_back(text != nullptr ? text : "");
 			return true;
 		}
 

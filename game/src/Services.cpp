@@ -89,18 +89,25 @@ namespace game
 			string->data = it->first.c_str();
 		}
 
-		// Reader/writer lock: lockCount holds the readers, or 0x80000000 while a
-		// writer has it. A thread spins politely, as the game's lock does.
+		// Reader/writer lock: lockCount holds the readers, or kWriter plus the
+		// writer's nesting depth; writerThread names the writing thread, which
+		// may take the lock again (for reading or writing) while it holds it.
 		constexpr std::uint32_t kWriter = 0x80000000u;
 
-		std::atomic_ref<std::uint32_t> Count(RE::BSReadWriteLock* lock)
+		std::uint32_t ThisThread()
 		{
-			return std::atomic_ref<std::uint32_t>(const_cast<std::uint32_t&>(lock->lockCount));
+			static std::atomic<std::uint32_t> next{ 1 };
+			thread_local const std::uint32_t id = next.fetch_add(1);
+			return id;
 		}
 
 		void RWLock_LockRead(RE::BSReadWriteLock* lock)
 		{
-			auto count = Count(lock);
+			std::atomic_ref count(lock->lockCount);
+			if (std::atomic_ref(lock->writerThread).load() == ThisThread()) {
+				count.fetch_add(1);
+				return;
+			}
 			for (;;) {
 				std::uint32_t seen = count.load();
 				if ((seen & kWriter) == 0 && count.compare_exchange_weak(seen, seen + 1)) {
@@ -110,23 +117,45 @@ namespace game
 			}
 		}
 
-		void RWLock_UnlockRead(RE::BSReadWriteLock* lock) { Count(lock).fetch_sub(1); }
+		void RWLock_UnlockRead(RE::BSReadWriteLock* lock) { std::atomic_ref(lock->lockCount).fetch_sub(1); }
 
 		void RWLock_LockWrite(RE::BSReadWriteLock* lock)
 		{
-			auto count = Count(lock);
+			std::atomic_ref count(lock->lockCount);
+			std::atomic_ref writer(lock->writerThread);
+			if (writer.load() == ThisThread()) {
+				count.fetch_add(1);
+				return;
+			}
 			for (;;) {
 				std::uint32_t idle = 0;
-				if (count.compare_exchange_weak(idle, kWriter)) {
+				if (count.compare_exchange_weak(idle, kWriter | 1)) {
+					writer.store(ThisThread());
 					return;
 				}
 				std::this_thread::yield();
 			}
 		}
 
-		void RWLock_UnlockWrite(RE::BSReadWriteLock* lock) { Count(lock).store(0); }
+		void RWLock_UnlockWrite(RE::BSReadWriteLock* lock)
+		{
+			std::atomic_ref count(lock->lockCount);
+			if (count.load() == (kWriter | 1)) {
+				std::atomic_ref(lock->writerThread).store(0);
+				count.store(0);
+				return;
+			}
+			count.fetch_sub(1);
+		}
 
-		void NiAVObject_UpdateNode(RE::NiAVObject*, RE::NiUpdateData*) { ++TheWorld().updateNodeCalls; }
+		void NiAVObject_UpdateNode(RE::NiAVObject*, RE::NiUpdateData* data)
+		{
+			auto& world = TheWorld();
+			++world.updateNodeCalls;
+			if (data != nullptr) {
+				world.lastUpdateData = *data;
+			}
+		}
 	}
 
 	void* HeapAllocate(std::size_t size)

@@ -23,7 +23,7 @@ namespace game
 			case RE::FormType::Cell:
 				return sizeof(RE::TESObjectCELL);
 			default:
-				// Records whose layout no Part fixes get room to spare.
+				// Records whose layout nothing fixes yet get room to spare.
 				return 0x400;
 			}
 		}
@@ -67,7 +67,8 @@ namespace game
 		RE::TESGlobal* hour = nullptr;
 		RE::TESGlobal* scale = nullptr;
 		for (RE::TESForm* form : dataHandler->GetFormArray(RE::FormType::Global)) {
-			const std::string_view id = form->GetFormEditorID();
+			const char* text = form->GetFormEditorID();
+			const std::string_view id = text != nullptr ? text : "";
 			if (id == "GameHour") {
 				hour = static_cast<RE::TESGlobal*>(form);
 			} else if (id == "TimeScale") {

@@ -12,7 +12,9 @@ namespace vtltest
 	TempFolders::TempFolders()
 	{
 		const char* base = std::getenv("TMPDIR");
-		std::string pattern = std::string(base && *base ? base : "/tmp") + "/vtltest-XXXXXX";
+		const std::filesystem::path parent = base && *base ? base : std::filesystem::temp_directory_path().c_str();
+		std::filesystem::create_directories(parent);
+		std::string pattern = (parent / "vtltest-XXXXXX").string();
 		if (::mkdtemp(pattern.data()) == nullptr) {
 			throw std::runtime_error("cannot make a temporary folder");
 		}

@@ -81,6 +81,7 @@ namespace game
 		std::uint32_t forceWeatherCalls{ 0 };
 		std::uint32_t skyRefreshCalls{ 0 };
 		std::uint32_t updateNodeCalls{ 0 };
+		RE::NiUpdateData lastUpdateData{};
 		std::vector<RE::TESObjectREFR*> deletedReferences;
 
 	private:
@@ -100,8 +101,9 @@ namespace game
 	void HeapFree(void* block);
 
 	template <class T>
-	void World::Append(RE::BSTArray<T>& array, const T& value)
+	void World::Append(RE::BSTArray<T>& array, const T& given)
 	{
+		const T value = given;  // `given` may be an element of this array
 		if (array.size == array.capacity) {
 			const std::uint32_t grown = array.capacity == 0 ? 8 : array.capacity * 2;
 			auto* data = static_cast<T*>(HeapAllocate(sizeof(T) * grown));

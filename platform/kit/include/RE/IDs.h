@@ -2,7 +2,7 @@
 // Address-library ids of the game functions, globals and virtual tables that
 // the kit itself reaches. The game registers each of them in its image.
 // Ids marked "kit" are the kit's own choice: the game's function exists but no
-// Part names its id.
+// published table names its id.
 
 #include <cstdint>
 

@@ -14,13 +14,13 @@ namespace RE
 	struct NiRefObject
 	{
 		VTable vtbl;                        // 00
-		volatile std::uint32_t refCount;    // 08
+		std::uint32_t refCount;             // 08  changed atomically
 		std::uint32_t pad0C;                // 0C
 
-		std::uint32_t IncRefCount() { return std::atomic_ref(const_cast<std::uint32_t&>(refCount)).fetch_add(1) + 1; }
+		std::uint32_t IncRefCount() { return std::atomic_ref(refCount).fetch_add(1) + 1; }
 		std::uint32_t DecRefCount()
 		{
-			const auto left = std::atomic_ref(const_cast<std::uint32_t&>(refCount)).fetch_sub(1) - 1;
+			const auto left = std::atomic_ref(refCount).fetch_sub(1) - 1;
 			if (left == 0) {
 				VCall<void>(this, 1);  // destroy
 			}

@@ -30,7 +30,7 @@ namespace RE
 		static constexpr std::uint32_t kRefCountMask = 0x3FF;
 
 		VTable handleVtbl;               // 20
-		volatile std::uint32_t handleRefCount;  // 28
+		std::uint32_t handleRefCount;    // 28  changed atomically
 		std::uint32_t pad2C;             // 2C
 		std::uint64_t pad30;             // 30
 		std::uint64_t pad38;             // 38
