@@ -22,7 +22,7 @@ namespace
 	protected:
 		void SetUp() override
 		{
-			library = ::dlopen(VTL_WRITER_PATH, RTLD_NOW | RTLD_LOCAL);
+			library = ::dlopen(vtltest::WriterLibrary().c_str(), RTLD_NOW | RTLD_LOCAL);
 			ASSERT_NE(library, nullptr) << ::dlerror();
 			exportRecords = reinterpret_cast<int (*)(const char*, const char*)>(::dlsym(library, "Export"));
 			ASSERT_NE(exportRecords, nullptr);
