@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <thread>
 
 #include "Gui/RecordEditedForm.h"
 #include "Serialization/Entry.h"
@@ -362,4 +363,38 @@ TEST_F(Store, TheStandInWriterWritesTheExportedRecordsToThePluginFile)
 		EXPECT_EQ(entry, SS::BuildEntry(*Form(std::stoul(entry["FormKey"].get<std::string>().substr(0, 6), nullptr, 16))));
 	}
 	EXPECT_THAT(keys, testing::UnorderedElementsAre("10A241:Skyrim.esm", "016DF5:Skyrim.esm", "01A7E6:Skyrim.esm", "01327C:Skyrim.esm"));
+}
+
+TEST_F(Store, EditsOnOneThreadAndExportsOnAnotherKeepTheStoreWhole)
+{
+	// The render thread records while the game's quit thread exports.
+	InstallSpy();
+	VTL::Serializer store;
+	const auto spy = Spy();
+	std::vector<RE::TESForm*> forms;
+	for (std::uint32_t i = 0; i < 1000; ++i) {
+		forms.push_back(world().CreateForm(RE::FormType::Static, 0x00300000 + i, nullptr, { world().file("Skyrim.esm") }));
+	}
+	std::thread edits([&] {
+		for (RE::TESForm* form : forms) {
+			store.Serialize(form);
+		}
+	});
+	std::thread quits([&] {
+		for (int i = 0; i < 20; ++i) {
+			store.ExportOnQuit([] { return Utc(2027, 2, 1, 9, 5, 3); });
+			store.Export("Data\\Out.esp");
+			std::this_thread::yield();
+		}
+	});
+	edits.join();
+	quits.join();
+
+	store.Export("Data\\Out.esp");
+	EXPECT_EQ(json::parse(spy->json(spy->calls() - 1)).size(), forms.size());
+	// Every text handed over was a whole array of whole entries.
+	for (int call = 0; call < spy->calls(); ++call) {
+		const json entries = json::parse(spy->json(call));
+		EXPECT_TRUE(entries.is_null() || entries.is_array());
+	}
 }
