@@ -133,6 +133,7 @@ namespace game
 		world.sky->currentWeather = static_cast<RE::TESWeather*>(Find(world, 0x81A));
 		world.sky->defaultWeather = world.sky->currentWeather;
 
+		LinkDefaultRecords(world);
 		PublishWorldSingletons(world);
 	}
 }

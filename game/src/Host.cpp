@@ -156,6 +156,9 @@ namespace game
 	void Host::Boot()
 	{
 		std::filesystem::create_directories(pluginsDir());
+		// The game runs in its own folder, as its launcher starts it: paths
+		// relative to the working folder (Data\..., imgui.ini) land there.
+		std::filesystem::current_path(_options.gameDir);
 		_image = std::make_unique<Image>();
 		_world = std::make_unique<World>(*_image, _options.faults);
 		g_faults = &_world->faults();

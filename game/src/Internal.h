@@ -13,8 +13,10 @@ namespace game
 	void RegisterForms(Image& image, World& world);
 	void RegisterSky(Image& image, World& world);
 	void RegisterReferences(Image& image, World& world);
+	void RegisterExtraData(Image& image, World& world);
 
 	void LoadDefaultWorld(World& world);
+	void LinkDefaultRecords(World& world);
 	void PublishWorldSingletons(World& world);
 	void SetClimate(RE::Sky* sky, RE::TESClimate* climate);
 

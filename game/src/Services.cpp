@@ -45,13 +45,15 @@ namespace game
 
 		void GameHeap_Free(RE::MemoryManager*, void* block, bool) { HeapFree(block); }
 
-		// The pool: one entry per distinct text, counted; a string points at its
-		// entry's text. Entries whose count reaches 0 stay (the game's pool is
-		// cleaned at its own times), so a stale pointer never dangles.
+		// The pool: one entry per distinct text, counted; a string points at the
+		// text that follows its entry's header. Entries whose count reaches 0 stay
+		// (the game's pool is cleaned at its own times), so a stale pointer never
+		// dangles.
 		struct StringPool
 		{
 			std::mutex lock;
-			std::unordered_map<std::string, std::uint32_t> entries;
+			std::unordered_map<std::string, RE::BSStringPoolEntry*> entries;
+			RE::BSStringPoolEntry* chain{ nullptr };
 		};
 
 		StringPool& Pool()
@@ -60,6 +62,8 @@ namespace game
 			return pool;
 		}
 
+		RE::BSStringPoolEntry* EntryOf(const char* text) { return const_cast<RE::BSStringPoolEntry*>(reinterpret_cast<const RE::BSStringPoolEntry*>(text) - 1); }
+
 		void BSFixedString_Release(RE::BSFixedString* string)
 		{
 			if (string == nullptr || string->data == nullptr) {
@@ -67,8 +71,8 @@ namespace game
 			}
 			auto& pool = Pool();
 			std::lock_guard guard(pool.lock);
-			if (const auto it = pool.entries.find(string->data); it != pool.entries.end() && it->second > 0) {
-				--it->second;
+			if (RE::BSStringPoolEntry* entry = EntryOf(string->data); entry->refCount > 0) {
+				--entry->refCount;
 			}
 			string->data = nullptr;
 		}
@@ -84,9 +88,19 @@ namespace game
 			}
 			auto& pool = Pool();
 			std::lock_guard guard(pool.lock);
-			const auto [it, inserted] = pool.entries.try_emplace(text, 0);
-			++it->second;
-			string->data = it->first.c_str();
+			auto [it, inserted] = pool.entries.try_emplace(text, nullptr);
+			if (inserted) {
+				const std::size_t length = it->first.size();
+				auto* entry = static_cast<RE::BSStringPoolEntry*>(
+					TheWorld().AllocatePermanent(sizeof(RE::BSStringPoolEntry) + length + 1, alignof(RE::BSStringPoolEntry)));
+				entry->next = pool.chain;
+				entry->lengthAndFlags = static_cast<std::uint32_t>(length) & RE::BSStringPoolEntry::kLengthMask;
+				std::memcpy(entry + 1, it->first.c_str(), length + 1);
+				pool.chain = entry;
+				it->second = entry;
+			}
+			++it->second->refCount;
+			string->data = it->second->text();
 		}
 
 		// Reader/writer lock: lockCount holds the readers, or kWriter plus the

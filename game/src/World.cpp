@@ -22,6 +22,8 @@ namespace game
 				return sizeof(RE::TESClimate);
 			case RE::FormType::Cell:
 				return sizeof(RE::TESObjectCELL);
+			case RE::FormType::Water:
+				return sizeof(RE::TESWaterForm);
 			default:
 				// Records whose layout nothing fixes yet get room to spare.
 				return 0x400;
@@ -53,6 +55,7 @@ namespace game
 		RegisterForms(_image, *this);
 		RegisterSky(_image, *this);
 		RegisterReferences(_image, *this);
+		RegisterExtraData(_image, *this);
 	}
 
 	void World::LoadData()
@@ -137,6 +140,16 @@ namespace game
 			form->SetFormEditorID(editorID);
 		}
 		return form;
+	}
+
+	void World::SetFormFiles(RE::TESForm* form, std::initializer_list<RE::TESFile*> files)
+	{
+		auto* list = Create<RE::TESFileArray>();
+		list->files = static_cast<RE::TESFile**>(AllocatePermanent(sizeof(RE::TESFile*) * (files.size() > 0 ? files.size() : 1)));
+		for (RE::TESFile* f : files) {
+			list->files[list->count++] = f;
+		}
+		form->sourceFiles.array = list;
 	}
 
 	void World::AppendForm(RE::FormType type, RE::TESForm* form) { Append(dataHandler->GetFormArray(type), form); }

@@ -46,6 +46,14 @@ namespace vtltest
 		std::filesystem::copy_file(PluginLibrary(), plugins / "Vantorel.dll", std::filesystem::copy_options::overwrite_existing);
 	}
 
+	void TempFolders::InstallWriter() const { InstallWriter(WriterLibrary()); }
+
+	void TempFolders::InstallWriter(const std::filesystem::path& library) const
+	{
+		std::filesystem::create_directories(writerFolder());
+		std::filesystem::copy_file(library, writerFolder() / "QuarrowWrapper.dll", std::filesystem::copy_options::overwrite_existing);
+	}
+
 	game::HostOptions Options(const TempFolders& folders)
 	{
 		game::HostOptions options;
@@ -80,4 +88,5 @@ namespace vtltest
 	}
 
 	std::filesystem::path PluginLibrary() { return VTL_PLUGIN_PATH; }
+	std::filesystem::path WriterLibrary() { return VTL_WRITER_PATH; }
 }

@@ -61,6 +61,11 @@ namespace game
 		RE::TESFile* AddPluginFile(const char* name, std::uint8_t loadIndex);
 		RE::TESFile* file(std::string_view name) const;
 		void AppendForm(RE::FormType type, RE::TESForm* form);
+		// Attaches a cell extra-data entry that holds a form (image space, sky
+		// region or water type) at the front of the cell's list, under its lock.
+		RE::BSExtraData* AddCellExtraForm(RE::TESObjectCELL* cell, RE::ExtraDataType type, RE::TESForm* form);
+		// Replaces a form's list of defining files.
+		void SetFormFiles(RE::TESForm* form, std::initializer_list<RE::TESFile*> files);
 		RE::TESForm* LookupForm(std::uint32_t formID) const;
 		template <class T>
 		void Append(RE::BSTArray<T>& array, const T& value);

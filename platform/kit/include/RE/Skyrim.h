@@ -2,8 +2,11 @@
 // Everything of the game that the kit describes.
 
 #include "RE/BSFixedString.h"
+#include "RE/BSList.h"
 #include "RE/BSLock.h"
 #include "RE/BSTArray.h"
+#include "RE/Color.h"
+#include "RE/DirectionalAmbient.h"
 #include "RE/ExtraDataList.h"
 #include "RE/FormTypes.h"
 #include "RE/IDs.h"
@@ -15,5 +18,6 @@
 #include "RE/TESDataHandler.h"
 #include "RE/TESForm.h"
 #include "RE/TESObjectREFR.h"
+#include "RE/TESWaterForm.h"
 #include "RE/VCall.h"
 #include "REL/Relocation.h"

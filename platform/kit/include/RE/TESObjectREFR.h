@@ -93,13 +93,16 @@ namespace RE
 		ExteriorData* exteriorData;           // 60
 		std::uint8_t pad68[0x18];             // 68
 		BSTArray<TESObjectREFR*> references;  // 80  loaded references of the cell
-		std::uint8_t pad98[0x138 - 0x98];     // 98
+		std::uint8_t pad98[0x130 - 0x98];     // 98
+		TESForm* lightingTemplate;            // 130
 
 		bool IsInterior() const { return (cellFlags & kInterior) != 0; }
 		bool HasWater() const { return (cellFlags & kHasWater) != 0; }
 	};
 	static_assert(offsetof(TESObjectCELL, cellFlags) == 0x40);
 	static_assert(offsetof(TESObjectCELL, exteriorData) == 0x60);
+	static_assert(offsetof(TESObjectCELL, extraList) == 0x48);
+	static_assert(offsetof(TESObjectCELL, lightingTemplate) == 0x130);
 	static_assert(offsetof(TESObjectCELL::ExteriorData, worldX) == 0x18);
 	static_assert(sizeof(TESObjectCELL) == 0x138);
 }
