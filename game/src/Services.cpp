@@ -60,9 +60,10 @@ namespace game
 			return pool;
 		}
 
-		void BSFixedString_Release(RE::BSFixedString* string)
+		// Gives up the string's text: its pool entry loses one count.
+		void ReleaseText(RE::BSFixedString* string)
 		{
-			if (string == nullptr || string->data == nullptr) {
+			if (string->data == nullptr) {
 				return;
 			}
 			auto& pool = Pool();
@@ -73,12 +74,22 @@ namespace game
 			string->data = nullptr;
 		}
 
+		void BSFixedString_Release(RE::BSFixedString* string)
+		{
+			if (string == nullptr) {
+				return;
+			}
+			++TheWorld().fixedStringReleases;
+			ReleaseText(string);
+		}
+
 		void BSFixedString_Set(RE::BSFixedString* string, const char* text)
 		{
 			if (string == nullptr) {
 				return;
 			}
-			(BSFixedString_Release)(string);
+			++TheWorld().fixedStringSets;
+			ReleaseText(string);
 			if (text == nullptr) {
 				return;
 			}
