@@ -122,10 +122,14 @@ namespace vtlui
 
 	bool Driver::Visible(const ImGuiWindow& window, const ImRect& rect) const
 	{
+		// Title and menu bars do not scroll.
+		const ImVec2 middle = rect.GetCenter();
+		if (Context().NavLayer == ImGuiNavLayer_Menu) {
+			return window.OuterRectClipped.Contains(middle);
+		}
 		// Its whole height when it fits, else at least its middle; sideways its
 		// middle (selectables reach into the window's padding).
 		const ImRect& clip = window.InnerClipRect;
-		const ImVec2 middle = rect.GetCenter();
 		if (middle.x < clip.Min.x || middle.x > clip.Max.x) {
 			return false;
 		}
