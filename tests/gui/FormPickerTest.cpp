@@ -294,6 +294,38 @@ TEST_F(FormPickerTest, TheListShowsAtMost15RowsAndAQuarter)
 	EXPECT_EQ(list->ScrollMax.y, 0.0f);
 }
 
+TEST_F(FormPickerTest, TheFocusedItemScrollsIntoView)
+{
+	std::vector<std::string> names;
+	for (int i = 0; i < 60; ++i) {
+		names.push_back(fmt::format("Entry{:02}", i));
+	}
+	const auto forms = Fill(kWithNone, names);
+	keyword = forms[40];
+	ui.Frame();
+	ASSERT_TRUE(Open("Keyword"));
+	ui.Frame();
+	const auto inView = [&](int item) {
+		const auto rect = ui.Locate(Row(item, Label(forms[static_cast<std::size_t>(item - 1)])));
+		const ImGuiWindow* list = ui.Window(List());
+		return rect && list->InnerClipRect.Contains(rect->GetCenter());
+	};
+	// Opened on the current form, then moved by the keys.
+	EXPECT_TRUE(inView(41));
+	ui.PressKey(ImGuiKey_PageDown);
+	ui.PressKey(ImGuiKey_PageDown);
+	ui.Frame();
+	EXPECT_TRUE(inView(60));
+	EXPECT_FALSE(inView(41));
+	for (int i = 0; i < 3; ++i) {
+		ui.PressKey(ImGuiKey_PageUp);
+	}
+	ui.Frame();
+	EXPECT_TRUE(inView(15));
+	ui.PressKey(ImGuiKey_Enter);
+	EXPECT_EQ(keyword, forms[14]);
+}
+
 TEST_F(FormPickerTest, EscapeReportsNoChangeEvenWhenAnItemWasClickedInThatFrame)
 {
 	const auto forms = Fill(kWithNone, { "Alpha", "Bravo" });
