@@ -6,7 +6,7 @@
 // adds later never appear in it.
 //
 //   VTL::FormPicker<RE::FormType::Weather, "Current weather", false>(weather);
-//   VTL::FormPicker<RE::FormType::ImageSpace, false>("Imagespace", imageSpace);  // caller's label
+//   VTL::FormPicker<RE::FormType::ImageSpace, false>("Current imagespace", imageSpace);  // the caller's label
 //
 // True when the user chose an item this frame; the form pointer then holds
 // the choice (null for "NONE").
