@@ -64,9 +64,10 @@ namespace game
 
 		RE::BSStringPoolEntry* EntryOf(const char* text) { return const_cast<RE::BSStringPoolEntry*>(reinterpret_cast<const RE::BSStringPoolEntry*>(text) - 1); }
 
-		void BSFixedString_Release(RE::BSFixedString* string)
+		// Gives up the string's text: its pool entry loses one count.
+		void ReleaseText(RE::BSFixedString* string)
 		{
-			if (string == nullptr || string->data == nullptr) {
+			if (string->data == nullptr) {
 				return;
 			}
 			auto& pool = Pool();
@@ -77,12 +78,22 @@ namespace game
 			string->data = nullptr;
 		}
 
+		void BSFixedString_Release(RE::BSFixedString* string)
+		{
+			if (string == nullptr) {
+				return;
+			}
+			++TheWorld().fixedStringReleases;
+			ReleaseText(string);
+		}
+
 		void BSFixedString_Set(RE::BSFixedString* string, const char* text)
 		{
 			if (string == nullptr) {
 				return;
 			}
-			(BSFixedString_Release)(string);
+			++TheWorld().fixedStringSets;
+			ReleaseText(string);
 			if (text == nullptr) {
 				return;
 			}

@@ -152,6 +152,20 @@ namespace game
 		form->sourceFiles.array = list;
 	}
 
+	void World::FillForms(RE::FormType type, std::uint32_t count, std::uint32_t firstFormID,
+		const std::function<std::string(std::uint32_t)>& editorID)
+	{
+		RE::TESFile* master = file("Skyrim.esm");
+		for (std::uint32_t i = 0; i < count; ++i) {
+			const std::string id = editorID(i);
+			if (master != nullptr) {
+				CreateForm(type, firstFormID + i, id.c_str(), { master });
+			} else {
+				CreateForm(type, firstFormID + i, id.c_str());
+			}
+		}
+	}
+
 	void World::AppendForm(RE::FormType type, RE::TESForm* form) { Append(dataHandler->GetFormArray(type), form); }
 
 	RE::TESForm* World::LookupForm(std::uint32_t formID) const

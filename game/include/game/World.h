@@ -5,7 +5,9 @@
 
 #include <RE/Skyrim.h>
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -58,6 +60,11 @@ namespace game
 			std::initializer_list<RE::TESFile*> files = {});
 		RE::TESObjectREFR* CreateReference(RE::TESForm* base, RE::TESObjectCELL* cell, std::uint32_t formID,
 			RE::NiPoint3 position, std::initializer_list<RE::TESFile*> files = {});
+		// Fills a form type with `count` forms (ids from `firstFormID` up, from
+		// Skyrim.esm), each with the editor id `editorID(i)` set through its own
+		// setter; for tests and benchmarks that need many forms of one type.
+		void FillForms(RE::FormType type, std::uint32_t count, std::uint32_t firstFormID,
+			const std::function<std::string(std::uint32_t)>& editorID);
 		RE::TESFile* AddPluginFile(const char* name, std::uint8_t loadIndex);
 		RE::TESFile* file(std::string_view name) const;
 		void AppendForm(RE::FormType type, RE::TESForm* form);
@@ -87,6 +94,9 @@ namespace game
 		std::uint32_t skyRefreshCalls{ 0 };
 		std::uint32_t updateNodeCalls{ 0 };
 		RE::NiUpdateData lastUpdateData{};
+		// Calls of the game's string set and release (from any thread).
+		std::atomic<std::uint32_t> fixedStringSets{ 0 };
+		std::atomic<std::uint32_t> fixedStringReleases{ 0 };
 		std::vector<RE::TESObjectREFR*> deletedReferences;
 
 	private:
