@@ -1,6 +1,7 @@
 #include "game/Host.h"
 
 #include <Windows.h>
+#include <VtlWin32Sim.h>
 #include <dlfcn.h>
 
 #include <REL/IDDatabaseFormat.h>
@@ -167,6 +168,7 @@ namespace game
 		const auto poolAddress = _image->base() + _image->size();
 		_interfaces->pool = static_cast<std::uint8_t*>(
 			VirtualAlloc(reinterpret_cast<void*>(poolAddress), kBranchPoolSize, MEM_COMMIT | MEM_RESERVE, PAGE_EXECUTE_READWRITE));
+		vtlwin::sim::SetAllocFault([](void*) { return g_faults != nullptr && g_faults->noFreeMemoryNearImage; });
 		Log("game image at " + std::to_string(_image->base()));
 	}
 
