@@ -11,6 +11,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "game/Engine.h"
 #include "game/Image.h"
 #include "game/World.h"
 
@@ -240,5 +241,9 @@ namespace game
 		}
 	}
 
-	void Host::Quit() { Log("quit"); }
+	void Host::Quit()
+	{
+		Log("quit");
+		RunQuit();
+	}
 }

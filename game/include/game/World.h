@@ -61,6 +61,8 @@ namespace game
 		RE::TESFile* AddPluginFile(const char* name, std::uint8_t loadIndex);
 		RE::TESFile* file(std::string_view name) const;
 		void AppendForm(RE::FormType type, RE::TESForm* form);
+		// The form's load from one data file: its virtual slot 6.
+		bool LoadFormFromFile(RE::TESForm* form, RE::TESFile* file);
 		RE::TESForm* LookupForm(std::uint32_t formID) const;
 		template <class T>
 		void Append(RE::BSTArray<T>& array, const T& value);
@@ -81,6 +83,7 @@ namespace game
 		std::uint32_t forceWeatherCalls{ 0 };
 		std::uint32_t skyRefreshCalls{ 0 };
 		std::uint32_t updateNodeCalls{ 0 };
+		std::uint32_t quitSaveCalls{ 0 };
 		std::vector<RE::TESObjectREFR*> deletedReferences;
 
 	private:
