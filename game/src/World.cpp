@@ -148,6 +148,7 @@ namespace game
 		}
 		// The game sets editor ids through the form's own setter while it loads.
 		if (editorID != nullptr) {
+			dataEditorIDs[formID] = editorID;
 			form->SetFormEditorID(editorID);
 		}
 		return form;

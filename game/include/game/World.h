@@ -84,6 +84,8 @@ namespace game
 		std::uint32_t skyRefreshCalls{ 0 };
 		std::uint32_t updateNodeCalls{ 0 };
 		std::uint32_t quitSaveCalls{ 0 };
+		// The editor id each form's data gives it, whether or not its type keeps it.
+		std::unordered_map<std::uint32_t, std::string> dataEditorIDs;
 		std::vector<RE::TESObjectREFR*> deletedReferences;
 
 	private:
