@@ -1,6 +1,7 @@
 #include "GameHooks.h"
 
 #include <SKSE/Logger.h>
+#include <fmt/chrono.h>
 
 #include <cstring>
 #include <memory>
