@@ -2,6 +2,8 @@
 
 #include <RE/Skyrim.h>
 
+#include <mutex>
+
 #include "GameHooks.h"
 #include "NifStreamHooks.h"
 
@@ -23,7 +25,7 @@ namespace VTL::Hooks
 		std::uintptr_t Site(std::uint64_t id, std::ptrdiff_t offset) { return REL::Relocation<std::uintptr_t>(REL::ID(id), offset).address(); }
 	}
 
-	void Install()
+	static void InstallOnce()
 	{
 		write_thunk_call<HavokCinfo_Save>(Site(RE::ID::bhkRigidBody_SaveBinary, 0xE8));
 		write_thunk_call<HavokCinfo_Save>(Site(RE::ID::bhkShape_SaveBinary, 0x45));
@@ -58,5 +60,13 @@ namespace VTL::Hooks
 		if (imageSpace->effect != nullptr) {
 			imageSpace->effect->enabled = 0;
 		}
+	}
+
+	void Install()
+	{
+		// A second install would take the thunks as the previous targets, and
+		// each replacement would call itself.
+		static std::once_flag installed;
+		std::call_once(installed, InstallOnce);
 	}
 }

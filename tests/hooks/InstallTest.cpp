@@ -295,3 +295,37 @@ TEST_F(InstallFailureTest, ARefusedProtectionChangeLeavesThatOneTableHookOutSile
 	stream->input = { 200 };
 	EXPECT_EQ(game::LoadNifObject(*stream, game::StreamLoadClass::ByteObject)->value, 200);
 }
+
+TEST_F(InstallTest, ASecondInstallChangesNothing)
+{
+	auto& image = host->image();
+	const std::vector<std::uint8_t> code(image.at(game::Image::kTextOffset), image.at(game::Image::kTextOffset) + game::Image::kTextSize);
+	const std::vector<std::uint8_t> tables(image.at(game::Image::kRDataOffset), image.at(game::Image::kRDataOffset) + game::Image::kRDataSize);
+	const auto quitTarget = Address(OnQuitAutoSave::func);
+	VTL::Hooks::Install();
+	EXPECT_EQ(std::memcmp(code.data(), image.at(game::Image::kTextOffset), code.size()), 0);
+	EXPECT_EQ(std::memcmp(tables.data(), image.at(game::Image::kRDataOffset), tables.size()), 0);
+	EXPECT_EQ(Address(OnQuitAutoSave::func), quitTarget);
+	host->Quit();
+	EXPECT_EQ(world().quitSaveCalls, 1u);
+}
+
+namespace
+{
+	class InstallWithoutImageSpaceObjectTest : public vtltest::HooksFixture
+	{
+	protected:
+		void BeforeInstall() override
+		{
+			state = reinterpret_cast<RE::ImageSpaceState*>(host->image().AddressOf(RE::ID::g_ImageSpaceState));
+			state->effect = nullptr;
+		}
+		RE::ImageSpaceState* state{ nullptr };
+	};
+}
+
+TEST_F(InstallWithoutImageSpaceObjectTest, AnImageSpaceStateWithoutItsObjectIsLeftAlone)
+{
+	EXPECT_EQ(state->effect, nullptr);
+	EXPECT_EQ(*reinterpret_cast<const std::uint8_t*>(host->image().AddressOf(RE::ID::g_HDREnabled)), 0);
+}
