@@ -38,20 +38,32 @@ namespace
 TEST_F(EditorIdRaceTest, GameThreadsReadEditorIdsWhileTheLoaderSetsThem)
 {
 	std::atomic<bool> done{ false };
+	std::atomic<int> running{ 0 };
+	std::vector<std::atomic<int>> passes(4);
 	std::vector<std::set<std::pair<std::uint32_t, std::string>>> seen(4);
 	std::vector<std::thread> readers;
-	for (auto& observations : seen) {
-		readers.emplace_back([&done, &observations] {
+	for (std::size_t r = 0; r < seen.size(); ++r) {
+		readers.emplace_back([&, r] {
+			++running;
 			while (!done.load()) {
 				for (const std::uint32_t id : kForms) {
 					if (RE::TESForm* form = RE::GameForm_LookupByFormID(id)) {
 						const char* text = form->GetFormEditorID();
-						observations.emplace(id, text);
+						seen[r].emplace(id, text);
 					}
 				}
+				++passes[r];
 			}
 		});
 	}
+	auto waitFor = [](auto condition) {
+		while (!condition()) {
+			std::this_thread::yield();
+		}
+	};
+	// Every reader runs before the load starts, and reads on after the last
+	// renaming, however the threads are scheduled.
+	waitFor([&] { return running.load() == static_cast<int>(readers.size()); });
 
 	host->LoadData();
 	// Set again while they are read; a text handed out stays valid.
@@ -59,6 +71,13 @@ TEST_F(EditorIdRaceTest, GameThreadsReadEditorIdsWhileTheLoaderSetsThem)
 		for (const std::uint32_t id : kForms) {
 			world().LookupForm(id)->SetFormEditorID(kRenamed[round % 2]);
 		}
+	}
+	std::vector<int> after;
+	for (const auto& p : passes) {
+		after.push_back(p.load());
+	}
+	for (std::size_t r = 0; r < passes.size(); ++r) {
+		waitFor([&] { return passes[r].load() >= after[r] + 2; });
 	}
 	done = true;
 	for (auto& reader : readers) {
