@@ -88,7 +88,8 @@ namespace
 
 TEST_F(InstallTest, EachSiteBranchesThroughItsOwnStubToItsThunkAndFuncIsThePreviousTarget)
 {
-	const std::uintptr_t imageEnd = host->image().base() + host->image().size();
+	const auto [pool, poolSize] = host->branchPool();
+	ASSERT_GT(poolSize, 0u);
 	const Site sites[] = {
 		{ "HavokCinfo_Save (rigid body)", RE::ID::bhkRigidBody_SaveBinary, 0xE8, 0xE8, Address(&HavokCinfo_Save::thunk), 0 },
 		{ "HavokCinfo_Save (shape)", RE::ID::bhkShape_SaveBinary, 0x45, 0xE8, Address(&HavokCinfo_Save::thunk), Address(HavokCinfo_Save::func) },
@@ -119,9 +120,9 @@ TEST_F(InstallTest, EachSiteBranchesThroughItsOwnStubToItsThunkAndFuncIsThePrevi
 		std::uintptr_t target = 0;
 		std::memcpy(&target, stub + 6, sizeof(target));
 		EXPECT_EQ(target, s.thunk);
-		// The host's branch pool: just past the image, well within 32-bit reach.
-		EXPECT_GE(reinterpret_cast<std::uintptr_t>(stub), imageEnd);
-		EXPECT_LT(reinterpret_cast<std::uintptr_t>(stub), imageEnd + 0x10000);
+		// The host's branch pool, within 32-bit reach of the site by the displacement's width.
+		EXPECT_GE(reinterpret_cast<std::uintptr_t>(stub), pool);
+		EXPECT_LT(reinterpret_cast<std::uintptr_t>(stub), pool + poolSize);
 		EXPECT_TRUE(stubs.insert(reinterpret_cast<std::uintptr_t>(stub)).second) << "a stub shared by two sites";
 
 		const std::int32_t old = Rel32(Before(site));
@@ -257,7 +258,9 @@ TEST_F(InstallFailureTest, WithoutTheTrampolineInterfaceEachSiteGetsAPrivateBloc
 	const std::uintptr_t imageEnd = host->image().base() + host->image().size();
 	const std::uintptr_t site = host->image().AddressOf(RE::ID::MoveReferenceToCell) + 0x26A;
 	const std::uintptr_t stub = site + 5 + Rel32(reinterpret_cast<const std::uint8_t*>(site));
-	EXPECT_GE(stub, imageEnd + 0x10000);  // past the host's pool, which it did not use
+	const auto [pool, poolSize] = host->branchPool();
+	EXPECT_FALSE(stub >= pool && stub < pool + poolSize);  // the host's pool is not offered
+	EXPECT_GE(stub, imageEnd);
 	RE::TESObjectREFR* player = RE::PlayerCharacter::GetSingleton();
 	EXPECT_TRUE(game::MoveReferenceToCell(player, player->parentCell));
 	float value = 0.0f;

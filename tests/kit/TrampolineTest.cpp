@@ -125,10 +125,11 @@ TEST_F(TrampolineTest, BlocksComeFromTheHostsBranchPoolFirst)
 	auto& trampoline = SKSE::GetTrampoline();
 	EXPECT_EQ(trampoline.name(), "Default Trampoline");
 	EXPECT_EQ(trampoline.capacity(), SKSE::Trampoline::kStubSize);
-	// The host's pool lies just past the game's image.
 	const auto stub = reinterpret_cast<std::uintptr_t>(trampoline.allocate(SKSE::Trampoline::kStubSize));
-	EXPECT_GE(stub, imageEnd());
-	EXPECT_LT(stub, imageEnd() + 0x10000);
+	const auto [pool, size] = host->branchPool();
+	ASSERT_GT(size, 0u);
+	EXPECT_GE(stub, pool);
+	EXPECT_LT(stub, pool + size);
 }
 
 TEST_F(TrampolineTest, WithoutTheHostsInterfaceAPrivateBlockIsMadeNearTheEndOfTheModule)
@@ -138,7 +139,9 @@ TEST_F(TrampolineTest, WithoutTheHostsInterfaceAPrivateBlockIsMadeNearTheEndOfTh
 	const auto first = reinterpret_cast<std::uintptr_t>(SKSE::GetTrampoline().allocate(SKSE::Trampoline::kStubSize));
 	SKSE::AllocateTrampoline(SKSE::Trampoline::kStubSize);
 	const auto second = reinterpret_cast<std::uintptr_t>(SKSE::GetTrampoline().allocate(SKSE::Trampoline::kStubSize));
+	const auto [pool, size] = host->branchPool();
 	for (const auto stub : { first, second }) {
+		EXPECT_FALSE(stub >= pool && stub < pool + size);
 		EXPECT_GE(stub, imageEnd());
 		EXPECT_LT(stub - host->image().base(), 0x7FFFFFFFu);
 	}
