@@ -59,7 +59,8 @@ namespace game::code
 	std::uint8_t* AddCallingFunction(Image& image, const CallingFunction& f)
 	{
 		Emitter e;
-		e.Bytes({ 0x55, 0x48, 0x89, 0xE5, 0x48, 0x83, 0xEC, 0x30 });  // push rbp; mov rbp, rsp; sub rsp, 0x30
+		// push rbp; mov rbp, rsp; sub rsp, 0x20: the frame, and the stack 16-byte aligned at every call.
+		e.Bytes({ 0x55, 0x48, 0x89, 0xE5, 0x48, 0x83, 0xEC, 0x20 });
 		if (f.before != nullptr) {
 			for (int i = 0; i < f.argumentCount; ++i) {
 				e.code().insert(e.code().end(), kSave[i], kSave[i] + kMoveSize[i]);
@@ -82,12 +83,7 @@ namespace game::code
 		}
 		e.code().resize(f.siteOffset, 0xCC);
 		e.Bytes({ 0xE8, 0, 0, 0, 0 });
-		if (f.after != nullptr) {
-			e.Bytes({ 0x48, 0x89, 0x44, 0x24, 0x20 });  // mov [rsp + 32], rax: the call's result
-			e.Bytes({ 0x48, 0x89, 0xE7 });
-			e.CallAbsolute(reinterpret_cast<const void*>(f.after));
-		}
-		e.Bytes({ 0xC9, 0xC3 });  // leave; ret
+		e.Bytes({ 0xC9, 0xC3 });  // leave; ret: the call's result in rax is the function's
 
 		if (f.siteAcrossPages) {
 			// Filler so that the site starts two bytes before a page ends.

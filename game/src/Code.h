@@ -12,17 +12,14 @@
 namespace game::code
 {
 	// The frame a calling body keeps on its stack: the function's first four
-	// integer arguments (rdi, rsi, rdx, rcx), then the called function's result.
+	// integer arguments (rdi, rsi, rdx, rcx).
 	struct Frame
 	{
 		std::uint64_t args[4];
-		std::uint64_t result;
-		std::uint64_t spare;
 	};
 	// Runs before the call; may change the arguments the call is made with.
+	// The call's result is the function's.
 	using Before = void (*)(Frame* frame);
-	// Runs after the call; its result is the function's.
-	using After = std::uint64_t (*)(Frame* frame);
 
 	struct CallingFunction
 	{
@@ -31,7 +28,6 @@ namespace game::code
 		int argumentCount;                // 0 to 4, all integers or pointers
 		const void* callee{ nullptr };    // code in the image; null to set later with SetCallee
 		Before before{ nullptr };
-		After after{ nullptr };           // null: the call's result is returned as it is
 		bool siteAcrossPages{ false };    // place the body so the call's 5 bytes cross a page boundary
 	};
 

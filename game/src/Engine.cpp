@@ -94,7 +94,7 @@ namespace game
 		code::SetCallee(quit, image.AddStub(reinterpret_cast<const void*>(&QuitSave)));
 
 		code::AddCallingFunction(image, { RE::ID::TESObjectREFR_Set3D, 0x1F6, 2,
-			image.AddStub(reinterpret_cast<const void*>(&SetUpFadeNode)), &BeforeSet3D, nullptr, true });
+			image.AddStub(reinterpret_cast<const void*>(&SetUpFadeNode)), &BeforeSet3D, true });
 
 		std::uint8_t* move = code::AddCallingFunction(image, { RE::ID::MoveReferenceToCell, 0x26A, 3, nullptr, &BeforeMove });
 		code::SetCallee(move, image.AddStub(reinterpret_cast<const void*>(&MoveToCell)));

@@ -42,19 +42,19 @@ namespace game
 		}
 
 		template <class Record>
-		RE::BSShaderEntry<Record>* MakeSet(World& world, std::initializer_list<ShaderEntrySpec> specs, std::uint64_t tag)
+		RE::BSShaderEntry<Record>* MakeSet(World& world, std::initializer_list<ShaderSetEntry> wanted, std::uint64_t tag)
 		{
 			auto* entries = static_cast<RE::BSShaderEntry<Record>*>(
-				world.AllocatePermanent(sizeof(RE::BSShaderEntry<Record>) * (specs.size() == 0 ? 1 : specs.size())));
+				world.AllocatePermanent(sizeof(RE::BSShaderEntry<Record>) * (wanted.size() == 0 ? 1 : wanted.size())));
 			std::size_t i = 0;
-			for (const auto& spec : specs) {
+			for (const auto& entry : wanted) {
 				auto* record = world.Create<Record>();
-				record->id = spec.descriptor;
+				record->id = entry.descriptor;
 				if constexpr (requires { record->vertexDescriptor; }) {
-					record->vertexDescriptor = tag ^ spec.descriptor;
+					record->vertexDescriptor = tag ^ entry.descriptor;
 				}
 				entries[i].record = record;
-				entries[i].next = spec.free ? nullptr : ChainEnd<Record>();
+				entries[i].next = entry.free ? nullptr : ChainEnd<Record>();
 				++i;
 			}
 			return entries;
@@ -103,8 +103,8 @@ namespace game
 		return begin(shader, vertexDescriptor, pixelDescriptor, skipPixelShader);
 	}
 
-	RE::BSShader* CreateShader(std::int32_t type, const char* fileName, std::initializer_list<ShaderEntrySpec> vertexShaders,
-		std::initializer_list<ShaderEntrySpec> pixelShaders)
+	RE::BSShader* CreateShader(std::int32_t type, const char* fileName, std::initializer_list<ShaderSetEntry> vertexShaders,
+		std::initializer_list<ShaderSetEntry> pixelShaders)
 	{
 		auto& world = TheWorld();
 		auto* shader = world.Create<RE::BSShader>();

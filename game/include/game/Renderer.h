@@ -27,14 +27,14 @@ namespace game
 	// Begins a technique through the game's code at its address-library id.
 	bool BeginTechnique(RE::BSShader* shader, std::int32_t vertexDescriptor, std::int32_t pixelDescriptor, bool skipPixelShader);
 
-	struct ShaderEntrySpec
+	struct ShaderSetEntry
 	{
 		std::uint32_t descriptor;
 		bool free{ false };  // a free entry still holding an old record
 	};
 	// A game shader object whose sets hold records for the given descriptors.
-	RE::BSShader* CreateShader(std::int32_t type, const char* fileName, std::initializer_list<ShaderEntrySpec> vertexShaders,
-		std::initializer_list<ShaderEntrySpec> pixelShaders);
+	RE::BSShader* CreateShader(std::int32_t type, const char* fileName, std::initializer_list<ShaderSetEntry> vertexShaders,
+		std::initializer_list<ShaderSetEntry> pixelShaders);
 	// The record of a set entry, free or not, or null.
 	RE::BSGraphics::VertexShader* GameVertexShader(RE::BSShader* shader, std::uint32_t descriptor);
 	RE::BSGraphics::PixelShader* GamePixelShader(RE::BSShader* shader, std::uint32_t descriptor);
