@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "Hooks.h"
+
 #define VTL_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace
@@ -57,6 +59,9 @@ void MessageHandler(SKSE::MessagingInterface::Message* message)
 	switch (message->type) {
 	case SKSE::MessagingInterface::kPostLoad:
 		SKSE::log::info("{:*^30}", "HOOKS");
+		break;
+	case SKSE::MessagingInterface::kPostPostLoad:
+		VTL::Hooks::Install();
 		break;
 	default:
 		break;

@@ -40,6 +40,22 @@ namespace game
 		bool IsWaterForm(RE::TESForm*) { return true; }
 		bool LoadForm(RE::TESForm*, void*) { return true; }
 
+		// A water type's record in one data file: its texture paths and
+		// specular values, as that file gives them.
+		bool LoadWater(RE::TESForm* form, RE::TESFile* file)
+		{
+			auto* water = static_cast<RE::TESWaterForm*>(form);
+			const std::string name = file != nullptr ? file->fileName : "";
+			for (int n = 0; n < 3; ++n) {
+				SetGameString(water->noiseTextures[n].path, ("Water\\Noise0" + std::to_string(n + 1) + "_" + name + ".dds").c_str());
+			}
+			SetGameString(water->flowNormalsTexture, ("Water\\FlowNormals_" + name + ".dds").c_str());
+			water->sunSpecularPower = 50.0f + (file != nullptr ? file->compileIndex : 0);
+			water->reflectivityAmount = 0.5f;
+			water->sunSpecularMagnitude = 5.0f;
+			return true;
+		}
+
 		RE::TESForm* LookupByFormID(std::uint32_t formID) { return TheWorld().LookupForm(formID); }
 
 		std::uint64_t DroppedClassTable(RE::FormType type, bool* dropped)
@@ -62,7 +78,8 @@ namespace game
 			auto slots = detail::Traps<kFormVTableSlots>();
 			bool dropped = false;
 			const std::uint64_t id = DroppedClassTable(type, &dropped);
-			slots[RE::TESForm::kLoadForm] = reinterpret_cast<const void*>(&LoadForm);
+			slots[RE::TESForm::kLoadForm] =
+				type == RE::FormType::Water ? reinterpret_cast<const void*>(&LoadWater) : reinterpret_cast<const void*>(&LoadForm);
 			slots[RE::TESForm::kIsWater] = reinterpret_cast<const void*>(type == RE::FormType::Water ? &IsWaterForm : &IsNotWater);
 			slots[RE::TESForm::kGetFormEditorID] = reinterpret_cast<const void*>(dropped ? &DroppedEditorID : &KeptEditorID);
 			slots[RE::TESForm::kSetFormEditorID] = reinterpret_cast<const void*>(dropped ? &DropEditorID : &KeepEditorID);

@@ -1,6 +1,7 @@
 #include "game/Host.h"
 
 #include <Windows.h>
+#include <VtlWin32Sim.h>
 #include <dlfcn.h>
 
 #include <REL/IDDatabaseFormat.h>
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "game/Engine.h"
 #include "game/Image.h"
 #include "game/World.h"
 
@@ -94,6 +96,35 @@ namespace game
 		}
 	};
 
+	namespace
+	{
+		// The branch pool sits in the first free memory past the image, or
+		// else just below it: within 32-bit reach of all of its code. (Where
+		// the image cannot have its preferred base, for example under a
+		// sanitizer, the memory right past it may be taken.)
+		std::uint8_t* AllocateBranchPool(std::uintptr_t imageBase, std::size_t imageSize)
+		{
+			constexpr std::uintptr_t kReach = 0x40000000;  // 1 GiB, well within 2 GiB of every site
+			auto tryAt = [](std::uintptr_t address) {
+				return static_cast<std::uint8_t*>(
+					VirtualAlloc(reinterpret_cast<void*>(address), kBranchPoolSize, MEM_COMMIT | MEM_RESERVE, PAGE_EXECUTE_READWRITE));
+			};
+			for (std::uintptr_t address = imageBase + imageSize; address < imageBase + imageSize + kReach;) {
+				MEMORY_BASIC_INFORMATION info{};
+				if (VirtualQuery(reinterpret_cast<void*>(address), &info, sizeof(info)) == 0) {
+					break;
+				}
+				if (info.State == MEM_FREE && info.RegionSize >= kBranchPoolSize) {
+					if (auto* pool = tryAt(address)) {
+						return pool;
+					}
+				}
+				address += (info.RegionSize + 0xFFF) & ~std::uintptr_t{ 0xFFF };
+			}
+			return imageBase > kBranchPoolSize ? tryAt(imageBase - kBranchPoolSize) : nullptr;
+		}
+	}
+
 	Host::Host(HostOptions options) : _options(std::move(options)), _interfaces(std::make_unique<Interfaces>())
 	{
 		if (g_host != nullptr) {
@@ -166,10 +197,8 @@ namespace game
 		_image->Seal(executablePath(), pluginsDir() / REL::format::FileName(_options.runtime), _options.runtime,
 			_options.faults.missingIds);
 
-		// The branch pool sits just past the image, within reach of its code.
-		const auto poolAddress = _image->base() + _image->size();
-		_interfaces->pool = static_cast<std::uint8_t*>(
-			VirtualAlloc(reinterpret_cast<void*>(poolAddress), kBranchPoolSize, MEM_COMMIT | MEM_RESERVE, PAGE_EXECUTE_READWRITE));
+		_interfaces->pool = AllocateBranchPool(_image->base(), _image->size());
+		vtlwin::sim::SetAllocFault([](void*) { return g_faults != nullptr && g_faults->noFreeMemoryNearImage; });
 		Log("game image at " + std::to_string(_image->base()));
 	}
 
@@ -232,6 +261,11 @@ namespace game
 
 	const SKSE::LoadInterface* Host::loadInterface() const { return &_interfaces->query; }
 
+	std::pair<std::uintptr_t, std::size_t> Host::branchPool() const
+	{
+		return { reinterpret_cast<std::uintptr_t>(_interfaces->pool), _interfaces->pool != nullptr ? kBranchPoolSize : 0 };
+	}
+
 	void Host::LoadData() { _world->LoadData(); }
 
 	void Host::RunFrames(int count, double secondsPerFrame)
@@ -241,5 +275,9 @@ namespace game
 		}
 	}
 
-	void Host::Quit() { Log("quit"); }
+	void Host::Quit()
+	{
+		Log("quit");
+		RunQuit();
+	}
 }

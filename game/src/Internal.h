@@ -14,6 +14,12 @@ namespace game
 	void RegisterSky(Image& image, World& world);
 	void RegisterReferences(Image& image, World& world);
 	void RegisterExtraData(Image& image, World& world);
+	void RegisterShaders(Image& image, World& world);
+	void RegisterNif(Image& image, World& world);
+	void RegisterEngine(Image& image, World& world);
+
+	// Each frame's draws: one technique begin per game shader.
+	void RenderShaderPasses();
 
 	void LoadDefaultWorld(World& world);
 	void LinkDefaultRecords(World& world);

@@ -24,6 +24,11 @@ namespace game
 				return sizeof(RE::TESObjectCELL);
 			case RE::FormType::Water:
 				return sizeof(RE::TESWaterForm);
+			case RE::FormType::Reference:
+			case RE::FormType::ActorCharacter:
+				// The game's references are larger than the kit's view of them
+				// (the cell move reads a float at 0x658).
+				return 0x800;
 			default:
 				// Records whose layout nothing fixes yet get room to spare.
 				return 0x400;
@@ -56,6 +61,9 @@ namespace game
 		RegisterSky(_image, *this);
 		RegisterReferences(_image, *this);
 		RegisterExtraData(_image, *this);
+		RegisterShaders(_image, *this);
+		RegisterNif(_image, *this);
+		RegisterEngine(_image, *this);
 	}
 
 	void World::LoadData()
@@ -84,6 +92,7 @@ namespace game
 				hour->value -= 24.0f;
 			}
 		}
+		RenderShaderPasses();
 	}
 
 	void* World::AllocatePermanent(std::size_t size, std::size_t alignment)
@@ -135,8 +144,13 @@ namespace game
 		_forms[formID] = form;
 		UnlockWrite(formMapLock);
 		AppendForm(type, form);
+		// Each file that defines or changes the form loads it again, in load order.
+		for (RE::TESFile* f : files) {
+			LoadFormFromFile(form, f);
+		}
 		// The game sets editor ids through the form's own setter while it loads.
 		if (editorID != nullptr) {
+			dataEditorIDs[formID] = editorID;
 			form->SetFormEditorID(editorID);
 		}
 		return form;
@@ -164,6 +178,11 @@ namespace game
 				CreateForm(type, firstFormID + i, id.c_str());
 			}
 		}
+	}
+
+	bool World::LoadFormFromFile(RE::TESForm* form, RE::TESFile* file)
+	{
+		return RE::VCall<bool>(form, RE::TESForm::kLoadForm, file);
 	}
 
 	void World::AppendForm(RE::FormType type, RE::TESForm* form) { Append(dataHandler->GetFormArray(type), form); }

@@ -73,6 +73,8 @@ namespace game
 		RE::BSExtraData* AddCellExtraForm(RE::TESObjectCELL* cell, RE::ExtraDataType type, RE::TESForm* form);
 		// Replaces a form's list of defining files.
 		void SetFormFiles(RE::TESForm* form, std::initializer_list<RE::TESFile*> files);
+		// The form's load from one data file: its virtual slot 6.
+		bool LoadFormFromFile(RE::TESForm* form, RE::TESFile* file);
 		RE::TESForm* LookupForm(std::uint32_t formID) const;
 		template <class T>
 		void Append(RE::BSTArray<T>& array, const T& value);
@@ -97,6 +99,9 @@ namespace game
 		// Calls of the game's string set and release (from any thread).
 		std::atomic<std::uint32_t> fixedStringSets{ 0 };
 		std::atomic<std::uint32_t> fixedStringReleases{ 0 };
+		std::uint32_t quitSaveCalls{ 0 };
+		// The editor id each form's data gives it, whether or not its type keeps it.
+		std::unordered_map<std::uint32_t, std::string> dataEditorIDs;
 		std::vector<RE::TESObjectREFR*> deletedReferences;
 
 	private:

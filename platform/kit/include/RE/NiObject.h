@@ -65,7 +65,34 @@ namespace RE
 		T* _object{ nullptr };
 	};
 
-	struct NiObjectNET : NiRefObject
+	// The run-time type record of a scene-object class; compared by address.
+	struct NiRTTI
+	{
+		const char* name;       // 00
+		const NiRTTI* baseRTTI;  // 08
+	};
+	static_assert(sizeof(NiRTTI) == 0x10);
+
+	// Every scene object; its virtual operations by slot.
+	struct NiObject : NiRefObject
+	{
+		enum VSlot : std::size_t
+		{
+			kDestroy = 1,
+			kGetRTTI = 2,
+			kAsFadeNode = 5,            // the object when it is a fade node, else null
+			kAsRigidBody = 21,          // the object as a rigid body, else null
+			kLoadBinary = 24,           // (stream) loads the object's fields from a NIF stream
+			kRegisterStreamables = 26,  // (stream) -> bool: registers it and what it references
+			kReleaseCinfo = 43,         // Havok objects: (created flag) -> bool
+			kGetCinfo = 47,             // Havok objects: (bool* created) -> construction record
+		};
+
+		const NiRTTI* GetRTTI() const { return VCall<const NiRTTI*>(const_cast<NiObject*>(this), kGetRTTI); }
+	};
+	static_assert(sizeof(NiObject) == 0x10);
+
+	struct NiObjectNET : NiObject
 	{
 		BSFixedString name;  // 10
 	};
