@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The main job: set up, build, and run the simulated game with the plug-in on
-# its default world. Its game folder is build/game (exports and screenshots
+# its default world. Its game folder is build/game-folder (exports and screenshots
 # land there); the log goes to $HOME/Documents/My Games/Skyrim Special Edition/SKSE.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
 "$root/scripts/build.sh" "$root/build" -- vtl_runtime
+# Without options it plays the default session script.
+[ $# -gt 0 ] || set -- --script "$root/game/scripts/show-editor.txt"
 "$root/build/bin/vantorel_game" "$@"
 echo "log: $HOME/Documents/My Games/Skyrim Special Edition/SKSE/Vantorel.log"
