@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
 # Set up, build and run the test suite: a plain build, then one under
 # AddressSanitizer with UndefinedBehaviorSanitizer, then the tests that run
-# threads (labelled tsan) under ThreadSanitizer.
+# threads (label "tsan") under ThreadSanitizer.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
 jobs=$(nproc)
 
 "$root/scripts/build.sh" "$root/build"
+rm -rf "$root/build/test-tmp"
 ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
 
 "$root/scripts/build.sh" "$root/build-asan" -DVTL_SANITIZE=ON -DVTL_BENCH=OFF
+rm -rf "$root/build-asan/test-tmp"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs"
 

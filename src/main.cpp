@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "Hooks.h"
+
 #define VTL_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace
@@ -37,13 +39,19 @@ void InitializeLog()
 	}
 	*path /= fmt::format("{}.log", kPluginName);
 
-	// Truncated: every start begins an empty log.
-	auto sink = std::make_shared<spdlog::sinks::basic_file_sink_mt>(path->string(), true);
+	// Truncated: every start begins an empty log. A file that cannot be made
+	// is as fatal as no folder: the plug-in must not run without its log.
+	std::shared_ptr<spdlog::sinks::basic_file_sink_mt> sink;
+	try {
+		sink = std::make_shared<spdlog::sinks::basic_file_sink_mt>(path->string(), true);
+	} catch (const spdlog::spdlog_ex& e) {
+		SKSE::stl::report_and_fail(fmt::format("Failed to create the log file {}: {}", path->string(), e.what()));
+	}
 	auto log = std::make_shared<spdlog::logger>("global log", std::move(sink));
 	log->set_level(spdlog::level::info);
 	log->flush_on(spdlog::level::info);
 	spdlog::set_default_logger(std::move(log));
-	spdlog::set_pattern("[%H:%M:%S] [%l] %v");
+	spdlog::default_logger_raw()->set_pattern("[%H:%M:%S] [%l] %v");
 
 	SKSE::log::info("{} v{}", kPluginName, kVersionText);
 }
@@ -54,6 +62,9 @@ void MessageHandler(SKSE::MessagingInterface::Message* message)
 	case SKSE::MessagingInterface::kPostLoad:
 		SKSE::log::info("{:*^30}", "HOOKS");
 		VTL::Gui::GetSingleton();
+		break;
+	case SKSE::MessagingInterface::kPostPostLoad:
+		VTL::Hooks::Install();
 		break;
 	case SKSE::MessagingInterface::kDataLoaded: {
 		auto* source = RE::BSInputDeviceManager::GetSingleton();

@@ -31,7 +31,6 @@ namespace game
 			{ FormType::Weather, 0x0200D9F2, "DLC1SoulCairnWeather" },
 			{ FormType::Water, 0x00000018, "DefaultWater" },
 			{ FormType::Water, 0x0001A7E6, "LakeCalmWater" },
-			{ FormType::Water, 0x0010D3C2, "RiverWater" },
 			{ FormType::ImageSpace, 0x00000164, "DefaultImageSpace" },
 			{ FormType::ImageSpace, 0x0001A0E2, "CaveImageSpace" },
 			{ FormType::ImageSpace, 0x000A4B9F, "SkyrimClearIS" },
@@ -53,6 +52,8 @@ namespace game
 			{ FormType::Static, 0x0001A342, "RockCliff01" },
 			{ FormType::Activator, 0x000B6A2C, "WaterActivator" },
 			{ FormType::Tree, 0x0006A8F0, "TreePineForest01" },
+			{ FormType::MovableStatic, 0x0001B2A0, "WaterfallMist01" },
+			{ FormType::ImageAdapter, 0x000FD6A4, "UnderwaterISAdapter" },
 			{ FormType::Light, 0x0001D4EC, "TorchLight" },
 			{ FormType::NPC, 0x00000007, "Player" },
 			{ FormType::NPC, 0x0001327C, "WhiterunGuard" },
@@ -86,12 +87,13 @@ namespace game
 		auto* skyrim = world.AddPluginFile("Skyrim.esm", 0x00);
 		auto* update = world.AddPluginFile("Update.esm", 0x01);
 		auto* dawnguard = world.AddPluginFile("Dawnguard.esm", 0x02);
-		(void)update;
 
 		for (const auto& spec : kForms) {
 			RE::TESFile* master = spec.formID >> 24 == 0x02 ? dawnguard : (spec.formID >> 24 == 0x01 ? update : skyrim);
 			world.CreateForm(spec.type, spec.formID, spec.editorID, { master });
 		}
+		// A water type that both later files change: each loads it again.
+		world.CreateForm(FormType::Water, 0x0010D3C2, "RiverWater", { skyrim, update, dawnguard });
 		static_cast<RE::TESGlobal*>(Find(world, 0x38))->value = 10.0f;
 		static_cast<RE::TESGlobal*>(Find(world, 0x39))->value = 1.0f;
 		static_cast<RE::TESGlobal*>(Find(world, 0x3A))->value = 20.0f;
@@ -156,6 +158,7 @@ namespace game
 			{ 0x0200D9F2, 0x5A3C78 },  // DLC1SoulCairnWeather
 		};
 
+		LinkDefaultRecords(world);
 		PublishWorldSingletons(world);
 	}
 }

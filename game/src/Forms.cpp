@@ -1,5 +1,6 @@
 // Forms: the virtual tables of every form type, the game's own editor-id
 // getter and setter, the lookup by form id, and the form store.
+#include <deque>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -13,21 +14,23 @@ namespace game
 {
 	namespace
 	{
-		// The game's own editor-id store, for the types that keep theirs.
+		// The game's own editor-id store, for the types that keep theirs. A text
+		// once handed out stays valid: a replaced one is kept, not freed.
 		std::mutex g_editorIdLock;
-		std::unordered_map<std::uint32_t, std::string> g_editorIds;
+		std::unordered_map<std::uint32_t, const std::string*> g_editorIds;
+		std::deque<std::string> g_editorIdTexts;
 
 		const char* KeptEditorID(RE::TESForm* form)
 		{
 			std::lock_guard guard(g_editorIdLock);
 			const auto it = g_editorIds.find(form->formID);
-			return it != g_editorIds.end() ? it->second.c_str() : "";
+			return it != g_editorIds.end() ? it->second->c_str() : "";
 		}
 
 		bool KeepEditorID(RE::TESForm* form, const char* text)
 		{
 			std::lock_guard guard(g_editorIdLock);
-			g_editorIds[form->formID] = text != nullptr ? text : "";
+			g_editorIds[form->formID] = &g_editorIdTexts.emplace_back(text != nullptr ? text : "");
 			return true;
 		}
 
@@ -36,6 +39,22 @@ namespace game
 		bool IsNotWater(RE::TESForm*) { return false; }
 		bool IsWaterForm(RE::TESForm*) { return true; }
 		bool LoadForm(RE::TESForm*, void*) { return true; }
+
+		// A water type's record in one data file: its texture paths and
+		// specular values, as that file gives them.
+		bool LoadWater(RE::TESForm* form, RE::TESFile* file)
+		{
+			auto* water = static_cast<RE::TESWaterForm*>(form);
+			const std::string name = file != nullptr ? file->fileName : "";
+			for (int n = 0; n < 3; ++n) {
+				SetGameString(water->noiseTextures[n].path, ("Water\\Noise0" + std::to_string(n + 1) + "_" + name + ".dds").c_str());
+			}
+			SetGameString(water->flowNormalsTexture, ("Water\\FlowNormals_" + name + ".dds").c_str());
+			water->sunSpecularPower = 50.0f + (file != nullptr ? file->compileIndex : 0);
+			water->reflectivityAmount = 0.5f;
+			water->sunSpecularMagnitude = 5.0f;
+			return true;
+		}
 
 		RE::TESForm* LookupByFormID(std::uint32_t formID) { return TheWorld().LookupForm(formID); }
 
@@ -59,7 +78,8 @@ namespace game
 			auto slots = detail::Traps<kFormVTableSlots>();
 			bool dropped = false;
 			const std::uint64_t id = DroppedClassTable(type, &dropped);
-			slots[RE::TESForm::kLoadForm] = reinterpret_cast<const void*>(&LoadForm);
+			slots[RE::TESForm::kLoadForm] =
+				type == RE::FormType::Water ? reinterpret_cast<const void*>(&LoadWater) : reinterpret_cast<const void*>(&LoadForm);
 			slots[RE::TESForm::kIsWater] = reinterpret_cast<const void*>(type == RE::FormType::Water ? &IsWaterForm : &IsNotWater);
 			slots[RE::TESForm::kGetFormEditorID] = reinterpret_cast<const void*>(dropped ? &DroppedEditorID : &KeptEditorID);
 			slots[RE::TESForm::kSetFormEditorID] = reinterpret_cast<const void*>(dropped ? &DropEditorID : &KeepEditorID);

@@ -15,6 +15,7 @@
 #include <mutex>
 #include <thread>
 
+#include "game/Engine.h"
 #include "Internal.h"
 #include "game/Image.h"
 #include "game/Input.h"
@@ -104,6 +105,35 @@ namespace game
 		}
 	};
 
+	namespace
+	{
+		// The branch pool sits in the first free memory past the image, or
+		// else just below it: within 32-bit reach of all of its code. (Where
+		// the image cannot have its preferred base, for example under a
+		// sanitizer, the memory right past it may be taken.)
+		std::uint8_t* AllocateBranchPool(std::uintptr_t imageBase, std::size_t imageSize)
+		{
+			constexpr std::uintptr_t kReach = 0x40000000;  // 1 GiB, well within 2 GiB of every site
+			auto tryAt = [](std::uintptr_t address) {
+				return static_cast<std::uint8_t*>(
+					VirtualAlloc(reinterpret_cast<void*>(address), kBranchPoolSize, MEM_COMMIT | MEM_RESERVE, PAGE_EXECUTE_READWRITE));
+			};
+			for (std::uintptr_t address = imageBase + imageSize; address < imageBase + imageSize + kReach;) {
+				MEMORY_BASIC_INFORMATION info{};
+				if (VirtualQuery(reinterpret_cast<void*>(address), &info, sizeof(info)) == 0) {
+					break;
+				}
+				if (info.State == MEM_FREE && info.RegionSize >= kBranchPoolSize) {
+					if (auto* pool = tryAt(address)) {
+						return pool;
+					}
+				}
+				address += (info.RegionSize + 0xFFF) & ~std::uintptr_t{ 0xFFF };
+			}
+			return imageBase > kBranchPoolSize ? tryAt(imageBase - kBranchPoolSize) : nullptr;
+		}
+	}
+
 	Host::Host(HostOptions options) : _options(std::move(options)), _interfaces(std::make_unique<Interfaces>())
 	{
 		if (g_host != nullptr) {
@@ -167,6 +197,9 @@ namespace game
 	void Host::Boot()
 	{
 		std::filesystem::create_directories(pluginsDir());
+		// The game runs in its own folder, as its launcher starts it: paths
+		// relative to the working folder (Data\..., imgui.ini) land there.
+		std::filesystem::current_path(_options.gameDir);
 		_image = std::make_unique<Image>();
 		_world = std::make_unique<World>(*_image, _options.faults);
 		g_faults = &_world->faults();
@@ -177,10 +210,8 @@ namespace game
 		// Windows time is game time: every frame advances it by its length.
 		vtlwin::sim::SetManualClock(true);
 
-		// The branch pool sits just past the image, within reach of its code.
-		const auto poolAddress = _image->base() + _image->size();
-		_interfaces->pool = static_cast<std::uint8_t*>(
-			VirtualAlloc(reinterpret_cast<void*>(poolAddress), kBranchPoolSize, MEM_COMMIT | MEM_RESERVE, PAGE_EXECUTE_READWRITE));
+		_interfaces->pool = AllocateBranchPool(_image->base(), _image->size());
+		vtlwin::sim::SetAllocFault([](void*) { return g_faults != nullptr && g_faults->noFreeMemoryNearImage; });
 		Log("game image at " + std::to_string(_image->base()));
 	}
 
@@ -242,6 +273,11 @@ namespace game
 	std::size_t Host::listenerCount() const { return _interfaces->listeners.size(); }
 
 	const SKSE::LoadInterface* Host::loadInterface() const { return &_interfaces->query; }
+
+	std::pair<std::uintptr_t, std::size_t> Host::branchPool() const
+	{
+		return { reinterpret_cast<std::uintptr_t>(_interfaces->pool), _interfaces->pool != nullptr ? kBranchPoolSize : 0 };
+	}
 
 	void Host::CreateDevice()
 	{
@@ -340,5 +376,9 @@ namespace game
 		_frame = end;
 	}
 
-	void Host::Quit() { Log("quit"); }
+	void Host::Quit()
+	{
+		Log("quit");
+		RunQuit();
+	}
 }

@@ -155,7 +155,9 @@ namespace game
 	std::uint8_t* Image::AddCode(std::uint64_t id, std::span<const std::uint8_t> code, std::size_t alignment)
 	{
 		auto* start = Take(_text, kTextOffset + kTextSize, code.size(), alignment);
-		std::memcpy(start, code.data(), code.size());
+		if (!code.empty()) {
+			std::memcpy(start, code.data(), code.size());
+		}
 		Register(id, start);
 		return start;
 	}

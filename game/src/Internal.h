@@ -14,6 +14,13 @@ namespace game
 	void RegisterForms(Image& image, World& world);
 	void RegisterSky(Image& image, World& world);
 	void RegisterReferences(Image& image, World& world);
+	void RegisterExtraData(Image& image, World& world);
+	void RegisterShaders(Image& image, World& world);
+	void RegisterNif(Image& image, World& world);
+	void RegisterEngine(Image& image, World& world);
+
+	// Each frame's draws: one technique begin per game shader.
+	void RenderShaderPasses();
 	void RegisterImports(Image& image);
 	void RegisterInput(Image& image, World& world);
 	void RegisterPick(Image& image, World& world);
@@ -26,6 +33,7 @@ namespace game
 	void* const* D3D11CreateImportSlot();
 
 	void LoadDefaultWorld(World& world);
+	void LinkDefaultRecords(World& world);
 	void PublishWorldSingletons(World& world);
 	void SetClimate(RE::Sky* sky, RE::TESClimate* climate);
 

@@ -45,13 +45,15 @@ namespace game
 
 		void GameHeap_Free(RE::MemoryManager*, void* block, bool) { HeapFree(block); }
 
-		// The pool: one entry per distinct text, counted; a string points at its
-		// entry's text. Entries whose count reaches 0 stay (the game's pool is
-		// cleaned at its own times), so a stale pointer never dangles.
+		// The pool: one entry per distinct text, counted; a string points at the
+		// text that follows its entry's header. Entries whose count reaches 0 stay
+		// (the game's pool is cleaned at its own times), so a stale pointer never
+		// dangles.
 		struct StringPool
 		{
 			std::mutex lock;
-			std::unordered_map<std::string, std::uint32_t> entries;
+			std::unordered_map<std::string, RE::BSStringPoolEntry*> entries;
+			RE::BSStringPoolEntry* chain{ nullptr };
 		};
 
 		StringPool& Pool()
@@ -60,17 +62,29 @@ namespace game
 			return pool;
 		}
 
-		void BSFixedString_Release(RE::BSFixedString* string)
+		RE::BSStringPoolEntry* EntryOf(const char* text) { return const_cast<RE::BSStringPoolEntry*>(reinterpret_cast<const RE::BSStringPoolEntry*>(text) - 1); }
+
+		// Gives up the string's text: its pool entry loses one count.
+		void ReleaseText(RE::BSFixedString* string)
 		{
-			if (string == nullptr || string->data == nullptr) {
+			if (string->data == nullptr) {
 				return;
 			}
 			auto& pool = Pool();
 			std::lock_guard guard(pool.lock);
-			if (const auto it = pool.entries.find(string->data); it != pool.entries.end() && it->second > 0) {
-				--it->second;
+			if (RE::BSStringPoolEntry* entry = EntryOf(string->data); entry->refCount > 0) {
+				--entry->refCount;
 			}
 			string->data = nullptr;
+		}
+
+		void BSFixedString_Release(RE::BSFixedString* string)
+		{
+			if (string == nullptr) {
+				return;
+			}
+			++TheWorld().fixedStringReleases;
+			ReleaseText(string);
 		}
 
 		void BSFixedString_Set(RE::BSFixedString* string, const char* text)
@@ -78,29 +92,47 @@ namespace game
 			if (string == nullptr) {
 				return;
 			}
-			(BSFixedString_Release)(string);
+			++TheWorld().fixedStringSets;
+			ReleaseText(string);
 			if (text == nullptr) {
 				return;
 			}
 			auto& pool = Pool();
 			std::lock_guard guard(pool.lock);
-			const auto [it, inserted] = pool.entries.try_emplace(text, 0);
-			++it->second;
-			string->data = it->first.c_str();
+			auto [it, inserted] = pool.entries.try_emplace(text, nullptr);
+			if (inserted) {
+				const std::size_t length = it->first.size();
+				auto* entry = static_cast<RE::BSStringPoolEntry*>(
+					TheWorld().AllocatePermanent(sizeof(RE::BSStringPoolEntry) + length + 1, alignof(RE::BSStringPoolEntry)));
+				entry->next = pool.chain;
+				entry->lengthAndFlags = static_cast<std::uint32_t>(length) & RE::BSStringPoolEntry::kLengthMask;
+				std::memcpy(entry + 1, it->first.c_str(), length + 1);
+				pool.chain = entry;
+				it->second = entry;
+			}
+			++it->second->refCount;
+			string->data = it->second->text();
 		}
 
-		// Reader/writer lock: lockCount holds the readers, or 0x80000000 while a
-		// writer has it. A thread spins politely, as the game's lock does.
+		// Reader/writer lock: lockCount holds the readers, or kWriter plus the
+		// writer's nesting depth; writerThread names the writing thread, which
+		// may take the lock again (for reading or writing) while it holds it.
 		constexpr std::uint32_t kWriter = 0x80000000u;
 
-		std::atomic_ref<std::uint32_t> Count(RE::BSReadWriteLock* lock)
+		std::uint32_t ThisThread()
 		{
-			return std::atomic_ref<std::uint32_t>(const_cast<std::uint32_t&>(lock->lockCount));
+			static std::atomic<std::uint32_t> next{ 1 };
+			thread_local const std::uint32_t id = next.fetch_add(1);
+			return id;
 		}
 
 		void RWLock_LockRead(RE::BSReadWriteLock* lock)
 		{
-			auto count = Count(lock);
+			std::atomic_ref count(lock->lockCount);
+			if (std::atomic_ref(lock->writerThread).load() == ThisThread()) {
+				count.fetch_add(1);
+				return;
+			}
 			for (;;) {
 				std::uint32_t seen = count.load();
 				if ((seen & kWriter) == 0 && count.compare_exchange_weak(seen, seen + 1)) {
@@ -110,23 +142,45 @@ namespace game
 			}
 		}
 
-		void RWLock_UnlockRead(RE::BSReadWriteLock* lock) { Count(lock).fetch_sub(1); }
+		void RWLock_UnlockRead(RE::BSReadWriteLock* lock) { std::atomic_ref(lock->lockCount).fetch_sub(1); }
 
 		void RWLock_LockWrite(RE::BSReadWriteLock* lock)
 		{
-			auto count = Count(lock);
+			std::atomic_ref count(lock->lockCount);
+			std::atomic_ref writer(lock->writerThread);
+			if (writer.load() == ThisThread()) {
+				count.fetch_add(1);
+				return;
+			}
 			for (;;) {
 				std::uint32_t idle = 0;
-				if (count.compare_exchange_weak(idle, kWriter)) {
+				if (count.compare_exchange_weak(idle, kWriter | 1)) {
+					writer.store(ThisThread());
 					return;
 				}
 				std::this_thread::yield();
 			}
 		}
 
-		void RWLock_UnlockWrite(RE::BSReadWriteLock* lock) { Count(lock).store(0); }
+		void RWLock_UnlockWrite(RE::BSReadWriteLock* lock)
+		{
+			std::atomic_ref count(lock->lockCount);
+			if (count.load() == (kWriter | 1)) {
+				std::atomic_ref(lock->writerThread).store(0);
+				count.store(0);
+				return;
+			}
+			count.fetch_sub(1);
+		}
 
-		void NiAVObject_UpdateNode(RE::NiAVObject*, RE::NiUpdateData*) { ++TheWorld().updateNodeCalls; }
+		void NiAVObject_UpdateNode(RE::NiAVObject*, RE::NiUpdateData* data)
+		{
+			auto& world = TheWorld();
+			++world.updateNodeCalls;
+			if (data != nullptr) {
+				world.lastUpdateData = *data;
+			}
+		}
 	}
 
 	void* HeapAllocate(std::size_t size)

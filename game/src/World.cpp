@@ -24,8 +24,15 @@ namespace game
 				return sizeof(RE::TESClimate);
 			case RE::FormType::Cell:
 				return sizeof(RE::TESObjectCELL);
+			case RE::FormType::Water:
+				return sizeof(RE::TESWaterForm);
+			case RE::FormType::Reference:
+			case RE::FormType::ActorCharacter:
+				// The game's references are larger than the kit's view of them
+				// (the cell move reads a float at 0x658).
+				return 0x800;
 			default:
-				// Records whose layout no Part fixes get room to spare.
+				// Records whose layout nothing fixes yet get room to spare.
 				return 0x400;
 			}
 		}
@@ -62,6 +69,10 @@ namespace game
 		RegisterPick(_image, *this);
 		RegisterWater(_image, *this);
 		RegisterScene(_image, *this);
+		RegisterExtraData(_image, *this);
+		RegisterShaders(_image, *this);
+		RegisterNif(_image, *this);
+		RegisterEngine(_image, *this);
 	}
 
 	void World::LoadData()
@@ -76,7 +87,8 @@ namespace game
 		RE::TESGlobal* hour = nullptr;
 		RE::TESGlobal* scale = nullptr;
 		for (RE::TESForm* form : dataHandler->GetFormArray(RE::FormType::Global)) {
-			const std::string_view id = form->GetFormEditorID();
+			const char* text = form->GetFormEditorID();
+			const std::string_view id = text != nullptr ? text : "";
 			if (id == "GameHour") {
 				hour = static_cast<RE::TESGlobal*>(form);
 			} else if (id == "TimeScale") {
@@ -89,6 +101,7 @@ namespace game
 				hour->value -= 24.0f;
 			}
 		}
+		RenderShaderPasses();
 	}
 
 	void* World::AllocatePermanent(std::size_t size, std::size_t alignment)
@@ -140,11 +153,45 @@ namespace game
 		_forms[formID] = form;
 		UnlockWrite(formMapLock);
 		AppendForm(type, form);
+		// Each file that defines or changes the form loads it again, in load order.
+		for (RE::TESFile* f : files) {
+			LoadFormFromFile(form, f);
+		}
 		// The game sets editor ids through the form's own setter while it loads.
 		if (editorID != nullptr) {
+			dataEditorIDs[formID] = editorID;
 			form->SetFormEditorID(editorID);
 		}
 		return form;
+	}
+
+	void World::SetFormFiles(RE::TESForm* form, std::initializer_list<RE::TESFile*> files)
+	{
+		auto* list = Create<RE::TESFileArray>();
+		list->files = static_cast<RE::TESFile**>(AllocatePermanent(sizeof(RE::TESFile*) * (files.size() > 0 ? files.size() : 1)));
+		for (RE::TESFile* f : files) {
+			list->files[list->count++] = f;
+		}
+		form->sourceFiles.array = list;
+	}
+
+	void World::FillForms(RE::FormType type, std::uint32_t count, std::uint32_t firstFormID,
+		const std::function<std::string(std::uint32_t)>& editorID)
+	{
+		RE::TESFile* master = file("Skyrim.esm");
+		for (std::uint32_t i = 0; i < count; ++i) {
+			const std::string id = editorID(i);
+			if (master != nullptr) {
+				CreateForm(type, firstFormID + i, id.c_str(), { master });
+			} else {
+				CreateForm(type, firstFormID + i, id.c_str());
+			}
+		}
+	}
+
+	bool World::LoadFormFromFile(RE::TESForm* form, RE::TESFile* file)
+	{
+		return RE::VCall<bool>(form, RE::TESForm::kLoadForm, file);
 	}
 
 	void World::AppendForm(RE::FormType type, RE::TESForm* form) { Append(dataHandler->GetFormArray(type), form); }

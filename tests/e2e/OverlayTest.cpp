@@ -86,8 +86,7 @@ TEST_F(Overlay, ItShowsFromTheSecondPresentAfterF7AndIsGoneOnceHiddenAgain)
 
 TEST_F(Overlay, TheDefaultSessionScriptShowsTheEditorAndKeepsThePicture)
 {
-	const char* source = std::getenv("VTL_SOURCE_DIR");
-	ASSERT_NE(source, nullptr);
+	const char* source = VTL_SOURCE_DIR;
 	std::string error;
 	const auto script = game::Script::Load(std::filesystem::path(source) / "game" / "scripts" / "show-editor.txt", &error);
 	ASSERT_TRUE(script.has_value()) << error;

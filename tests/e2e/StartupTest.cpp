@@ -8,6 +8,10 @@
 #include <Windows.h>
 #include <dlfcn.h>
 
+#include <spdlog/sinks/basic_file_sink.h>
+#include <spdlog/sinks/stdout_sinks.h>
+#include <spdlog/spdlog.h>
+
 #include <regex>
 
 #include "TestGame.h"
@@ -80,6 +84,26 @@ TEST(Startup, TheHostLoadsThePluginWhichLogsItsStartInOrder)
 	}
 }
 
+TEST(Startup, TheLogIsOneFileLoggerMadeTheDefaultAtLevelInfo)
+{
+	vtltest::TempFolders folders;
+	folders.InstallPlugin();
+	game::Host host(vtltest::Options(folders));
+	host.Start();
+
+	// The logging library is shared with the test, so its registry is readable.
+	auto log = spdlog::get("global log");
+	ASSERT_NE(log, nullptr);
+	EXPECT_EQ(log, spdlog::default_logger());
+	ASSERT_EQ(log->sinks().size(), 1u);
+	EXPECT_NE(std::dynamic_pointer_cast<spdlog::sinks::basic_file_sink_mt>(log->sinks()[0]), nullptr);
+	EXPECT_EQ(log->level(), spdlog::level::info);
+	EXPECT_EQ(log->flush_level(), spdlog::level::info);
+	// Below info nothing is written.
+	log->debug("not written");
+	EXPECT_THAT(vtltest::ReadFile(folders.log()), Not(HasSubstr("not written")));
+}
+
 TEST(Startup, EachStartEmptiesTheLogFirst)
 {
 	vtltest::TempFolders folders;
@@ -140,20 +164,32 @@ TEST(Startup, MessagesOtherThanZeroOneAndEightChangeNothing)
 	EXPECT_THAT(vtltest::ReadFile(folders.log()), HasSubstr("HOOKS"));
 }
 
-TEST(Startup, ARefusedQueryKeepsThePluginFromLoading)
+class RefusedQuery : public testing::TestWithParam<bool>
+{};
+
+TEST_P(RefusedQuery, KeepsThePluginFromLoading)
 {
 	vtltest::TempFolders folders;
 	folders.InstallPlugin();
 	auto options = vtltest::Options(folders);
-	options.runtime = SKSE::MakeRuntimeVersion(1, 5, 38, 0);
+	if (GetParam()) {
+		options.editor = true;
+	} else {
+		options.runtime = SKSE::MakeRuntimeVersion(1, 5, 38, 0);
+	}
 	game::Host host(std::move(options));
 	host.Start();
 
 	ASSERT_EQ(host.plugins().size(), 1u);
 	EXPECT_FALSE(host.plugins()[0].queried);
 	EXPECT_FALSE(host.plugins()[0].loaded);
+	EXPECT_STREQ(host.plugins()[0].info.name, "Vantorel");
 	EXPECT_FALSE(std::filesystem::exists(folders.log()));
+	EXPECT_EQ(host.listenerCount(), 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(OldRuntimeOrEditor, RefusedQuery, testing::Values(false, true),
+	[](const testing::TestParamInfo<bool>& info) { return info.param ? "InsideTheEditor" : "OldRuntime"; });
 
 TEST(StartupDeath, NoLogFolderIsFatal)
 {
@@ -162,11 +198,45 @@ TEST(StartupDeath, NoLogFolderIsFatal)
 	folders.InstallPlugin();
 	EXPECT_EXIT(
 		{
+			// Before the log exists, lines go to the default logger: here stderr.
+			auto console = std::make_shared<spdlog::logger>("console", std::make_shared<spdlog::sinks::stderr_sink_mt>());
+			console->set_pattern("[%l] %v");
+			spdlog::set_default_logger(console);
 			SetEnvironmentVariableA("HOME", nullptr);
 			game::Host host(vtltest::Options(folders));
 			host.Start();
 		},
-		testing::ExitedWithCode(1), "Failed to find standard logging directory");
+		testing::ExitedWithCode(1),
+		R"(\[critical\] \S+main\.cpp\([0-9]+\): Failed to find standard logging directory(.|\n)*\[message box\] Fatal error: Failed to find standard logging directory)");
+}
+
+TEST(StartupDeath, ALogFileThatCannotBeMadeIsFatal)
+{
+	GTEST_FLAG_SET(death_test_style, "threadsafe");
+	vtltest::TempFolders folders;
+	folders.InstallPlugin();
+	std::filesystem::create_directories(folders.log());  // a folder where the file should be
+	EXPECT_EXIT(
+		{
+			game::Host host(vtltest::Options(folders));
+			host.Start();
+		},
+		testing::ExitedWithCode(1), "Failed to create the log file");
+}
+
+TEST(StartupDeath, NoMessagingInterfaceIsFatal)
+{
+	GTEST_FLAG_SET(death_test_style, "threadsafe");
+	vtltest::TempFolders folders;
+	folders.InstallPlugin();
+	EXPECT_EXIT(
+		{
+			auto options = vtltest::Options(folders);
+			options.faults.noMessagingInterface = true;
+			game::Host host(std::move(options));
+			host.Start();
+		},
+		testing::ExitedWithCode(1), "interface is null");
 }
 
 TEST(StartupDeath, NoLoadInterfaceIsFatal)

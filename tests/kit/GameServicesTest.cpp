@@ -3,7 +3,10 @@
 
 #include <SKSE/Logger.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "KitFixture.h"
 
@@ -31,6 +34,21 @@ TEST_F(KitFixture, FormsAreFoundByIdWithTheirTypeFlagsAndFiles)
 	EXPECT_STREQ(tree->GetFile()->fileName, "Dawnguard.esm");
 	EXPECT_STREQ(tree->GetFile(0)->fileName, "Skyrim.esm");
 	EXPECT_EQ(tree->GetFile(2), nullptr);
+}
+
+TEST_F(KitFixture, AFormIdsTopByteIsItsPluginsLoadIndexAndTemporaryFormsAreMarked)
+{
+	auto* store = RE::TESDataHandler::GetSingleton();
+	for (std::uint32_t id : { 0x18u, 0x0200A25Fu, 0x01001920u }) {
+		RE::TESForm* form = Form(id);
+		ASSERT_NE(form, nullptr);
+		EXPECT_EQ(store->LookupLoadedFile(static_cast<std::uint8_t>(id >> 24)), form->GetFile(0)) << std::hex << id;
+	}
+	RE::TESForm* made = world().CreateForm(RE::FormType::Weather, 0xFF000801, nullptr);
+	made->formFlags |= RE::TESForm::kTemporary;
+	EXPECT_TRUE(made->IsTemporary());
+	EXPECT_FALSE(Form(0x81A)->IsTemporary());
+	EXPECT_EQ(made->GetFile(), nullptr);  // a form made at run time has no defining file
 }
 
 TEST_F(KitFixture, TheFormStoreHoldsFormsByTypeAndThePluginFilesInLoadOrder)
@@ -222,19 +240,33 @@ TEST_F(KitFixture, GameArraysGrowOnTheGameHeapKeepingTheirElements)
 	EXPECT_EQ(values.data, nullptr);
 }
 
-TEST_F(KitFixture, ExtraDataListLocksExcludeWritersWhileRead)
+TEST_F(KitFixture, ExtraDataListLocksKeepAWriterOutWhileRead)
 {
 	RE::BSReadWriteLock lock;
 	RE::RWLock_LockRead(&lock);
-	RE::RWLock_LockRead(&lock);
-	EXPECT_EQ(lock.lockCount, 2u);
-	RE::RWLock_UnlockRead(&lock);
-	RE::RWLock_UnlockRead(&lock);
-	{
+	RE::RWLock_LockRead(&lock);  // readers share it
+	std::atomic<bool> written{ false };
+	std::thread writer([&] {
 		RE::BSWriteLockGuard guard(lock);
-		EXPECT_NE(lock.lockCount, 0u);
+		written = true;
+	});
+	std::this_thread::sleep_for(std::chrono::milliseconds(20));
+	EXPECT_FALSE(written);
+	RE::RWLock_UnlockRead(&lock);
+	EXPECT_FALSE(written);
+	RE::RWLock_UnlockRead(&lock);
+	writer.join();
+	EXPECT_TRUE(written);
+	EXPECT_EQ(lock.lockCount, 0u);
+
+	// The writing thread may read and write again while it holds the lock.
+	{
+		RE::BSWriteLockGuard outer(lock);
+		RE::BSWriteLockGuard inner(lock);
+		RE::BSReadLockGuard read(lock);
 	}
 	EXPECT_EQ(lock.lockCount, 0u);
+	EXPECT_EQ(lock.writerThread, 0u);
 }
 
 TEST_F(KitFixture, SceneObjectsAreDestroyedWhenTheirLastCountGoes)
@@ -260,6 +292,8 @@ TEST_F(KitFixture, SceneObjectsAreDestroyedWhenTheirLastCountGoes)
 
 	RE::UpdateNode(nullptr);
 	EXPECT_EQ(world().updateNodeCalls, 1u);
+	EXPECT_EQ(world().lastUpdateData.time, 0.0f);
+	EXPECT_EQ(world().lastUpdateData.flags, 1u);
 }
 
 TEST_F(KitFixture, TheLogFolderIsUnderTheUsersDocuments)

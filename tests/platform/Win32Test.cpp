@@ -94,10 +94,13 @@ TEST(LoadLibrary, ABareNameIsSearchedForInTheFoldersOfPath)
 	EXPECT_TRUE(FreeLibrary(library));
 }
 
-TEST(Paths, BackslashesBecomeNativeSeparators)
+TEST(Paths, SeparatorsTurnBetweenWindowsAndNative)
 {
 	EXPECT_EQ(vtlwin::ToNativePath("Data\\SKSE\\plugins\\Quarrow"), "Data/SKSE/plugins/Quarrow");
 	EXPECT_EQ(vtlwin::ToNativePath("already/native"), "already/native");
+	EXPECT_EQ(vtlwin::ToWindowsPath("Meshes/a.nif"), "Meshes\\a.nif");
+	EXPECT_EQ(vtlwin::ToWindowsPath("../a.nif"), "..\\a.nif");
+	EXPECT_EQ(vtlwin::ToWindowsPath(vtlwin::ToNativePath("Data\\Textures")), "Data\\Textures");
 }
 
 TEST(KnownFolder, DocumentsIsUnderHome)

@@ -12,7 +12,9 @@ namespace vtltest
 	TempFolders::TempFolders()
 	{
 		const char* base = std::getenv("TMPDIR");
-		std::string pattern = std::string(base && *base ? base : "/tmp") + "/vtltest-XXXXXX";
+		const std::filesystem::path parent = base && *base ? base : std::filesystem::temp_directory_path().c_str();
+		std::filesystem::create_directories(parent);
+		std::string pattern = (parent / "vtltest-XXXXXX").string();
 		if (::mkdtemp(pattern.data()) == nullptr) {
 			throw std::runtime_error("cannot make a temporary folder");
 		}
@@ -42,6 +44,14 @@ namespace vtltest
 		const auto plugins = game() / "Data" / "SKSE" / "Plugins";
 		std::filesystem::create_directories(plugins);
 		std::filesystem::copy_file(PluginLibrary(), plugins / "Vantorel.dll", std::filesystem::copy_options::overwrite_existing);
+	}
+
+	void TempFolders::InstallWriter() const { InstallWriter(WriterLibrary()); }
+
+	void TempFolders::InstallWriter(const std::filesystem::path& library) const
+	{
+		std::filesystem::create_directories(writerFolder());
+		std::filesystem::copy_file(library, writerFolder() / "QuarrowWrapper.dll", std::filesystem::copy_options::overwrite_existing);
 	}
 
 	game::HostOptions Options(const TempFolders& folders)
@@ -78,4 +88,5 @@ namespace vtltest
 	}
 
 	std::filesystem::path PluginLibrary() { return VTL_PLUGIN_PATH; }
+	std::filesystem::path WriterLibrary() { return VTL_WRITER_PATH; }
 }

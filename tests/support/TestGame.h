@@ -28,6 +28,11 @@ namespace vtltest
 
 		// Copies the built plug-in into the game's Data/SKSE/Plugins.
 		void InstallPlugin() const;
+		// Copies an outside writer library (the built stand-in unless another
+		// is given) into the game's Data/SKSE/plugins/Quarrow as QuarrowWrapper.dll.
+		void InstallWriter() const;
+		void InstallWriter(const std::filesystem::path& library) const;
+		std::filesystem::path writerFolder() const { return game() / "Data" / "SKSE" / "plugins" / "Quarrow"; }
 
 	private:
 		std::filesystem::path _root;
@@ -42,4 +47,6 @@ namespace vtltest
 
 	// The built plug-in library.
 	std::filesystem::path PluginLibrary();
+	// The built outside writer's stand-in.
+	std::filesystem::path WriterLibrary();
 }

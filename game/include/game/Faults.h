@@ -18,6 +18,9 @@ namespace game
 		// The host offers no messaging or no trampoline interface.
 		bool noMessagingInterface{ false };
 		bool noTrampolineInterface{ false };
+		// No free memory near the game's image: allocations at a fixed address
+		// fail (the host's own branch pool is made before this applies).
+		bool noFreeMemoryNearImage{ false };
 		// The interfaces report a version older than the kit expects.
 		bool outdatedInterfaces{ false };
 		// The game heap returns null once this many allocations have succeeded.

@@ -25,6 +25,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/Faults.h"
@@ -99,6 +100,8 @@ namespace game
 		std::size_t listenerCount() const;
 		// The interface the host hands to SKSEPlugin_Load, for tests that act as a plug-in.
 		const SKSE::LoadInterface* loadInterface() const;
+		// The host's branch pool (address, size), within reach of the image's code.
+		std::pair<std::uintptr_t, std::size_t> branchPool() const;
 
 		std::filesystem::path executablePath() const { return _options.gameDir / "SkyrimSE.exe"; }
 		std::filesystem::path pluginsDir() const { return _options.gameDir / "Data" / "SKSE" / "Plugins"; }

@@ -46,7 +46,8 @@ namespace game
 		// A game function: its entry jumps to `implementation`. Returns the entry.
 		void* AddFunction(std::uint64_t id, const void* implementation);
 		// Game code given as bytes (for bodies that hold patchable call sites).
-		// Returns the address of the first byte.
+		// Returns the address of the first byte (with no bytes: where the next
+		// code goes).
 		std::uint8_t* AddCode(std::uint64_t id, std::span<const std::uint8_t> code, std::size_t alignment = 16);
 		// A jump stub to `implementation` without an id, for game code to call.
 		void* AddStub(const void* implementation);

@@ -5,7 +5,9 @@
 
 #include <RE/Skyrim.h>
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -68,9 +70,21 @@ namespace game
 			std::initializer_list<RE::TESFile*> files = {});
 		RE::TESObjectREFR* CreateReference(RE::TESForm* base, RE::TESObjectCELL* cell, std::uint32_t formID,
 			RE::NiPoint3 position, std::initializer_list<RE::TESFile*> files = {});
+		// Fills a form type with `count` forms (ids from `firstFormID` up, from
+		// Skyrim.esm), each with the editor id `editorID(i)` set through its own
+		// setter; for tests and benchmarks that need many forms of one type.
+		void FillForms(RE::FormType type, std::uint32_t count, std::uint32_t firstFormID,
+			const std::function<std::string(std::uint32_t)>& editorID);
 		RE::TESFile* AddPluginFile(const char* name, std::uint8_t loadIndex);
 		RE::TESFile* file(std::string_view name) const;
 		void AppendForm(RE::FormType type, RE::TESForm* form);
+		// Attaches a cell extra-data entry that holds a form (image space, sky
+		// region or water type) at the front of the cell's list, under its lock.
+		RE::BSExtraData* AddCellExtraForm(RE::TESObjectCELL* cell, RE::ExtraDataType type, RE::TESForm* form);
+		// Replaces a form's list of defining files.
+		void SetFormFiles(RE::TESForm* form, std::initializer_list<RE::TESFile*> files);
+		// The form's load from one data file: its virtual slot 6.
+		bool LoadFormFromFile(RE::TESForm* form, RE::TESFile* file);
 		RE::TESForm* LookupForm(std::uint32_t formID) const;
 		template <class T>
 		void Append(RE::BSTArray<T>& array, const T& value);
@@ -111,6 +125,13 @@ namespace game
 		std::uint32_t forceWeatherCalls{ 0 };
 		std::uint32_t skyRefreshCalls{ 0 };
 		std::uint32_t updateNodeCalls{ 0 };
+		RE::NiUpdateData lastUpdateData{};
+		// Calls of the game's string set and release (from any thread).
+		std::atomic<std::uint32_t> fixedStringSets{ 0 };
+		std::atomic<std::uint32_t> fixedStringReleases{ 0 };
+		std::uint32_t quitSaveCalls{ 0 };
+		// The editor id each form's data gives it, whether or not its type keeps it.
+		std::unordered_map<std::uint32_t, std::string> dataEditorIDs;
 		std::vector<RE::TESObjectREFR*> deletedReferences;
 
 	private:
@@ -136,8 +157,9 @@ namespace game
 	void HeapFree(void* block);
 
 	template <class T>
-	void World::Append(RE::BSTArray<T>& array, const T& value)
+	void World::Append(RE::BSTArray<T>& array, const T& given)
 	{
+		const T value = given;  // `given` may be an element of this array
 		if (array.size == array.capacity) {
 			const std::uint32_t grown = array.capacity == 0 ? 8 : array.capacity * 2;
 			auto* data = static_cast<T*>(HeapAllocate(sizeof(T) * grown));

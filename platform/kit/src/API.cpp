@@ -42,6 +42,10 @@ namespace SKSE
 		auto& host = Host();
 		host.handle = loadInterface->GetPluginHandle();
 		host.messaging = QueryVersioned<MessagingInterface>(*loadInterface, InterfaceID::kMessaging);
+		if (host.messaging == nullptr) {
+			stl::report_and_fail("interface is null");
+		}
+		// No trampoline interface is allowed: hooks then get trampolines of their own.
 		host.trampoline = QueryVersioned<TrampolineInterface>(*loadInterface, InterfaceID::kTrampoline);
 		REL::IDDatabase::get().load(loadInterface->RuntimeVersion());
 	}

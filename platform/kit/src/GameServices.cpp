@@ -143,7 +143,8 @@ namespace RE
 	TESGlobal* TESDataHandler::LookupGlobal(std::string_view editorID)
 	{
 		for (TESForm* form : GetFormArray(FormType::Global)) {
-			if (form != nullptr && std::string_view(form->GetFormEditorID()) == editorID) {
+			const char* id = form != nullptr ? form->GetFormEditorID() : nullptr;
+			if (id != nullptr && std::string_view(id) == editorID) {
 				return static_cast<TESGlobal*>(form);
 			}
 		}
@@ -204,13 +205,13 @@ namespace RE
 
 	std::uint32_t TESObjectREFR::IncRefCount()
 	{
-		std::atomic_ref count(const_cast<std::uint32_t&>(handleRefCount));
+		std::atomic_ref count(handleRefCount);
 		return (count.fetch_add(1) + 1) & kRefCountMask;
 	}
 
 	std::uint32_t TESObjectREFR::DecRefCount()
 	{
-		std::atomic_ref count(const_cast<std::uint32_t&>(handleRefCount));
+		std::atomic_ref count(handleRefCount);
 		const std::uint32_t left = (count.fetch_sub(1) - 1) & kRefCountMask;
 		if (left == 0) {
 			static const auto destroy = GameFunction<void (*)(TESObjectREFR*)>(ID::TESObjectREFR_Delete);

@@ -13,6 +13,18 @@ namespace REL
 {
 	std::uintptr_t Module::base() { return reinterpret_cast<std::uintptr_t>(GetModuleHandleA(nullptr)); }
 
+	std::size_t Module::size()
+	{
+		// DOS header: e_lfanew at 0x3C; PE32+ optional header at +0x18 of the
+		// NT headers, SizeOfImage at +0x38 of it.
+		const auto* image = reinterpret_cast<const std::uint8_t*>(base());
+		std::int32_t peOffset = 0;
+		std::memcpy(&peOffset, image + 0x3C, sizeof(peOffset));
+		std::uint32_t sizeOfImage = 0;
+		std::memcpy(&sizeOfImage, image + peOffset + 0x18 + 0x38, sizeof(sizeOfImage));
+		return sizeOfImage;
+	}
+
 	IDDatabase& IDDatabase::get()
 	{
 		static IDDatabase database;

@@ -23,6 +23,16 @@ namespace vtlwin::sim
 	// that page fails and changes nothing.
 	VTL_WIN32_API_CPP void SetProtectFault(std::function<bool(void* page)> fault);
 
+	// Fault injection: when set and it returns true for a request (its exact
+	// address and size), VirtualProtect fails and changes nothing. Finer than
+	// the page fault: one entry of a table can be refused while its page's
+	// other entries are not.
+	VTL_WIN32_API_CPP void SetProtectRequestFault(std::function<bool(void* address, std::size_t size)> fault);
+
+	// Fault injection: when set and it returns true for a request at a fixed
+	// address, VirtualAlloc there fails as if the memory were taken.
+	VTL_WIN32_API_CPP void SetAllocFault(std::function<bool(void* address)> fault);
+
 	// Message boxes never block: each one is logged to stderr and kept here.
 	struct MessageBoxRecord
 	{

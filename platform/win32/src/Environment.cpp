@@ -1,6 +1,6 @@
 // The process environment as Windows keeps it: names compare without case.
-// Seeded from the real environment when the library is loaded; changes stay in
-// this table, so a ';'-separated PATH never reaches the real one.
+// Seeded from the real environment at its first use; changes stay in this
+// table, so a ';'-separated PATH never reaches the real one.
 #include "Internal.h"
 
 #include <algorithm>

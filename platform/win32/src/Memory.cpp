@@ -20,6 +20,8 @@ namespace
 	std::map<std::uintptr_t, DWORD> g_pages;                // page address -> protection
 	std::map<std::uintptr_t, std::size_t> g_allocations;  // VirtualAlloc'd regions
 	std::function<bool(void*)> g_protectFault;
+	std::function<bool(void*, std::size_t)> g_protectRequestFault;
+	std::function<bool(void*)> g_allocFault;
 
 	std::uintptr_t PageSize()
 	{
@@ -94,6 +96,18 @@ namespace vtlwin::sim
 		std::lock_guard guard(g_lock);
 		g_protectFault = std::move(fault);
 	}
+
+	void SetProtectRequestFault(std::function<bool(void*, std::size_t)> fault)
+	{
+		std::lock_guard guard(g_lock);
+		g_protectRequestFault = std::move(fault);
+	}
+
+	void SetAllocFault(std::function<bool(void*)> fault)
+	{
+		std::lock_guard guard(g_lock);
+		g_allocFault = std::move(fault);
+	}
 }
 
 BOOL VirtualProtect(LPVOID address, SIZE_T size, DWORD newProtect, PDWORD oldProtect)
@@ -106,6 +120,10 @@ BOOL VirtualProtect(LPVOID address, SIZE_T size, DWORD newProtect, PDWORD oldPro
 	std::lock_guard guard(g_lock);
 	const auto first = reinterpret_cast<std::uintptr_t>(address) & ~(PageSize() - 1);
 	const auto last = reinterpret_cast<std::uintptr_t>(address) + size;
+	if (g_protectRequestFault && g_protectRequestFault(address, size)) {
+		vtlwin::detail::SetLastError(5);  // ERROR_ACCESS_DENIED
+		return FALSE;
+	}
 	// A range that crosses a page boundary changes every page it touches.
 	for (auto page = first; page < last; page += PageSize()) {
 		if (g_protectFault && g_protectFault(reinterpret_cast<void*>(page))) {
@@ -130,6 +148,13 @@ LPVOID VirtualAlloc(LPVOID address, SIZE_T size, DWORD allocationType, DWORD pro
 	if (size == 0 || posix < 0 || (allocationType & (MEM_COMMIT | MEM_RESERVE)) == 0) {
 		vtlwin::detail::SetLastError(87);
 		return nullptr;
+	}
+	if (address != nullptr) {
+		std::lock_guard guard(g_lock);
+		if (g_allocFault && g_allocFault(address)) {
+			vtlwin::detail::SetLastError(487);  // ERROR_INVALID_ADDRESS
+			return nullptr;
+		}
 	}
 	const std::size_t length = (size + PageSize() - 1) & ~(PageSize() - 1);
 	int flags = MAP_PRIVATE | MAP_ANONYMOUS;

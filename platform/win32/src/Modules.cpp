@@ -30,8 +30,10 @@ namespace
 
 	std::vector<std::filesystem::path> SearchFolders()
 	{
-		// Windows' order for a bare name: the application's folder, the system
-		// folder, the current folder, then the folders of PATH (';'-separated).
+		// A bare name is searched for in the application's folder, the system
+		// folder, then the folders of PATH (';'-separated). The current folder is
+		// not searched, so a library left in whatever folder the game runs from
+		// is never picked up.
 		std::vector<std::filesystem::path> folders;
 		const auto mainPath = vtlwin::detail::MainModulePath();
 		if (!mainPath.empty()) {
@@ -40,8 +42,6 @@ namespace
 		if (auto system = SystemFolder(); !system.empty()) {
 			folders.push_back(std::move(system));
 		}
-		std::error_code ec;
-		folders.push_back(std::filesystem::current_path(ec));
 		bool found = false;
 		const auto path = vtlwin::detail::EnvironmentValue("PATH", &found);
 		std::size_t start = 0;
@@ -97,7 +97,12 @@ HMODULE GetModuleHandleA(LPCSTR moduleName)
 DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size)
 {
 	std::string path;
-	if (module == nullptr || module == static_cast<HMODULE>(g_mainBase)) {
+	void* mainBase = nullptr;
+	{
+		std::lock_guard guard(g_lock);
+		mainBase = g_mainBase;
+	}
+	if (module == nullptr || module == static_cast<HMODULE>(mainBase)) {
 		path = vtlwin::detail::MainModulePath();
 	} else {
 		vtlwin::detail::SetLastError(126);

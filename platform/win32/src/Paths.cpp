@@ -8,3 +8,10 @@ std::string vtlwin::ToNativePath(std::string_view path)
 	std::replace(native.begin(), native.end(), '\\', '/');
 	return native;
 }
+
+std::string vtlwin::ToWindowsPath(std::string_view path)
+{
+	std::string windows(path);
+	std::replace(windows.begin(), windows.end(), '/', '\\');
+	return windows;
+}

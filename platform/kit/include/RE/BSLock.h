@@ -8,8 +8,8 @@ namespace RE
 {
 	struct BSReadWriteLock
 	{
-		volatile std::uint32_t writerThread{};  // 00
-		volatile std::uint32_t lockCount{};     // 04
+		std::uint32_t writerThread{};  // 00  owner of the write lock, 0 when none
+		std::uint32_t lockCount{};     // 04
 	};
 	static_assert(sizeof(BSReadWriteLock) == 0x8);
 

@@ -60,10 +60,11 @@ namespace RE
 
 		void push_back(const T& value)
 		{
+			const T copy = value;  // `value` may be an element of this array
 			if (size == capacity) {
 				reserve(capacity == 0 ? 4 : capacity * 2);
 			}
-			data[size++] = value;
+			data[size++] = copy;
 		}
 
 		void clear() noexcept { size = 0; }

@@ -12,14 +12,53 @@ namespace RE
 {
 	struct BSExtraData
 	{
+		enum VSlot : std::size_t
+		{
+			kGetType = 1,
+		};
+
 		VTable vtbl;        // 00  slot 1 returns the entry's type number
 		BSExtraData* next;  // 08
+
+		std::uint32_t GetType() const { return VCall<std::uint32_t>(this, kGetType); }
 
 		// Entry storage comes from the game heap; fatal when it has none.
 		static void* operator new(std::size_t size);
 		static void operator delete(void* block);
 	};
 	static_assert(sizeof(BSExtraData) == 0x10);
+
+	// Type numbers of the extra data the editors reach.
+	enum class ExtraDataType : std::uint32_t
+	{
+		kCellWaterType = 3,
+		kCellSkyRegion = 8,
+		kCellImageSpace = 86,
+		kCellWaterEnvMap = 166,
+	};
+
+	struct TESForm;
+
+	// A cell's image space.
+	struct ExtraCellImageSpace : BSExtraData
+	{
+		TESForm* imageSpace;  // 10
+	};
+	static_assert(offsetof(ExtraCellImageSpace, imageSpace) == 0x10);
+
+	// A cell's sky region.
+	struct ExtraCellSkyRegion : BSExtraData
+	{
+		TESForm* skyRegion;  // 10
+	};
+	static_assert(offsetof(ExtraCellSkyRegion, skyRegion) == 0x10);
+
+	// A cell's water type.
+	struct ExtraCellWaterType : BSExtraData
+	{
+		TESForm* water;  // 10
+	};
+	static_assert(offsetof(ExtraCellWaterType, water) == 0x10);
 
 	struct PresenceBitfield
 	{

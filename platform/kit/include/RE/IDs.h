@@ -2,7 +2,7 @@
 // Address-library ids of the game functions, globals and virtual tables that
 // the kit itself reaches. The game registers each of them in its image.
 // Ids marked "kit" are the kit's own choice: the game's function exists but no
-// Part names its id.
+// published table names its id.
 
 #include <cstdint>
 
@@ -50,6 +50,36 @@ namespace RE::ID
 
 	// Scene objects.
 	inline constexpr std::uint64_t NiAVObject_UpdateNode = 68900;
+
+	// Game code, tables and switches that the plug-in's hooks patch. The names
+	// of the functions holding the patched calls are the kit's: they say what
+	// the game's code does there.
+	inline constexpr std::uint64_t Main_Quit = 35545;                     // calls the quit-time save at +0x35
+	inline constexpr std::uint64_t BSShader_BeginTechnique = 101341;      // begins with a jump to its body
+	inline constexpr std::uint64_t Renderer_SetVertexShader = 75550;
+	inline constexpr std::uint64_t Renderer_SetPixelShader = 75555;
+	inline constexpr std::uint64_t TESObjectREFR_Set3D = 12880;           // calls the fade-node set-up at +0x1F6
+	inline constexpr std::uint64_t MoveReferenceToCell = 39365;           // calls the cell move at +0x26A
+	inline constexpr std::uint64_t CallFlag_Apply = 18368;                // calls with a flag at +0x2D8
+	inline constexpr std::uint64_t bhkRigidBody_SaveBinary = 75964;       // calls the construction-record save at +0xE8
+	inline constexpr std::uint64_t bhkShape_SaveBinary = 76793;           // calls the construction-record save at +0x45
+	inline constexpr std::uint64_t NiSkinInstance_VTable = 286216;
+	inline constexpr std::uint64_t BSDismemberSkinInstance_VTable = 286217;
+	inline constexpr std::uint64_t TESWaterForm_VTable = 235712;
+	inline constexpr std::uint64_t StreamLoad_FlagObject_VTable = 287805;   // its NIF load sets a flag word at 0x18
+	inline constexpr std::uint64_t StreamLoad_ByteObject_VTable = 232007;   // its NIF load sets a byte at 0x32
+	inline constexpr std::uint64_t g_StartupSwitch = 513195;
+	inline constexpr std::uint64_t g_HDREnabled = 513463;
+	inline constexpr std::uint64_t g_ImageSpaceState = 527731;
+
+	// Run-time type records of the Havok shape classes whose construction
+	// records the NIF save writes field by field.
+	inline constexpr std::uint64_t NiRTTI_ShapeZeroRecord = 525198;     // 32 zero bytes, no record
+	inline constexpr std::uint64_t NiRTTI_ShapeFourWords = 525217;
+	inline constexpr std::uint64_t NiRTTI_ShapeTwoWords = 525207;
+	inline constexpr std::uint64_t NiRTTI_ShapeTwoWordsAlt = 525261;
+	inline constexpr std::uint64_t NiRTTI_ShapeOneWord = 525221;
+	inline constexpr std::uint64_t NiRTTI_ShapeTwoWordsTail = 525142;
 
 	// Input.
 	inline constexpr std::uint64_t g_InputEventSource = 516574;

@@ -14,13 +14,13 @@ namespace RE
 	struct NiRefObject
 	{
 		VTable vtbl;                        // 00
-		volatile std::uint32_t refCount;    // 08
+		std::uint32_t refCount;             // 08  changed atomically
 		std::uint32_t pad0C;                // 0C
 
-		std::uint32_t IncRefCount() { return std::atomic_ref(const_cast<std::uint32_t&>(refCount)).fetch_add(1) + 1; }
+		std::uint32_t IncRefCount() { return std::atomic_ref(refCount).fetch_add(1) + 1; }
 		std::uint32_t DecRefCount()
 		{
-			const auto left = std::atomic_ref(const_cast<std::uint32_t&>(refCount)).fetch_sub(1) - 1;
+			const auto left = std::atomic_ref(refCount).fetch_sub(1) - 1;
 			if (left == 0) {
 				VCall<void>(this, 1);  // destroy
 			}
@@ -77,24 +77,32 @@ namespace RE
 		T* _object{ nullptr };
 	};
 
-	// A class's run-time type record: its name, then its base class's record
-	// (null at the root).
+	// The run-time type record of a scene-object class; compared by address.
 	struct NiRTTI
 	{
-		const char* name;          // 00
-		const NiRTTI* baseRTTI;    // 08
+		const char* name;       // 00
+		const NiRTTI* baseRTTI;  // 08
 	};
-	static_assert(offsetof(NiRTTI, baseRTTI) == 0x08);
+	static_assert(sizeof(NiRTTI) == 0x10);
 
+	// Every scene object; its virtual operations by slot.
 	struct NiObject : NiRefObject
 	{
 		enum VSlot : std::size_t
 		{
+			kDestroy = 1,
 			kGetRTTI = 2,
+			kAsFadeNode = 5,            // the object when it is a fade node, else null
+			kAsRigidBody = 21,          // the object as a rigid body, else null
+			kLoadBinary = 24,           // (stream) loads the object's fields from a NIF stream
+			kRegisterStreamables = 26,  // (stream) -> bool: registers it and what it references
+			kReleaseCinfo = 43,         // Havok objects: (created flag) -> bool
+			kGetCinfo = 47,             // Havok objects: (bool* created) -> construction record
 		};
 
 		const NiRTTI* GetRTTI() const { return VCall<const NiRTTI*>(const_cast<NiObject*>(this), kGetRTTI); }
 	};
+	static_assert(sizeof(NiObject) == 0x10);
 
 	struct NiObjectNET : NiObject
 	{

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "RE/BSList.h"
+#include "RE/BSTArray.h"
 #include "RE/TESForm.h"
 #include "RE/VCall.h"
 
@@ -30,11 +32,29 @@ namespace RE
 
 	struct TESWeather : TESForm
 	{
-		// The record's fields belong to the weather panel; the store's layout
-		// reaches to the four image spaces at 0x7D8.
-		std::uint8_t body[0x800 - 0x20];  // 20
+		// One entry of the weather's sound list.
+		struct WeatherSound
+		{
+			std::uint32_t soundFormID;  // 0  a sound descriptor's form id
+			std::uint32_t type;         // 4  0 default, 1 precipitation, 2 wind, 3 thunder
+		};
+
+		// The record's other fields belong to the weather panel.
+		std::uint8_t body[0x7D8 - 0x20];          // 020
+		TESForm* imageSpaces[4];                  // 7D8  one per time of day
+		TESForm* volumetricLighting[4];           // 7F8  one per time of day
+		TESForm* precipitation;                   // 818  shader particle geometry
+		BSTArray<TESForm*> skyStatics;            // 820
+		BSSimpleList<WeatherSound*> sounds;       // 838
+		std::uint8_t pad848[0x900 - 0x848];       // 848
 	};
-	static_assert(sizeof(TESWeather) == 0x800);
+	static_assert(offsetof(TESWeather, imageSpaces) == 0x7D8);
+	static_assert(offsetof(TESWeather, volumetricLighting) == 0x7F8);
+	static_assert(offsetof(TESWeather, precipitation) == 0x818);
+	static_assert(offsetof(TESWeather, skyStatics) == 0x820);
+	static_assert(offsetof(TESWeather, sounds) == 0x838);
+	static_assert(sizeof(TESWeather::WeatherSound) == 0x8);
+	static_assert(sizeof(TESWeather) == 0x900);
 
 	struct Sky
 	{

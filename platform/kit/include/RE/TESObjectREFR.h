@@ -31,7 +31,7 @@ namespace RE
 		static constexpr std::uint32_t kRefCountMask = 0x3FF;
 
 		VTable handleVtbl;               // 20
-		volatile std::uint32_t handleRefCount;  // 28
+		std::uint32_t handleRefCount;    // 28  changed atomically
 		std::uint32_t pad2C;             // 2C
 		std::uint64_t pad30;             // 30
 		std::uint64_t pad38;             // 38
@@ -136,13 +136,15 @@ namespace RE
 		std::uint32_t waterState110;          // 110
 		std::uint8_t pad114[0x128 - 0x114];   // 114
 		LoadedCellData* loadedData;           // 128
-		std::uint8_t pad130[0x138 - 0x130];   // 130
+		TESForm* lightingTemplate;            // 130
 
 		bool IsInterior() const { return (cellFlags & kInterior) != 0; }
 		bool HasWater() const { return (cellFlags & kHasWater) != 0; }
 	};
 	static_assert(offsetof(TESObjectCELL, cellFlags) == 0x40);
 	static_assert(offsetof(TESObjectCELL, exteriorData) == 0x60);
+	static_assert(offsetof(TESObjectCELL, extraList) == 0x48);
+	static_assert(offsetof(TESObjectCELL, lightingTemplate) == 0x130);
 	static_assert(offsetof(TESObjectCELL, waterStateE0) == 0xE0);
 	static_assert(offsetof(TESObjectCELL, waterStateF8) == 0xF8);
 	static_assert(offsetof(TESObjectCELL, waterState110) == 0x110);

@@ -20,6 +20,8 @@ namespace REL
 	public:
 		// The base of the game's image (the process's main module).
 		static std::uintptr_t base();
+		// The module's size in memory, from its PE headers (SizeOfImage).
+		static std::size_t size();
 	};
 
 	class IDDatabase

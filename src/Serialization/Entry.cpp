@@ -1,0 +1,79 @@
+#include "Serialization/Entry.h"
+
+#include <array>
+
+#include "Serialization/Encodings.h"
+#include "Serialization/References.h"
+
+namespace VTL::SSerializer
+{
+	namespace
+	{
+		struct RecordType
+		{
+			RE::FormType type;
+			RecordWriter write;
+		};
+
+		// The record types the outside writer takes. Each type's writer comes
+		// with its record panel; until it exists the type's "Form" is null.
+		constexpr std::array<RecordType, 8> kRecordTypes{ {
+			{ RE::FormType::Weather, nullptr },
+			{ RE::FormType::ShaderParticleGeometryData, nullptr },
+			{ RE::FormType::Cell, nullptr },
+			{ RE::FormType::Reference, nullptr },
+			{ RE::FormType::Water, nullptr },
+			{ RE::FormType::ImageSpace, nullptr },
+			{ RE::FormType::LightingMaster, nullptr },
+			{ RE::FormType::VolumetricLighting, nullptr },
+		} };
+
+		nlohmann::json ToArray(const FileNames& names)
+		{
+			nlohmann::json array = nlohmann::json::array();
+			for (const auto& name : names) {
+				array.push_back(name);
+			}
+			return array;
+		}
+
+		nlohmann::json CollectReferences(RE::TESForm& form)
+		{
+			switch (form.GetFormType()) {
+			case RE::FormType::Weather:
+				return ToArray(GetReferences(static_cast<const RE::TESWeather&>(form)));
+			case RE::FormType::Cell:
+				return ToArray(GetReferences(static_cast<RE::TESObjectCELL&>(form)));
+			case RE::FormType::Water:
+				return ToArray(GetReferences(static_cast<const RE::TESWaterForm&>(form)));
+			default:
+				return nlohmann::json::array();
+			}
+		}
+	}
+
+	RecordWriter GetRecordWriter(RE::FormType type)
+	{
+		for (const auto& recordType : kRecordTypes) {
+			if (recordType.type == type) {
+				return recordType.write;
+			}
+		}
+		return nullptr;
+	}
+
+	nlohmann::json BuildEntry(RE::TESForm& form)
+	{
+		nlohmann::json record;
+		if (const RecordWriter write = GetRecordWriter(form.GetFormType())) {
+			write(record, form);
+		}
+		nlohmann::json entry = nlohmann::json::object();
+		entry["Master"] = GetMasterName(form.formID);
+		entry["Override"] = GetOverrideName(form);
+		entry["FormKey"] = GetFormKey(&form);
+		entry["Form"] = std::move(record);
+		entry["References"] = CollectReferences(form);
+		return entry;
+	}
+}
