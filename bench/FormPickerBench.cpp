@@ -102,6 +102,8 @@ namespace
 				return std::string(first[i % 10]) + second[(i / 10) % 10] + third[(i / 100) % 10] + std::to_string(i / 1000);
 			});
 			ui = std::make_unique<vtlui::Driver>([this] { Draw(); });
+			// ImGui's work only: the rasteriser has a benchmark of its own.
+			ui->input().SetRasterising(false);
 			ui->Frame();
 		}
 

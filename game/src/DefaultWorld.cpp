@@ -2,6 +2,7 @@
 // forms of the types the editor's panels edit, a worldspace with a 5 x 5 grid
 // of loaded exterior cells, an interior cell, the player and a few references.
 #include "Internal.h"
+#include "game/Engine.h"
 #include "game/World.h"
 
 namespace game
@@ -159,6 +160,11 @@ namespace game
 		};
 
 		LinkDefaultRecords(world);
+		// An object with a flag-carrying update, which the game runs every frame.
+		world.flagHolder = world.Create<FlagHolder>();
+		world.flagHolder->values = world.Create<FlagValues>();
+		world.flagHolder->values->values[2] = 0.5f;
+
 		PublishWorldSingletons(world);
 	}
 }

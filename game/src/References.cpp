@@ -1,5 +1,6 @@
 // References, the player, the world manager and the player camera.
 #include "Internal.h"
+#include "game/Engine.h"
 #include "Traps.h"
 #include "game/World.h"
 
@@ -71,15 +72,17 @@ namespace game
 			CreateForm(actor ? RE::FormType::ActorCharacter : RE::FormType::Reference, formID, nullptr, files));
 		reference->baseObject = base;
 		reference->position = position;
-		reference->parentCell = cell;
 		reference->handleRefCount = 1;  // the cell's own count
-		if (cell != nullptr) {
-			Append(cell->references, reference);
+		{
+			std::lock_guard guard(_handleLock);
+			const RE::RefHandle handle = _nextHandle++;
+			_handles[handle] = reference;
+			_handleOf[reference] = handle;
 		}
-		std::lock_guard guard(_handleLock);
-		const RE::RefHandle handle = _nextHandle++;
-		_handles[handle] = reference;
-		_handleOf[reference] = handle;
+		// The game places it through its own code: the move into its cell, then
+		// its 3D set-up (none loaded yet), each with the call that plug-ins patch.
+		MoveReferenceToCell(reference, cell);
+		Set3D(reference, reference->loaded3D);
 		return reference;
 	}
 }

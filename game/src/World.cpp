@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "Internal.h"
+#include "game/Engine.h"
 #include "game/Input.h"
 #include "game/Renderer.h"
 
@@ -102,6 +103,11 @@ namespace game
 			}
 		}
 		RenderShaderPasses();
+		// The game's own update of its flag-carrying object, with the call
+		// that plug-ins patch.
+		if (flagHolder != nullptr) {
+			ApplyCallFlag(flagHolder, nullptr);
+		}
 	}
 
 	void* World::AllocatePermanent(std::size_t size, std::size_t alignment)

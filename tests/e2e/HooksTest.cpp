@@ -117,8 +117,21 @@ TEST_F(HooksEndToEnd, TheGamesOwnPathsRunThePluginsReplacements)
 	EXPECT_EQ(river->noiseTextures[0].path.data, nullptr);
 	EXPECT_EQ(river->sunSpecularPower, 1000000.0f);
 
+	// The game placed its references through its own move, which the hook
+	// fixes up: every reference of the player's cell carries the moved float.
+	for (RE::TESObjectREFR* reference : world.player->parentCell->references) {
+		float value = 0.0f;
+		std::memcpy(&value, reinterpret_cast<const std::uint8_t*>(reference) + game::kCellMoveFloatOffset, sizeof(value));
+		EXPECT_EQ(value, 50000.0f) << std::hex << reference->formID;
+	}
+	// Its own flag-carrying update runs each frame: the hook's flag (one of six
+	// floats set) replaces the game's own (the first float only).
+	ASSERT_NE(world.flagHolder, nullptr);
+	world.flagHolder->flag = false;
+
 	// Frames begin techniques through the hook, which binds the game's shaders.
 	host->RunFrames(2);
+	EXPECT_TRUE(world.flagHolder->flag);
 	EXPECT_EQ(game::ShaderState().ownTechniqueBegins, 0u);
 	EXPECT_EQ(game::ShaderState().vertexShaderSets, 2 * game::ShaderState().shaders.size());
 	EXPECT_NE(game::ShaderState().pixelShader, nullptr);

@@ -265,11 +265,11 @@ TEST_F(FormPickerTest, FilteredKeysFollowTheRankedOrder)
 TEST_F(FormPickerTest, TheListShowsAtMost15RowsAndAQuarter)
 {
 	std::vector<std::string> names;
-	for (int i = 0; i < 14; ++i) {
+	for (int i = 0; i < 12; ++i) {
 		names.push_back(fmt::format("Item{:02}", i));
 	}
 	names.insert(names.end(), { "Xylophone", "Xenon", "Box" });
-	Fill(kWithNone, names);  // with "NONE": 18 items
+	Fill(kWithNone, names);  // with "NONE": 16 items
 	ui.Frame();
 	ASSERT_TRUE(Open("Keyword"));
 	ui.Frame();
@@ -376,10 +376,16 @@ TEST_F(FormPickerTest, GameTypesGetOneListPerInstance)
 	EXPECT_THAT(callers, testing::UnorderedElementsAreArray(labelsOf(RE::FormType::ImageSpace)));
 	EXPECT_THAT(weathers, testing::UnorderedElementsAreArray(labelsOf(RE::FormType::Weather)));
 
-	// The weather picker starts on the current weather and writes its choice.
+	// The weather picker starts on the current weather and writes its choice:
+	// one row down from it (or the last row, when it is last).
+	const auto current = std::find(weathers.begin(), weathers.end(), Label(RE::GetSkyState()->currentWeather));
+	ASSERT_NE(current, weathers.end());
+	const std::string expected = current + 1 != weathers.end() ? *(current + 1) : *current;
 	ASSERT_TRUE(Open("Current weather"));
+	ui.PressKey(ImGuiKey_DownArrow);
 	ui.PressKey(ImGuiKey_Enter);
-	EXPECT_EQ(weather, RE::GetSkyState()->currentWeather);
+	ASSERT_NE(weather, nullptr);
+	EXPECT_EQ(Label(weather), expected);
 }
 
 TEST_F(FormPickerTest, AListTheGameHeapCannotHoldEndsTheProcess)

@@ -108,14 +108,18 @@ namespace vtlui
 	{
 		auto& b = *_backend;
 		vtlwin::sim::AdvanceClock(static_cast<std::int64_t>(static_cast<double>(seconds) * 1e9));
-		b.context->OMSetRenderTargets(1, &b.view, nullptr);
-		b.context->ClearRenderTargetView(b.view, kBackground);
+		if (_rasterising) {
+			b.context->OMSetRenderTargets(1, &b.view, nullptr);
+			b.context->ClearRenderTargetView(b.view, kBackground);
+		}
 		ImGui_ImplDX11_NewFrame();
 		ImGui_ImplWin32_NewFrame();
 		ImGui::NewFrame();
 		draw();
 		ImGui::Render();
-		ImGui_ImplDX11_RenderDrawData(ImGui::GetDrawData());
+		if (_rasterising) {
+			ImGui_ImplDX11_RenderDrawData(ImGui::GetDrawData());
+		}
 	}
 
 	ImVec2 Frames::DisplaySize() const { return ImGui::GetIO().DisplaySize; }

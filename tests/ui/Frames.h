@@ -40,11 +40,17 @@ namespace vtlui
 
 		ImVec2 DisplaySize() const;
 
+		// With rasterising off, a frame is ImGui's work alone (input, NewFrame,
+		// the draw, Render) and the back buffer keeps the last picture drawn;
+		// benchmarks time ImGui so.
+		void SetRasterising(bool on) { _rasterising = on; }
+
 		// Writes the last frame's picture as a PNG.
 		bool Screenshot(const std::filesystem::path& file);
 
 	private:
 		struct Backend;
 		std::unique_ptr<Backend> _backend;
+		bool _rasterising{ true };
 	};
 }

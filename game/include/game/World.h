@@ -24,6 +24,7 @@ namespace game
 	class Input;
 	class Renderer;
 	World& TheWorld();
+	struct FlagHolder;
 
 	// Scene-object classes the game makes objects of.
 	enum class SceneClass
@@ -126,6 +127,8 @@ namespace game
 		std::uint32_t skyRefreshCalls{ 0 };
 		std::uint32_t updateNodeCalls{ 0 };
 		RE::NiUpdateData lastUpdateData{};
+		// The object whose update the game runs every frame with a flag call.
+		FlagHolder* flagHolder{ nullptr };
 		// Calls of the game's string set and release (from any thread).
 		std::atomic<std::uint32_t> fixedStringSets{ 0 };
 		std::atomic<std::uint32_t> fixedStringReleases{ 0 };

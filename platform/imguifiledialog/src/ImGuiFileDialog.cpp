@@ -63,6 +63,11 @@ namespace IGFD
 			folder = std::filesystem::current_path(ec) / folder;
 		}
 		_folder = folder.lexically_normal();
+		// "W/" (a root with no folder part) names W itself: without the trailing
+		// separator, the first "Up" goes to W's parent.
+		if (_folder.filename().empty() && _folder.has_relative_path()) {
+			_folder = _folder.parent_path();
+		}
 		_fileName = given.filename().string();
 		ReadFolder();
 	}
