@@ -151,8 +151,14 @@ namespace VTL
 
 		ImGui::CreateContext();
 		ImGui::GetIO().MouseDrawCursor = true;
-		ImGui_ImplWin32_Init(swapChainDesc->OutputWindow);
-		ImGui_ImplDX11_Init(*device, *immediateContext);
+		// Without both back ends no frame can be drawn: the overlay stays down.
+		if (!ImGui_ImplWin32_Init(swapChainDesc->OutputWindow)) {
+			return result;
+		}
+		if (!ImGui_ImplDX11_Init(*device, *immediateContext)) {
+			ImGui_ImplWin32_Shutdown();
+			return result;
+		}
 		gameWindow.store(swapChainDesc->OutputWindow);
 		imguiReady.store(true);
 		return result;

@@ -182,6 +182,9 @@ namespace VTL
 		if (imguiReady.load()) {
 			std::lock_guard guard(inputLock);
 			ReleaseHeldInput(ImGui::GetIO());
+			// What the last shown frame wanted is stale once the editor is
+			// away: until a new frame is drawn, no window claims a release.
+			releaseWanted = false;
 		}
 	}
 
