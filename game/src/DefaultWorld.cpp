@@ -129,6 +129,7 @@ namespace game
 		world.CreateReference(Find(world, 0x6A8F0), grid->cells[0], 0x0001A005, { -8192, -8192, 0 }, { skyrim, dawnguard });
 
 		world.camera = world.Create<RE::PlayerCamera>();
+		SetUpPlayerCamera(world);
 
 		world.sky = world.Create<RE::Sky>();
 		SetClimate(world.sky, climate);

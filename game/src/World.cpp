@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "Internal.h"
+#include "game/Display.h"
 
 namespace game
 {
@@ -64,6 +65,8 @@ namespace game
 		RegisterShaders(_image, *this);
 		RegisterNif(_image, *this);
 		RegisterEngine(_image, *this);
+		RegisterDisplay(_image, *this);
+		RegisterCameras(_image, *this);
 	}
 
 	void World::LoadData()
@@ -86,13 +89,16 @@ namespace game
 				scale = static_cast<RE::TESGlobal*>(form);
 			}
 		}
-		if (hour != nullptr && scale != nullptr) {
-			hour->value += static_cast<float>(seconds * scale->value / 3600.0);
+		if (hour != nullptr && scale != nullptr && !IsTimeFrozen()) {
+			const auto passed = static_cast<float>(seconds * scale->value / 3600.0);
+			hour->value += passed;
 			while (hour->value >= 24.0f) {
 				hour->value -= 24.0f;
 			}
+			AdvanceWeather(*this, passed);
 		}
 		RenderShaderPasses();
+		QueueRenderPasses(*this);
 	}
 
 	void* World::AllocatePermanent(std::size_t size, std::size_t alignment)

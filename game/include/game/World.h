@@ -23,6 +23,9 @@ namespace game
 	class World;
 	World& TheWorld();
 
+	// Game hours between two weather changes the game makes by itself.
+	inline constexpr float kHoursPerWeather = 2.0f;
+
 	// Slot counts of the game's virtual tables; unused slots trap.
 	inline constexpr std::size_t kFormVTableSlots = 200;
 	inline constexpr std::size_t kObjectVTableSlots = 64;
@@ -93,6 +96,8 @@ namespace game
 
 		// Counters the tests read.
 		std::uint32_t forceWeatherCalls{ 0 };
+		// The game's own weather changes (every kHoursPerWeather game hours).
+		std::uint32_t weatherChanges{ 0 };
 		std::uint32_t skyRefreshCalls{ 0 };
 		std::uint32_t updateNodeCalls{ 0 };
 		RE::NiUpdateData lastUpdateData{};
