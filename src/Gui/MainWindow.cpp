@@ -7,6 +7,8 @@
 #include <RE/Skyrim.h>
 #include <imgui.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "Core/ShaderCache.h"
@@ -347,23 +349,29 @@ namespace VTL
 	SMainWindow::PoolCounts SMainWindow::CountRenderPasses(std::size_t pool)
 	{
 		PoolCounts counts;
-		const RE::BSRenderPassPool& record = RE::GetRenderPassPools()[pool];
-		if (record.passes == nullptr) {
+		const RE::BSRenderPass* passes = RE::GetRenderPassPools()[pool].passes;
+		if (passes == nullptr) {
 			return counts;
 		}
+		// Counted in locals: the walk over 65535 passes is the window's
+		// costliest part, and stores into the result could alias the passes.
+		std::uint32_t inUse = 0;
+		std::uint32_t byType[RE::kShaderTypeCount]{};
 		for (std::uint32_t i = 0; i < RE::BSRenderPassPool::kPassCount; ++i) {
-			const RE::BSRenderPass& pass = record.passes[i];
+			const RE::BSRenderPass& pass = passes[i];
 			if (pass.inUse == 0) {
 				continue;
 			}
-			++counts.inUse;
+			++inUse;
 			if (pass.shaderProperty != nullptr && pass.shader != nullptr) {
 				const std::int32_t type = pass.shader->shaderType;
 				if (type >= 0 && type < RE::kShaderTypeCount) {
-					++counts.byType[type];
+					++byType[type];
 				}
 			}
 		}
+		counts.inUse = inUse;
+		std::copy(std::begin(byType), std::end(byType), std::begin(counts.byType));
 		return counts;
 	}
 
