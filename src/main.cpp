@@ -5,6 +5,8 @@
 #include <SKSE/Logger.h>
 #include <spdlog/sinks/basic_file_sink.h>
 
+#include "Gui.h"
+
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -59,10 +61,19 @@ void MessageHandler(SKSE::MessagingInterface::Message* message)
 	switch (message->type) {
 	case SKSE::MessagingInterface::kPostLoad:
 		SKSE::log::info("{:*^30}", "HOOKS");
+		VTL::Gui::GetSingleton();
 		break;
 	case SKSE::MessagingInterface::kPostPostLoad:
 		VTL::Hooks::Install();
 		break;
+	case SKSE::MessagingInterface::kDataLoaded: {
+		auto* source = RE::BSInputDeviceManager::GetSingleton();
+		auto* gui = VTL::Gui::GetSingleton();
+		if (source != nullptr) {
+			source->AddSink(gui);
+		}
+		break;
+	}
 	default:
 		break;
 	}

@@ -128,6 +128,22 @@ namespace game
 		world.CreateReference(Find(world, 0x18), centre, 0x0001A004, { 0, -2000, -50 }, { skyrim });
 		world.CreateReference(Find(world, 0x6A8F0), grid->cells[0], 0x0001A005, { -8192, -8192, 0 }, { skyrim, dawnguard });
 
+		// The water of the exterior cells: each holds a water object whose
+		// shape is a counted scene object.
+		for (int i = 0; i < kGridSide * kGridSide; ++i) {
+			RE::TESObjectCELL* cell = grid->cells[i];
+			auto* loaded = world.Create<RE::LoadedCellData>();
+			loaded->water = world.Create<RE::CellWaterData>();
+			loaded->water->objectCount = 3;
+			loaded->water->objects = world.Create<RE::WaterObjectHolder>();
+			loaded->water->objects->object = world.Create<RE::WaterObject>();
+			loaded->water->objects->object->shape = world.CreateSceneObject(SceneClass::Node, "WaterShape");
+			cell->loadedData = loaded;
+			cell->waterStateE0 = 1;
+			cell->waterStateF8 = 2;
+			cell->waterState110 = 3;
+		}
+
 		world.camera = world.Create<RE::PlayerCamera>();
 		SetUpPlayerCamera(world);
 
@@ -135,6 +151,13 @@ namespace game
 		SetClimate(world.sky, climate);
 		world.sky->currentWeather = static_cast<RE::TESWeather*>(Find(world, 0x81A));
 		world.sky->defaultWeather = world.sky->currentWeather;
+		world.skyColours = {
+			{ 0x0000081A, 0x6EA0DC },  // SkyrimClear
+			{ 0x0000C821, 0x96A0AA },  // SkyrimCloudy
+			{ 0x0010A241, 0x646E78 },  // SkyrimOvercastRain
+			{ 0x000C8220, 0xC8CDD7 },  // SkyrimStormSnow
+			{ 0x0200D9F2, 0x5A3C78 },  // DLC1SoulCairnWeather
+		};
 
 		LinkDefaultRecords(world);
 		PublishWorldSingletons(world);

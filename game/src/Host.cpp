@@ -7,12 +7,19 @@
 #include <REL/IDDatabaseFormat.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <thread>
 
 #include "game/Engine.h"
+#include "Internal.h"
 #include "game/Image.h"
+#include "game/Input.h"
+#include "game/Renderer.h"
 #include "game/World.h"
 
 namespace game
@@ -28,6 +35,8 @@ namespace game
 		Host::Interfaces* g_interfaces = nullptr;
 		constexpr std::uint32_t kHostVersion = 0x02000110;
 		constexpr std::size_t kBranchPoolSize = 0x10000;
+		// How often the input thread looks at the devices.
+		constexpr auto kInputPollPeriod = std::chrono::microseconds(500);
 	}
 
 	struct Host::Interfaces
@@ -180,6 +189,7 @@ namespace game
 		LoadPlugins();
 		SendMessage(SKSE::MessagingInterface::kPostLoad);
 		SendMessage(SKSE::MessagingInterface::kPostPostLoad);
+		CreateDevice();
 		LoadData();
 		SendMessage(SKSE::MessagingInterface::kDataLoaded);
 	}
@@ -196,6 +206,9 @@ namespace game
 		_world->RegisterInImage();
 		_image->Seal(executablePath(), pluginsDir() / REL::format::FileName(_options.runtime), _options.runtime,
 			_options.faults.missingIds);
+		BindImports(*_image, _world->faults());
+		// Windows time is game time: every frame advances it by its length.
+		vtlwin::sim::SetManualClock(true);
 
 		_interfaces->pool = AllocateBranchPool(_image->base(), _image->size());
 		vtlwin::sim::SetAllocFault([](void*) { return g_faults != nullptr && g_faults->noFreeMemoryNearImage; });
@@ -266,13 +279,101 @@ namespace game
 		return { reinterpret_cast<std::uintptr_t>(_interfaces->pool), _interfaces->pool != nullptr ? kBranchPoolSize : 0 };
 	}
 
+	void Host::CreateDevice()
+	{
+		const bool created = _world->renderer().CreateDevice();
+		Log(created ? "device created" : "no device");
+	}
+
 	void Host::LoadData() { _world->LoadData(); }
+
+	Input& Host::input() { return _world->input(); }
+	Renderer& Host::renderer() { return _world->renderer(); }
+
+	void Host::GameFrame(int frame, double seconds)
+	{
+		if (_hooks.beforeFrame) {
+			_hooks.beforeFrame(frame);
+		}
+		vtlwin::sim::AdvanceClock(static_cast<std::int64_t>(seconds * 1e9));
+		_world->input().Poll(seconds);
+		_world->Update(seconds);
+	}
+
+	void Host::RenderFrame(int frame)
+	{
+		_world->renderer().RenderFrame();
+		if (_hooks.afterPresent) {
+			_hooks.afterPresent(frame);
+		}
+	}
 
 	void Host::RunFrames(int count, double secondsPerFrame)
 	{
-		for (int i = 0; i < count; ++i) {
-			_world->Update(secondsPerFrame);
+		for (int i = 0; i < count; ++i, ++_frame) {
+			GameFrame(_frame, secondsPerFrame);
+			RenderFrame(_frame);
 		}
+	}
+
+	void Host::RunThreaded(int count, double secondsPerFrame)
+	{
+		const int first = _frame;
+		const int end = first + count;
+		std::mutex lock;
+		std::condition_variable changed;
+		int posted = first - 1;    // the last frame handed to the render thread
+		int rendered = first - 1;  // the last frame it presented
+		std::atomic<bool> stop{ false };
+
+		// The input thread polls the devices at its own pace and dispatches
+		// what changed, whatever the other threads are doing.
+		std::thread input([&] {
+			using Clock = std::chrono::steady_clock;
+			auto last = Clock::now();
+			const auto poll = [&] {
+				const auto now = Clock::now();
+				_world->input().Poll(std::chrono::duration<double>(now - last).count());
+				last = now;
+			};
+			while (!stop.load()) {
+				poll();
+				std::this_thread::sleep_for(kInputPollPeriod);
+			}
+			poll();
+		});
+		std::thread render([&] {
+			for (int frame = first; frame < end; ++frame) {
+				{
+					std::unique_lock guard(lock);
+					changed.wait(guard, [&] { return posted >= frame; });
+				}
+				RenderFrame(frame);
+				{
+					std::lock_guard guard(lock);
+					rendered = frame;
+				}
+				changed.notify_all();
+			}
+		});
+		// The game's own thread: it updates a frame while the one before is
+		// rendered.
+		for (int frame = first; frame < end; ++frame) {
+			if (_hooks.beforeFrame) {
+				_hooks.beforeFrame(frame);
+			}
+			vtlwin::sim::AdvanceClock(static_cast<std::int64_t>(secondsPerFrame * 1e9));
+			_world->Update(secondsPerFrame);
+			std::unique_lock guard(lock);
+			changed.wait(guard, [&] { return rendered >= frame - 1; });
+			posted = frame;
+			guard.unlock();
+			changed.notify_all();
+		}
+		render.join();
+		stop.store(true);
+		input.join();
+		_frame = end;
 	}
 
 	void Host::Quit()

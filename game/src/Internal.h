@@ -3,6 +3,7 @@
 
 #include <RE/Skyrim.h>
 
+#include "game/Faults.h"
 #include "game/Image.h"
 
 namespace game
@@ -25,6 +26,16 @@ namespace game
 
 	// Each frame's draws: one technique begin per game shader.
 	void RenderShaderPasses();
+	void RegisterImports(Image& image);
+	void RegisterInput(Image& image, World& world);
+	void RegisterPick(Image& image, World& world);
+	void RegisterWater(Image& image, World& world);
+	void RegisterScene(Image& image, World& world);
+
+	// Binds the image's imports once it is sealed, as the loader does.
+	void BindImports(Image& image, const Faults& faults);
+	// The import address table's slot of D3D11CreateDeviceAndSwapChain.
+	void* const* D3D11CreateImportSlot();
 
 	void LoadDefaultWorld(World& world);
 	void LinkDefaultRecords(World& world);

@@ -17,8 +17,17 @@ namespace game
 		}
 
 		RE::NiAVObject* Get3D(RE::TESObjectREFR* reference) { return reference->loaded3D; }
-		void Disable(RE::TESObjectREFR* reference) { reference->formFlags |= RE::TESForm::kDisabled; }
-		void Enable(RE::TESObjectREFR* reference) { reference->formFlags &= ~RE::TESForm::kDisabled; }
+		void Disable(RE::TESObjectREFR* reference)
+		{
+			reference->formFlags |= RE::TESForm::kDisabled;
+			TheWorld().enableChanges.push_back({ reference, false });
+		}
+
+		void Enable(RE::TESObjectREFR* reference)
+		{
+			reference->formFlags &= ~RE::TESForm::kDisabled;
+			TheWorld().enableChanges.push_back({ reference, true });
+		}
 		void Delete(RE::TESObjectREFR* reference) { TheWorld().deletedReferences.push_back(reference); }
 	}
 
@@ -67,6 +76,10 @@ namespace game
 		if (cell != nullptr) {
 			Append(cell->references, reference);
 		}
+		std::lock_guard guard(_handleLock);
+		const RE::RefHandle handle = _nextHandle++;
+		_handles[handle] = reference;
+		_handleOf[reference] = handle;
 		return reference;
 	}
 }

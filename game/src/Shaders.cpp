@@ -3,7 +3,7 @@
 // to its body, so a plug-in can take the whole function over.
 #include "Code.h"
 #include "Internal.h"
-#include "game/Renderer.h"
+#include "game/Shaders.h"
 #include "game/World.h"
 
 namespace game
@@ -62,14 +62,14 @@ namespace game
 
 		void SetVertexShader(void*, RE::BSGraphics::VertexShader* shader)
 		{
-			auto& renderer = Renderer();
+			auto& renderer = ShaderState();
 			renderer.vertexShader = shader;
 			++renderer.vertexShaderSets;
 		}
 
 		void SetPixelShader(void*, RE::BSGraphics::PixelShader* shader)
 		{
-			auto& renderer = Renderer();
+			auto& renderer = ShaderState();
 			renderer.pixelShader = shader;
 			++renderer.pixelShaderSets;
 		}
@@ -78,7 +78,7 @@ namespace game
 		// no pixel shader and does not need one.
 		bool OwnBeginTechnique(RE::BSShader* shader, std::int32_t vertexDescriptor, std::int32_t pixelDescriptor, bool skipPixelShader)
 		{
-			++Renderer().ownTechniqueBegins;
+			++ShaderState().ownTechniqueBegins;
 			auto* vertex = Find(shader->vertexShaders, shader->vertexShaderCount, static_cast<std::uint32_t>(vertexDescriptor));
 			auto* pixel = Find(shader->pixelShaders, shader->pixelShaderCount, static_cast<std::uint32_t>(pixelDescriptor));
 			if (vertex == nullptr || (pixel == nullptr && !skipPixelShader)) {
@@ -90,9 +90,9 @@ namespace game
 		}
 	}
 
-	RendererState& Renderer()
+	ShaderRendererState& ShaderState()
 	{
-		static RendererState state;
+		static ShaderRendererState state;
 		return state;
 	}
 
@@ -134,7 +134,7 @@ namespace game
 		code::AddJumpingFunction(image, RE::ID::BSShader_BeginTechnique, image.AddStub(reinterpret_cast<const void*>(&OwnBeginTechnique)));
 
 		// Lighting and sky, with a free entry that still holds an old record.
-		auto& shaders = Renderer().shaders;
+		auto& shaders = ShaderState().shaders;
 		shaders.push_back(CreateShader(6, "Lighting", { { 0x1 }, { 0x9, true }, { 0x5 }, { 0x81 } }, { { 0x1 }, { 0x5 }, { 0x81, true } }));
 		shaders.push_back(CreateShader(2, "Sky", { { 0x2 } }, { { 0x2 } }));
 	}
@@ -142,7 +142,7 @@ namespace game
 	// Each frame draws once with every shader's first technique.
 	void RenderShaderPasses()
 	{
-		for (RE::BSShader* shader : Renderer().shaders) {
+		for (RE::BSShader* shader : ShaderState().shaders) {
 			BeginTechnique(shader, static_cast<std::int32_t>(shader->vertexShaders[0].record->id),
 				static_cast<std::int32_t>(shader->pixelShaders[0].record->id), false);
 		}

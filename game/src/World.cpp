@@ -5,6 +5,8 @@
 
 #include "Internal.h"
 #include "game/Display.h"
+#include "game/Input.h"
+#include "game/Renderer.h"
 
 namespace game
 {
@@ -45,7 +47,9 @@ namespace game
 		return *g_world;
 	}
 
-	World::World(Image& image, Faults faults) : _image(image), _faults(std::move(faults))
+	World::World(Image& image, Faults faults)
+		: _image(image), _faults(std::move(faults)), _renderer(std::make_unique<Renderer>(*this)),
+		  _input(std::make_unique<Input>(*this))
 	{
 		if (g_world != nullptr) {
 			throw std::logic_error("one game runs per process");
@@ -61,6 +65,11 @@ namespace game
 		RegisterForms(_image, *this);
 		RegisterSky(_image, *this);
 		RegisterReferences(_image, *this);
+		RegisterImports(_image);
+		RegisterInput(_image, *this);
+		RegisterPick(_image, *this);
+		RegisterWater(_image, *this);
+		RegisterScene(_image, *this);
 		RegisterExtraData(_image, *this);
 		RegisterShaders(_image, *this);
 		RegisterNif(_image, *this);

@@ -10,7 +10,7 @@
 
 #include <game/Engine.h>
 #include <game/Nif.h>
-#include <game/Renderer.h>
+#include <game/Shaders.h>
 #include <game/World.h>
 
 #include "TestGame.h"
@@ -119,9 +119,9 @@ TEST_F(HooksEndToEnd, TheGamesOwnPathsRunThePluginsReplacements)
 
 	// Frames begin techniques through the hook, which binds the game's shaders.
 	host->RunFrames(2);
-	EXPECT_EQ(game::Renderer().ownTechniqueBegins, 0u);
-	EXPECT_EQ(game::Renderer().vertexShaderSets, 2 * game::Renderer().shaders.size());
-	EXPECT_NE(game::Renderer().pixelShader, nullptr);
+	EXPECT_EQ(game::ShaderState().ownTechniqueBegins, 0u);
+	EXPECT_EQ(game::ShaderState().vertexShaderSets, 2 * game::ShaderState().shaders.size());
+	EXPECT_NE(game::ShaderState().pixelShader, nullptr);
 
 	RE::TESObjectREFR* player = world.player;
 	auto* fade = static_cast<RE::BSFadeNode*>(game::NewNode(true));

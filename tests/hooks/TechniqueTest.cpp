@@ -2,7 +2,7 @@
 // cache's shaders where it gives some, else the game's own.
 #include <gmock/gmock.h>
 
-#include <game/Renderer.h>
+#include <game/Shaders.h>
 
 #include "Core/ShaderCache.h"
 #include "GameHooks.h"
@@ -15,13 +15,13 @@ namespace
 	class TechniqueTest : public vtltest::HooksFixture
 	{
 	protected:
-		RE::BSShader* lighting() const { return game::Renderer().shaders[0]; }
+		RE::BSShader* lighting() const { return game::ShaderState().shaders[0]; }
 		RE::BSGraphics::VertexShader* GameVS(std::uint32_t id) const { return game::GameVertexShader(lighting(), id); }
 		RE::BSGraphics::PixelShader* GamePS(std::uint32_t id) const { return game::GamePixelShader(lighting(), id); }
 		void Unbind()
 		{
-			game::Renderer().vertexShader = nullptr;
-			game::Renderer().pixelShader = nullptr;
+			game::ShaderState().vertexShader = nullptr;
+			game::ShaderState().pixelShader = nullptr;
 		}
 	};
 
@@ -51,24 +51,24 @@ TEST_F(TechniqueTest, WithoutCustomShadersTheGamesOwnAreBound)
 		for (const auto& c : cases) {
 			SCOPED_TRACE(c.name);
 			Unbind();
-			const auto sets = game::Renderer().vertexShaderSets;
+			const auto sets = game::ShaderState().vertexShaderSets;
 			EXPECT_EQ(game::BeginTechnique(lighting(), c.vertex, c.pixel, c.skip), c.result);
 			if (c.result) {
-				EXPECT_EQ(game::Renderer().vertexShader, GameVS(static_cast<std::uint32_t>(c.vertex)));
-				EXPECT_EQ(game::Renderer().pixelShader, c.skip ? nullptr : GamePS(static_cast<std::uint32_t>(c.pixel)));
+				EXPECT_EQ(game::ShaderState().vertexShader, GameVS(static_cast<std::uint32_t>(c.vertex)));
+				EXPECT_EQ(game::ShaderState().pixelShader, c.skip ? nullptr : GamePS(static_cast<std::uint32_t>(c.pixel)));
 			} else {
-				EXPECT_EQ(game::Renderer().vertexShaderSets, sets) << "nothing is bound";
-				EXPECT_EQ(game::Renderer().vertexShader, nullptr);
+				EXPECT_EQ(game::ShaderState().vertexShaderSets, sets) << "nothing is bound";
+				EXPECT_EQ(game::ShaderState().vertexShader, nullptr);
 			}
 		}
 	}
-	EXPECT_EQ(game::Renderer().ownTechniqueBegins, 0u);
+	EXPECT_EQ(game::ShaderState().ownTechniqueBegins, 0u);
 }
 
 TEST_F(TechniqueTest, TheGamesFramesBeginTheirTechniquesThroughTheHook)
 {
 	host->RunFrames(3);
-	const auto& renderer = game::Renderer();
+	const auto& renderer = game::ShaderState();
 	EXPECT_EQ(renderer.vertexShaderSets, 3 * renderer.shaders.size());
 	EXPECT_EQ(renderer.ownTechniqueBegins, 0u);
 	RE::BSShader* sky = renderer.shaders.back();
@@ -85,27 +85,27 @@ TEST_F(TechniqueTest, TheCachesShadersAreBoundWhereItGivesThem)
 
 	// The vertex class switched off: the game's vertex shader with the cache's pixel shader.
 	EXPECT_TRUE(BSShader_BeginTechnique::Bind(lighting(), 0x5, 0x1, false, nullptr, &customPS));
-	EXPECT_EQ(game::Renderer().vertexShader, GameVS(0x5));
-	EXPECT_EQ(game::Renderer().pixelShader, &customPS);
+	EXPECT_EQ(game::ShaderState().vertexShader, GameVS(0x5));
+	EXPECT_EQ(game::ShaderState().pixelShader, &customPS);
 
 	EXPECT_TRUE(BSShader_BeginTechnique::Bind(lighting(), 0x5, 0x1, false, &customVS, nullptr));
-	EXPECT_EQ(game::Renderer().vertexShader, &customVS);
-	EXPECT_EQ(game::Renderer().pixelShader, GamePS(0x1));
+	EXPECT_EQ(game::ShaderState().vertexShader, &customVS);
+	EXPECT_EQ(game::ShaderState().pixelShader, GamePS(0x1));
 	EXPECT_THAT(LogLines(), testing::IsEmpty()) << "equal vertex descriptors log nothing";
 
 	// A custom shader serves a descriptor the game lacks, and its pixel shader
 	// must still be there under the skip flag.
 	EXPECT_TRUE(BSShader_BeginTechnique::Bind(lighting(), 0x7, 0x7, true, &customVS, &customPS));
-	EXPECT_EQ(game::Renderer().pixelShader, nullptr);
+	EXPECT_EQ(game::ShaderState().pixelShader, nullptr);
 	EXPECT_FALSE(BSShader_BeginTechnique::Bind(lighting(), 0x7, 0x7, true, &customVS, nullptr));
 
 	// Different vertex inputs are logged, custom first, and the custom shader used.
 	customVS.vertexDescriptor = 0x08C230000F000FFFull;
 	EXPECT_TRUE(BSShader_BeginTechnique::Bind(lighting(), 0x5, 0x1, false, &customVS, &customPS));
-	EXPECT_EQ(game::Renderer().vertexShader, &customVS);
+	EXPECT_EQ(game::ShaderState().vertexShader, &customVS);
 	EXPECT_THAT(LogLines(), testing::ElementsAre("[info] " + std::to_string(customVS.vertexDescriptor) + " " +
 	                                             std::to_string(GameVS(0x5)->vertexDescriptor)));
-	EXPECT_EQ(game::Renderer().ownTechniqueBegins, 0u);
+	EXPECT_EQ(game::ShaderState().ownTechniqueBegins, 0u);
 }
 
 TEST(ShaderCache, StartsWithCustomShadersOffEveryClassOnAndAsynchronousCompilation)

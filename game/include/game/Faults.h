@@ -27,5 +27,14 @@ namespace game
 		std::size_t heapFailsAfter{ std::numeric_limits<std::size_t>::max() };
 		// GetGameHeap returns null.
 		bool noGameHeap{ false };
+		// The loader leaves the game's import of D3D11CreateDeviceAndSwapChain
+		// unbound (null).
+		bool unboundD3D11Import{ false };
+		// The game asks for its device with arguments the creation refuses.
+		bool deviceCreationFails{ false };
+		// The game creates its device without a swap chain.
+		bool noSwapChain{ false };
+		// The game has no input-control object (its global holds null).
+		bool noInputControl{ false };
 	};
 }

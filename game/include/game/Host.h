@@ -2,16 +2,27 @@
 // The simulated script-extender host and the game it runs.
 //
 // Start() runs the game's start the way the real pair does it: the game maps
-// its image and writes its address library; the host loads every plug-in
-// library in Data/SKSE/Plugins, calls SKSEPlugin_Query then SKSEPlugin_Load,
-// sends message 0 (all plug-ins loaded) and message 1; the game loads its data;
-// the host sends message 8 (data loaded). RunFrames() then runs game frames
-// and Quit() runs the game's quit.
+// its image, binds its imports and writes its address library; the host
+// loads every plug-in library in Data/SKSE/Plugins, calls SKSEPlugin_Query
+// then SKSEPlugin_Load, sends message 0 (all plug-ins loaded) and message 1;
+// the game creates its window and Direct3D 11 device through its import
+// table and loads its data; the host sends message 8 (data loaded).
+//
+// Frames: each updates the game and then renders the scene and presents it;
+// input is polled and dispatched to the input-event sinks. RunThreaded()
+// runs them as the game does: the calling thread updates frame after frame,
+// a render thread renders each (the update of one frame overlaps the
+// rendering of the one before), and an input thread polls the devices every
+// half millisecond and dispatches what changed, whenever that falls.
+// RunFrames() steps them one by one on the calling thread, each frame
+// polling the input first. Both advance the Windows stand-in's performance
+// counter by the frame's time. Quit() runs the game's quit.
 
 #include <SKSE/Interfaces.h>
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -22,6 +33,8 @@
 namespace game
 {
 	class Image;
+	class Input;
+	class Renderer;
 	class World;
 
 	struct HostOptions
@@ -59,9 +72,21 @@ namespace game
 		void Boot();
 		void LoadPlugins();
 		void SendMessage(std::uint32_t type);
+		void CreateDevice();
 		void LoadData();
 
 		void RunFrames(int count, double secondsPerFrame = 1.0 / 60.0);
+		void RunThreaded(int count, double secondsPerFrame = 1.0 / 60.0);
+		// Called at the start of each frame (on the updating thread), and
+		// after each frame's Present (on the render thread), with the frame's
+		// number.
+		struct FrameHooks
+		{
+			std::function<void(int frame)> beforeFrame;
+			std::function<void(int frame)> afterPresent;
+		};
+		void SetFrameHooks(FrameHooks hooks) { _hooks = std::move(hooks); }
+		int framesRun() const { return _frame; }
 		void Quit();
 
 		const HostOptions& options() const { return _options; }
@@ -69,6 +94,8 @@ namespace game
 		Faults& faults();
 		Image& image() { return *_image; }
 		World& world() { return *_world; }
+		Input& input();
+		Renderer& renderer();
 		const std::vector<LoadedPlugin>& plugins() const { return _plugins; }
 		std::size_t listenerCount() const;
 		// The interface the host hands to SKSEPlugin_Load, for tests that act as a plug-in.
@@ -85,11 +112,15 @@ namespace game
 	private:
 
 		void Log(const std::string& line) const;
+		void GameFrame(int frame, double seconds);
+		void RenderFrame(int frame);
 
 		HostOptions _options;
 		std::unique_ptr<Image> _image;
 		std::unique_ptr<World> _world;
 		std::unique_ptr<Interfaces> _interfaces;
 		std::vector<LoadedPlugin> _plugins;
+		FrameHooks _hooks;
+		int _frame{ 0 };
 	};
 }

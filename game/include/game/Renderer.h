@@ -1,41 +1,77 @@
 #pragma once
-// The game's renderer as far as shaders go: its shader objects with their own
-// vertex and pixel shader sets, the shaders it has bound, and the technique
-// begin that binds them (game function 101341, which jumps to its body).
+// The game's renderer: its window, the Direct3D 11 device it creates through
+// its import of D3D11CreateDeviceAndSwapChain, and its frames, which draw the
+// scene into the back buffer and present it through the swap chain's virtual
+// table, so whatever that table holds runs.
 
 #include <RE/Skyrim.h>
+#include <d3d11.h>
 
+#include <atomic>
 #include <cstdint>
-#include <initializer_list>
+#include <filesystem>
 #include <vector>
 
 namespace game
 {
-	struct RendererState
-	{
-		RE::BSGraphics::VertexShader* vertexShader{ nullptr };
-		RE::BSGraphics::PixelShader* pixelShader{ nullptr };
-		std::uint32_t vertexShaderSets{ 0 };
-		std::uint32_t pixelShaderSets{ 0 };
-		// Runs of the game's own technique-begin body.
-		std::uint32_t ownTechniqueBegins{ 0 };
-		// The game's shaders, in the order each frame draws with them.
-		std::vector<RE::BSShader*> shaders;
-	};
-	RendererState& Renderer();
+	class World;
 
-	// Begins a technique through the game's code at its address-library id.
-	bool BeginTechnique(RE::BSShader* shader, std::int32_t vertexDescriptor, std::int32_t pixelDescriptor, bool skipPixelShader);
-
-	struct ShaderSetEntry
+	class Renderer
 	{
-		std::uint32_t descriptor;
-		bool free{ false };  // a free entry still holding an old record
+	public:
+		static constexpr int kWidth = 1280;
+		static constexpr int kHeight = 720;
+		// Where the window's client area lies on the desktop.
+		static constexpr POINT kClientOrigin{ 320, 180 };
+
+		explicit Renderer(World& world);
+		~Renderer();
+		Renderer(const Renderer&) = delete;
+		Renderer& operator=(const Renderer&) = delete;
+
+		// Makes the window and calls the creation through the import slot;
+		// false when the slot is null or the creation fails (no frames are
+		// drawn then).
+		bool CreateDevice();
+		bool ready() const { return _swapChain != nullptr; }
+		HRESULT creationResult() const { return _creationResult; }
+
+		// One frame on the calling thread: the game's render thread, or the
+		// stepping thread.
+		void RenderFrame();
+		// Present through the swap chain's virtual table.
+		HRESULT Present(UINT syncInterval, UINT flags);
+
+		// Where a reference appears in the window's client area.
+		RECT ScreenRect(const RE::TESObjectREFR& reference) const;
+
+		// The back buffer's pixels, RGBA bytes (red first), rows top down.
+		std::vector<std::uint32_t> ReadPixels() const;
+		bool Screenshot(const std::filesystem::path& file) const;
+
+		HWND window() const { return _window; }
+		IDXGISwapChain* swapChain() const { return _swapChain; }
+		ID3D11Device* device() const { return _device; }
+		ID3D11DeviceContext* context() const { return _context; }
+		int width() const { return kWidth; }
+		int height() const { return kHeight; }
+		std::uint64_t framesRendered() const { return _frames.load(); }
+
+	private:
+		void DrawScene(std::uint8_t* pixels, UINT pitch) const;
+
+		World& _world;
+		HWND _window{ nullptr };
+		HRESULT _creationResult{ S_OK };
+		IDXGISwapChain* _swapChain{ nullptr };
+		ID3D11Device* _device{ nullptr };
+		ID3D11DeviceContext* _context{ nullptr };
+		ID3D11Texture2D* _backBuffer{ nullptr };
+		ID3D11RenderTargetView* _backBufferView{ nullptr };
+		std::atomic<std::uint64_t> _frames{ 0 };
 	};
-	// A game shader object whose sets hold records for the given descriptors.
-	RE::BSShader* CreateShader(std::int32_t type, const char* fileName, std::initializer_list<ShaderSetEntry> vertexShaders,
-		std::initializer_list<ShaderSetEntry> pixelShaders);
-	// The record of a set entry, free or not, or null.
-	RE::BSGraphics::VertexShader* GameVertexShader(RE::BSShader* shader, std::uint32_t descriptor);
-	RE::BSGraphics::PixelShader* GamePixelShader(RE::BSShader* shader, std::uint32_t descriptor);
+
+	// Sky colour of a weather without one of its own, and of the ground.
+	inline constexpr std::uint32_t kDefaultSkyColour = 0x8090B0;
+	inline constexpr std::uint32_t kGroundColour = 0x4A5A32;
 }

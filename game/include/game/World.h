@@ -21,10 +21,20 @@
 namespace game
 {
 	class World;
+	class Input;
+	class Renderer;
 	World& TheWorld();
 
 	// Game hours between two weather changes the game makes by itself.
 	inline constexpr float kHoursPerWeather = 2.0f;
+
+	// Scene-object classes the game makes objects of.
+	enum class SceneClass
+	{
+		Node,              // NiNode: a named object
+		StringExtraData,   // NiStringExtraData: a named extra data
+		CollisionObject,   // NiCollisionObject: no name
+	};
 
 	// Slot counts of the game's virtual tables; unused slots trap.
 	inline constexpr std::size_t kFormVTableSlots = 200;
@@ -94,7 +104,27 @@ namespace game
 		RE::PlayerCamera* camera{ nullptr };
 		RE::BSReadWriteLock* formMapLock{ nullptr };
 
+		// The game's renderer and input devices.
+		Renderer& renderer() { return *_renderer; }
+		Input& input() { return *_input; }
+
+		// Reference handles: every reference gets one when it is created.
+		RE::RefHandle HandleOf(const RE::TESObjectREFR* reference) const;
+		RE::TESObjectREFR* LookupHandle(RE::RefHandle handle) const;
+		// The reference's handle no longer names it (as when it is unloaded).
+		void InvalidateHandle(const RE::TESObjectREFR* reference);
+
+		// A counted scene object of the class, with the given name (null for none).
+		RE::NiObject* CreateSceneObject(SceneClass type, const char* name);
+
+		// The sky colour of each weather, by form id (0xRRGGBB); the renderer's.
+		std::unordered_map<std::uint32_t, std::uint32_t> skyColours;
+
 		// Counters the tests read.
+		std::vector<std::pair<RE::TESObjectCELL*, bool>> waterRefreshes;
+		// Each reference disabled (false) or enabled (true), in order.
+		std::vector<std::pair<const RE::TESObjectREFR*, bool>> enableChanges;
+		std::vector<const RE::NiRefObject*> destroyedSceneObjects;
 		std::uint32_t forceWeatherCalls{ 0 };
 		// The game's own weather changes (every kHoursPerWeather game hours).
 		std::uint32_t weatherChanges{ 0 };
@@ -119,6 +149,12 @@ namespace game
 		std::vector<RE::TESFile*> _files;
 		const std::uintptr_t* _formVTables[RE::kFormTypeCount]{};
 		const std::uintptr_t* _referenceVTable{ nullptr };
+		std::unique_ptr<Renderer> _renderer;
+		std::unique_ptr<Input> _input;
+		mutable std::mutex _handleLock;
+		std::unordered_map<RE::RefHandle, RE::TESObjectREFR*> _handles;
+		std::unordered_map<const RE::TESObjectREFR*, RE::RefHandle> _handleOf;
+		RE::RefHandle _nextHandle{ 0x00100001 };
 	};
 
 	// Game-heap functions, used by the game's own arrays too.

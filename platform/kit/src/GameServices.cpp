@@ -220,6 +220,26 @@ namespace RE
 		return left;
 	}
 
+	// Input.
+	BSInputDeviceManager* BSInputDeviceManager::GetSingleton() { return Singleton<BSInputDeviceManager>(ID::g_InputEventSource); }
+	InputControlState* InputControlState::GetSingleton() { return Singleton<InputControlState>(ID::g_InputControlState); }
+
+	// Reference handles.
+	bool LookupReferenceByHandle(const RefHandle& handle, NiPointer<TESObjectREFR>& reference)
+	{
+		static const auto fn = GameFunction<bool (*)(const RefHandle&, NiPointer<TESObjectREFR>&)>(ID::LookupReferenceByHandle);
+		return fn(handle, reference);
+	}
+
+	// Water.
+	WaterCellManager* WaterCellManager::GetSingleton() { return Singleton<WaterCellManager>(ID::g_WaterCellManager); }
+
+	void WaterCell_Refresh(WaterCellManager* manager, TESObjectCELL* cell, bool force)
+	{
+		static const auto fn = GameFunction<void (*)(WaterCellManager*, TESObjectCELL*, bool)>(ID::WaterCell_Refresh);
+		fn(manager, cell, force);
+	}
+
 	PlayerCharacter* PlayerCharacter::GetSingleton() { return Singleton<PlayerCharacter>(ID::g_PlayerRef); }
 	PlayerCamera* PlayerCamera::GetSingleton() { return Singleton<PlayerCamera>(ID::g_PlayerCameraState); }
 	TES* TES::GetSingleton() { return Singleton<TES>(ID::g_TES); }

@@ -40,4 +40,31 @@ namespace vtlwin::sim
 		std::string text;
 	};
 	VTL_WIN32_API_CPP std::vector<MessageBoxRecord> MessageBoxes();
+
+	// The desktop. It starts 1920 x 1080 with no window and the cursor at its
+	// centre.
+	VTL_WIN32_API_CPP void SetDesktopSize(int width, int height);
+
+	// The frame around a window's client area, in pixels on each side.
+	struct WindowFrame
+	{
+		LONG left{ 0 };
+		LONG top{ 0 };
+		LONG right{ 0 };
+		LONG bottom{ 0 };
+	};
+
+	// A top-level window whose client area starts at `clientOrigin` (screen
+	// coordinates). A new window comes to the front.
+	VTL_WIN32_API_CPP HWND CreateWindow(std::string title, POINT clientOrigin, int clientWidth, int clientHeight,
+		WindowFrame frame = {});
+	VTL_WIN32_API_CPP void DestroyWindow(HWND window);
+
+	// Fault injection: GetCursorPos fails while set.
+	VTL_WIN32_API_CPP void SetCursorQueryFault(bool fails);
+
+	// The performance counter: in manual mode it stands still until advanced,
+	// so frames stepped by the game see the time the game says has passed.
+	VTL_WIN32_API_CPP void SetManualClock(bool manual);
+	VTL_WIN32_API_CPP void AdvanceClock(std::int64_t nanoseconds);
 }

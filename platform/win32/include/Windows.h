@@ -112,3 +112,163 @@ constexpr int IDOK = 1;
 VTL_WIN32_API int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 
 VTL_WIN32_API DWORD GetLastError();
+
+// The executable image format (PE32+), as far as walking an image's imports
+// goes.
+constexpr WORD IMAGE_DOS_SIGNATURE = 0x5A4D;
+constexpr DWORD IMAGE_NT_SIGNATURE = 0x00004550;
+constexpr WORD IMAGE_NT_OPTIONAL_HDR64_MAGIC = 0x20B;
+constexpr std::size_t IMAGE_NUMBEROF_DIRECTORY_ENTRIES = 16;
+constexpr std::size_t IMAGE_DIRECTORY_ENTRY_IMPORT = 1;
+constexpr std::uint64_t IMAGE_ORDINAL_FLAG64 = 0x8000000000000000ull;
+
+#pragma pack(push, 4)
+struct IMAGE_DOS_HEADER
+{
+	WORD e_magic;
+	WORD e_unused[29];
+	LONG e_lfanew;  // at 0x3C: where the NT headers start
+};
+
+struct IMAGE_FILE_HEADER
+{
+	WORD Machine;
+	WORD NumberOfSections;
+	DWORD TimeDateStamp;
+	DWORD PointerToSymbolTable;
+	DWORD NumberOfSymbols;
+	WORD SizeOfOptionalHeader;
+	WORD Characteristics;
+};
+
+struct IMAGE_DATA_DIRECTORY
+{
+	DWORD VirtualAddress;
+	DWORD Size;
+};
+
+struct IMAGE_OPTIONAL_HEADER64
+{
+	WORD Magic;
+	BYTE MajorLinkerVersion;
+	BYTE MinorLinkerVersion;
+	DWORD SizeOfCode;
+	DWORD SizeOfInitializedData;
+	DWORD SizeOfUninitializedData;
+	DWORD AddressOfEntryPoint;
+	DWORD BaseOfCode;
+	std::uint64_t ImageBase;
+	DWORD SectionAlignment;
+	DWORD FileAlignment;
+	WORD MajorOperatingSystemVersion;
+	WORD MinorOperatingSystemVersion;
+	WORD MajorImageVersion;
+	WORD MinorImageVersion;
+	WORD MajorSubsystemVersion;
+	WORD MinorSubsystemVersion;
+	DWORD Win32VersionValue;
+	DWORD SizeOfImage;
+	DWORD SizeOfHeaders;
+	DWORD CheckSum;
+	WORD Subsystem;
+	WORD DllCharacteristics;
+	std::uint64_t SizeOfStackReserve;
+	std::uint64_t SizeOfStackCommit;
+	std::uint64_t SizeOfHeapReserve;
+	std::uint64_t SizeOfHeapCommit;
+	DWORD LoaderFlags;
+	DWORD NumberOfRvaAndSizes;
+	IMAGE_DATA_DIRECTORY DataDirectory[IMAGE_NUMBEROF_DIRECTORY_ENTRIES];
+};
+
+struct IMAGE_NT_HEADERS64
+{
+	DWORD Signature;
+	IMAGE_FILE_HEADER FileHeader;
+	IMAGE_OPTIONAL_HEADER64 OptionalHeader;
+};
+
+// One imported module; the list ends with a descriptor whose Name is 0.
+struct IMAGE_IMPORT_DESCRIPTOR
+{
+	DWORD OriginalFirstThunk;  // the import name table
+	DWORD TimeDateStamp;
+	DWORD ForwarderChain;
+	DWORD Name;
+	DWORD FirstThunk;          // the import address table
+};
+
+struct IMAGE_IMPORT_BY_NAME
+{
+	WORD Hint;
+	char Name[1];
+};
+#pragma pack(pop)
+
+struct IMAGE_THUNK_DATA64
+{
+	union
+	{
+		std::uint64_t ForwarderString;
+		std::uint64_t Function;
+		std::uint64_t Ordinal;
+		std::uint64_t AddressOfData;
+	} u1;
+};
+
+static_assert(sizeof(IMAGE_DOS_HEADER) == 0x40);
+static_assert(sizeof(IMAGE_IMPORT_DESCRIPTOR) == 20);
+static_assert(sizeof(IMAGE_OPTIONAL_HEADER64) == 240);
+
+// The desktop: windows, the cursor and its confinement. Screen coordinates
+// grow right and down from the desktop's top-left corner; right and bottom
+// edges of a rectangle are outside it.
+struct POINT
+{
+	LONG x;
+	LONG y;
+};
+struct RECT
+{
+	LONG left;
+	LONG top;
+	LONG right;
+	LONG bottom;
+};
+
+VTL_WIN32_API BOOL GetCursorPos(POINT* point);
+VTL_WIN32_API BOOL SetCursorPos(int x, int y);
+// Confines the cursor to the rectangle (the whole desktop for null).
+VTL_WIN32_API BOOL ClipCursor(const RECT* rect);
+VTL_WIN32_API BOOL GetClipCursor(RECT* rect);
+VTL_WIN32_API HWND GetForegroundWindow();
+VTL_WIN32_API BOOL SetForegroundWindow(HWND window);
+VTL_WIN32_API BOOL IsWindow(HWND window);
+VTL_WIN32_API BOOL GetWindowRect(HWND window, RECT* rect);
+VTL_WIN32_API BOOL GetClientRect(HWND window, RECT* rect);
+VTL_WIN32_API BOOL ScreenToClient(HWND window, POINT* point);
+VTL_WIN32_API BOOL ClientToScreen(HWND window, POINT* point);
+
+// The keyboard layout: scan codes (set 1) to virtual keys.
+constexpr UINT MAPVK_VK_TO_VSC = 0;
+constexpr UINT MAPVK_VSC_TO_VK = 1;
+constexpr UINT MAPVK_VK_TO_CHAR = 2;
+constexpr UINT MAPVK_VSC_TO_VK_EX = 3;
+VTL_WIN32_API HKL GetKeyboardLayout(DWORD threadId);
+VTL_WIN32_API UINT MapVirtualKeyExA(UINT code, UINT mapType, HKL layout);
+
+constexpr UINT VK_BACK = 0x08;
+constexpr UINT VK_TAB = 0x09;
+constexpr UINT VK_RETURN = 0x0D;
+constexpr UINT VK_ESCAPE = 0x1B;
+constexpr UINT VK_SPACE = 0x20;
+constexpr UINT VK_F7 = 0x76;
+
+// The performance counter. It runs with the real monotonic clock unless the
+// simulated game drives it (VtlWin32Sim.h).
+struct LARGE_INTEGER
+{
+	std::int64_t QuadPart;
+};
+VTL_WIN32_API BOOL QueryPerformanceCounter(LARGE_INTEGER* count);
+VTL_WIN32_API BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency);

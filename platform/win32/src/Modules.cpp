@@ -17,15 +17,30 @@ namespace
 	std::size_t g_mainSize = 0;
 	std::string g_mainPath;
 
+	// The system folder is where the stand-in's own libraries lie (this one
+	// and the system libraries beside it, such as d3d11.dll).
+	std::filesystem::path SystemFolder()
+	{
+		Dl_info info{};
+		if (::dladdr(reinterpret_cast<const void*>(&SystemFolder), &info) == 0 || info.dli_fname == nullptr) {
+			return {};
+		}
+		return std::filesystem::path(info.dli_fname).parent_path();
+	}
+
 	std::vector<std::filesystem::path> SearchFolders()
 	{
-		// A bare name is searched for in the application's folder, then in the
-		// folders of PATH (';'-separated). The current folder is not searched, so
-		// a library left in whatever folder the game runs from is never picked up.
+		// A bare name is searched for in the application's folder, the system
+		// folder, then the folders of PATH (';'-separated). The current folder is
+		// not searched, so a library left in whatever folder the game runs from
+		// is never picked up.
 		std::vector<std::filesystem::path> folders;
 		const auto mainPath = vtlwin::detail::MainModulePath();
 		if (!mainPath.empty()) {
 			folders.push_back(std::filesystem::path(mainPath).parent_path());
+		}
+		if (auto system = SystemFolder(); !system.empty()) {
+			folders.push_back(std::move(system));
 		}
 		bool found = false;
 		const auto path = vtlwin::detail::EnvironmentValue("PATH", &found);

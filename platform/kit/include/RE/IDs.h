@@ -110,4 +110,21 @@ namespace RE::ID
 	inline constexpr std::uint64_t NiRTTI_ShapeTwoWordsAlt = 525261;
 	inline constexpr std::uint64_t NiRTTI_ShapeOneWord = 525221;
 	inline constexpr std::uint64_t NiRTTI_ShapeTwoWordsTail = 525142;
+
+	// Input.
+	inline constexpr std::uint64_t g_InputEventSource = 516574;
+	inline constexpr std::uint64_t g_InputControlState = 514705;
+
+	// Picking and reference handles.
+	inline constexpr std::uint64_t PickReferencesAtCursor = 50162;
+	inline constexpr std::uint64_t g_PickCursor = 517043;
+	inline constexpr std::uint64_t LookupReferenceByHandle = 12204;
+
+	// Water.
+	inline constexpr std::uint64_t g_WaterCellManager = 514289;
+	inline constexpr std::uint64_t WaterCell_Refresh = 31230;
+
+	// Run-time type records of the two scene-object classes that carry a name.
+	inline constexpr std::uint64_t NiRTTI_NiObjectNET = 523910;
+	inline constexpr std::uint64_t NiRTTI_NiExtraData = 523948;
 }

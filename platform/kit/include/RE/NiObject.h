@@ -38,10 +38,22 @@ namespace RE
 		NiPointer() = default;
 		NiPointer(T* object) : _object(object) { if (_object) _object->IncRefCount(); }
 		NiPointer(const NiPointer& other) : NiPointer(other._object) {}
+		NiPointer(NiPointer&& other) noexcept : _object(other._object) { other._object = nullptr; }
 		NiPointer& operator=(const NiPointer& other)
 		{
 			if (this != &other) {
 				reset(other._object);
+			}
+			return *this;
+		}
+		// Takes the other's count; the count this one held is released.
+		NiPointer& operator=(NiPointer&& other)
+		{
+			if (this != &other) {
+				T* taken = other._object;
+				other._object = nullptr;
+				reset();
+				_object = taken;
 			}
 			return *this;
 		}
@@ -97,6 +109,12 @@ namespace RE
 		BSFixedString name;  // 10
 	};
 	static_assert(offsetof(NiObjectNET, name) == 0x10);
+
+	struct NiExtraData : NiObject
+	{
+		BSFixedString name;  // 10
+	};
+	static_assert(offsetof(NiExtraData, name) == 0x10);
 
 	struct NiUpdateData
 	{

@@ -7,6 +7,7 @@
 
 #include "RE/BSTArray.h"
 #include "RE/ExtraDataList.h"
+#include "RE/NiObject.h"
 #include "RE/TESForm.h"
 
 namespace RE
@@ -66,6 +67,40 @@ namespace RE
 		static PlayerCharacter* GetSingleton();
 	};
 
+	// The water of a loaded cell, as far as reloading water objects reaches
+	// into it; the game's meaning of these fields is its own.
+	struct WaterObject
+	{
+		std::uint8_t pad00[0x40];    // 00
+		NiRefObject* shape;          // 40  counted
+	};
+	static_assert(offsetof(WaterObject, shape) == 0x40);
+
+	struct WaterObjectHolder
+	{
+		std::uint8_t pad00[0x10];    // 00
+		WaterObject* object;         // 10
+	};
+	static_assert(offsetof(WaterObjectHolder, object) == 0x10);
+
+	struct CellWaterData
+	{
+		std::uint8_t pad000[0x118];   // 000
+		WaterObjectHolder* objects;   // 118
+		std::uint8_t pad120[0x4];     // 120
+		std::uint16_t objectCount;    // 124
+		std::uint16_t pad126;         // 126
+	};
+	static_assert(offsetof(CellWaterData, objects) == 0x118);
+	static_assert(offsetof(CellWaterData, objectCount) == 0x124);
+
+	struct LoadedCellData
+	{
+		std::uint64_t pad00;          // 00
+		CellWaterData* water;         // 08
+	};
+	static_assert(offsetof(LoadedCellData, water) == 0x08);
+
 	struct TESObjectCELL : TESForm
 	{
 		enum CellFlags : std::uint16_t
@@ -93,7 +128,14 @@ namespace RE
 		ExteriorData* exteriorData;           // 60
 		std::uint8_t pad68[0x18];             // 68
 		BSTArray<TESObjectREFR*> references;  // 80  loaded references of the cell
-		std::uint8_t pad98[0x130 - 0x98];     // 98
+		std::uint8_t pad98[0xE0 - 0x98];      // 98
+		std::uint32_t waterStateE0;           // E0
+		std::uint8_t padE4[0xF8 - 0xE4];      // E4
+		std::uint32_t waterStateF8;           // F8
+		std::uint8_t padFC[0x110 - 0xFC];     // FC
+		std::uint32_t waterState110;          // 110
+		std::uint8_t pad114[0x128 - 0x114];   // 114
+		LoadedCellData* loadedData;           // 128
 		TESForm* lightingTemplate;            // 130
 
 		bool IsInterior() const { return (cellFlags & kInterior) != 0; }
@@ -103,6 +145,10 @@ namespace RE
 	static_assert(offsetof(TESObjectCELL, exteriorData) == 0x60);
 	static_assert(offsetof(TESObjectCELL, extraList) == 0x48);
 	static_assert(offsetof(TESObjectCELL, lightingTemplate) == 0x130);
+	static_assert(offsetof(TESObjectCELL, waterStateE0) == 0xE0);
+	static_assert(offsetof(TESObjectCELL, waterStateF8) == 0xF8);
+	static_assert(offsetof(TESObjectCELL, waterState110) == 0x110);
+	static_assert(offsetof(TESObjectCELL, loadedData) == 0x128);
 	static_assert(offsetof(TESObjectCELL::ExteriorData, worldX) == 0x18);
 	static_assert(sizeof(TESObjectCELL) == 0x138);
 }

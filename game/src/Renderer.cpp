@@ -1,0 +1,159 @@
+#include "game/Renderer.h"
+
+#include <VtlWin32Sim.h>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "Internal.h"
+#include "Scene.h"
+#include "game/World.h"
+
+namespace game
+{
+	namespace
+	{
+		void Fill(std::uint8_t* pixels, UINT pitch, int left, int top, int right, int bottom, std::uint32_t rgb)
+		{
+			left = std::max(left, 0);
+			top = std::max(top, 0);
+			right = std::min(right, Renderer::kWidth);
+			bottom = std::min(bottom, Renderer::kHeight);
+			if (left >= right || top >= bottom) {
+				return;
+			}
+			const std::uint8_t texel[4] = { static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
+				static_cast<std::uint8_t>(rgb), 255 };
+			std::uint8_t* first = pixels + static_cast<std::size_t>(top) * pitch + static_cast<std::size_t>(left) * 4;
+			for (int x = 0; x < right - left; ++x) {
+				std::memcpy(first + x * 4, texel, 4);
+			}
+			const auto rowBytes = static_cast<std::size_t>(right - left) * 4;
+			for (int y = top + 1; y < bottom; ++y) {
+				std::memcpy(pixels + static_cast<std::size_t>(y) * pitch + static_cast<std::size_t>(left) * 4, first, rowBytes);
+			}
+		}
+	}
+
+	Renderer::Renderer(World& world) : _world(world) {}
+
+	// The device and its objects live as long as the process, as the game's do.
+	Renderer::~Renderer() = default;
+
+	bool Renderer::CreateDevice()
+	{
+		void* const* slot = D3D11CreateImportSlot();
+		const auto create = slot != nullptr ? reinterpret_cast<PFN_D3D11_CREATE_DEVICE_AND_SWAP_CHAIN>(*slot) : nullptr;
+		if (create == nullptr) {
+			return false;
+		}
+		_window = vtlwin::sim::CreateWindow("Skyrim Special Edition", kClientOrigin, kWidth, kHeight, { 8, 31, 8, 8 });
+
+		DXGI_SWAP_CHAIN_DESC desc{};
+		desc.BufferDesc.Width = kWidth;
+		desc.BufferDesc.Height = kHeight;
+		desc.BufferDesc.RefreshRate = { 60, 1 };
+		desc.BufferDesc.Format = DXGI_FORMAT_R8G8B8A8_UNORM;
+		desc.SampleDesc = { 1, 0 };
+		desc.BufferUsage = DXGI_USAGE_RENDER_TARGET_OUTPUT;
+		desc.BufferCount = 1;
+		desc.OutputWindow = _window;
+		desc.Windowed = TRUE;
+		desc.SwapEffect = DXGI_SWAP_EFFECT_DISCARD;
+		const D3D_FEATURE_LEVEL levels[] = { D3D_FEATURE_LEVEL_11_0 };
+		D3D_FEATURE_LEVEL level{};
+		const Faults& faults = _world.faults();
+		_creationResult = create(nullptr, D3D_DRIVER_TYPE_HARDWARE, nullptr, 0, levels, 1,
+			faults.deviceCreationFails ? 0 : D3D11_SDK_VERSION, &desc, faults.noSwapChain ? nullptr : &_swapChain, &_device,
+			&level, &_context);
+		if (FAILED(_creationResult) || _swapChain == nullptr) {
+			std::fprintf(stderr, "[game] no swap chain (0x%08X): nothing is drawn\n", static_cast<unsigned>(_creationResult));
+			_swapChain = nullptr;
+			return false;
+		}
+		_swapChain->GetBuffer(0, IID_ID3D11Texture2D, reinterpret_cast<void**>(&_backBuffer));
+		_device->CreateRenderTargetView(_backBuffer, nullptr, &_backBufferView);
+		return true;
+	}
+
+	void Renderer::DrawScene(std::uint8_t* pixels, UINT pitch) const
+	{
+		const int horizon = HorizonRow(kHeight);
+		Fill(pixels, pitch, 0, horizon, kWidth, kHeight, kGroundColour);
+		ForEachLoadedReference(_world, [&](const RE::TESObjectREFR& reference) {
+			if (!reference.IsDisabled()) {
+				const ScreenBox box = ScreenBoxOf(_world, reference, kWidth, kHeight);
+				Fill(pixels, pitch, box.left, std::max(box.top, horizon), box.right, box.bottom, ReferenceColour(_world, reference));
+			}
+		});
+	}
+
+	void Renderer::RenderFrame()
+	{
+		if (!ready()) {
+			return;
+		}
+		std::uint32_t sky = kDefaultSkyColour;
+		if (_world.sky != nullptr && _world.sky->currentWeather != nullptr) {
+			const auto it = _world.skyColours.find(_world.sky->currentWeather->formID);
+			if (it != _world.skyColours.end()) {
+				sky = it->second;
+			}
+		}
+		const FLOAT clear[4] = { static_cast<float>((sky >> 16) & 0xFF) / 255.0f, static_cast<float>((sky >> 8) & 0xFF) / 255.0f,
+			static_cast<float>(sky & 0xFF) / 255.0f, 1.0f };
+		_context->OMSetRenderTargets(1, &_backBufferView, nullptr);
+		_context->ClearRenderTargetView(_backBufferView, clear);
+		D3D11_MAPPED_SUBRESOURCE mapped{};
+		if (SUCCEEDED(_context->Map(_backBuffer, 0, D3D11_MAP_WRITE, 0, &mapped))) {
+			DrawScene(static_cast<std::uint8_t*>(mapped.pData), mapped.RowPitch);
+			_context->Unmap(_backBuffer, 0);
+		}
+		Present(1, 0);
+		_frames.fetch_add(1);
+	}
+
+	HRESULT Renderer::Present(UINT syncInterval, UINT flags)
+	{
+		return ready() ? _swapChain->Present(syncInterval, flags) : DXGI_ERROR_INVALID_CALL;
+	}
+
+	RECT Renderer::ScreenRect(const RE::TESObjectREFR& reference) const
+	{
+		const ScreenBox box = ScreenBoxOf(_world, reference, kWidth, kHeight);
+		return { box.left, box.top, box.right, box.bottom };
+	}
+
+	std::vector<std::uint32_t> Renderer::ReadPixels() const
+	{
+		std::vector<std::uint32_t> pixels;
+		D3D11_MAPPED_SUBRESOURCE mapped{};
+		if (!ready() || FAILED(_context->Map(_backBuffer, 0, D3D11_MAP_READ, 0, &mapped))) {
+			return pixels;
+		}
+		pixels.resize(static_cast<std::size_t>(kWidth) * kHeight);
+		for (int y = 0; y < kHeight; ++y) {
+			std::memcpy(pixels.data() + static_cast<std::size_t>(y) * kWidth,
+				static_cast<const std::uint8_t*>(mapped.pData) + static_cast<std::size_t>(y) * mapped.RowPitch, kWidth * 4);
+		}
+		_context->Unmap(_backBuffer, 0);
+		return pixels;
+	}
+
+	bool Renderer::Screenshot(const std::filesystem::path& file) const
+	{
+		D3D11_MAPPED_SUBRESOURCE mapped{};
+		if (!ready() || FAILED(_context->Map(_backBuffer, 0, D3D11_MAP_READ, 0, &mapped))) {
+			return false;
+		}
+		std::error_code ec;
+		if (file.has_parent_path()) {
+			std::filesystem::create_directories(file.parent_path(), ec);
+		}
+		const int written = stbi_write_png(file.c_str(), kWidth, kHeight, 4, mapped.pData, static_cast<int>(mapped.RowPitch));
+		_context->Unmap(_backBuffer, 0);
+		return written != 0;
+	}
+}

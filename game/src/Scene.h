@@ -1,0 +1,63 @@
+#pragma once
+// What the renderer draws and the pick finds: the references of the loaded
+// cells, seen from above with the camera on the player.
+
+#include <RE/Skyrim.h>
+
+#include "game/World.h"
+
+namespace game
+{
+	struct ScreenBox
+	{
+		int left;
+		int top;
+		int right;   // outside
+		int bottom;  // outside
+
+		bool Contains(float x, float y) const { return x >= left && x < right && y >= top && y < bottom; }
+		float CentreX() const { return 0.5f * static_cast<float>(left + right); }
+		float CentreY() const { return 0.5f * static_cast<float>(top + bottom); }
+	};
+
+	// The first row of the ground; the sky lies above it.
+	int HorizonRow(int height);
+
+	// Where an enabled reference appears on a picture of the given size.
+	ScreenBox ScreenBoxOf(const World& world, const RE::TESObjectREFR& reference, int width, int height);
+
+	// Every reference of the loaded cells: the interior cell's, or those of
+	// every grid cell in row-major order.
+	template <class F>
+	void ForEachLoadedReference(const World& world, F&& visit);
+
+	// The colour the renderer gives a reference (0xRRGGBB).
+	std::uint32_t ReferenceColour(const World& world, const RE::TESObjectREFR& reference);
+
+	template <class F>
+	void ForEachLoadedReference(const World& world, F&& visit)
+	{
+		const RE::TES* tes = world.tes;
+		if (tes == nullptr) {
+			return;
+		}
+		const auto visitCell = [&](const RE::TESObjectCELL* cell) {
+			if (cell != nullptr) {
+				for (RE::TESObjectREFR* reference : cell->references) {
+					visit(*reference);
+				}
+			}
+		};
+		if (tes->interiorCell != nullptr) {
+			visitCell(tes->interiorCell);
+			return;
+		}
+		if (tes->gridCells == nullptr) {
+			return;
+		}
+		const std::uint32_t side = tes->gridCells->length;
+		for (std::uint32_t i = 0; i < side * side; ++i) {
+			visitCell(tes->gridCells->cells[i]);
+		}
+	}
+}

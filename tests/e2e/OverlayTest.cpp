@@ -1,0 +1,101 @@
+// The host loads the built plug-in; the overlay comes up over the game's
+// picture when F7 is pressed, as the game's own screenshots show.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include <game/Host.h>
+#include <game/Input.h>
+#include <game/Renderer.h>
+#include <game/Script.h>
+
+#include "Pictures.h"
+#include "TestGame.h"
+
+namespace
+{
+	class Overlay : public testing::Test
+	{
+	protected:
+		void SetUp() override
+		{
+			folders.InstallPlugin();
+			host = std::make_unique<game::Host>(vtltest::Options(folders));
+			host->Start();
+		}
+
+		vtltest::Picture Shot(const std::string& name)
+		{
+			const auto file = folders.game() / name;
+			EXPECT_TRUE(host->renderer().Screenshot(file));
+			return vtltest::ReadPng(file);
+		}
+
+		void Frame() { host->RunFrames(1); }
+
+		vtltest::TempFolders folders;
+		std::unique_ptr<game::Host> host;
+	};
+
+	// ImGui's arrow, drawn with its tip at the cursor.
+	void ExpectCursorAt(const vtltest::Difference& d, int x, int y)
+	{
+		EXPECT_GT(d.count, 50);
+		EXPECT_GE(d.left, x - 2);
+		EXPECT_GE(d.top, y - 2);
+		EXPECT_LE(d.right, x + 24);
+		EXPECT_LE(d.bottom, y + 28);
+	}
+}
+
+TEST_F(Overlay, ItShowsFromTheSecondPresentAfterF7AndIsGoneOnceHiddenAgain)
+{
+	game::Input& input = host->input();
+	input.MoveCursor(400, 300);
+	host->RunFrames(2);
+	const auto game = Shot("game.png");
+	ASSERT_EQ(game.width, 1280);
+	ASSERT_EQ(game.height, 720);
+	// The screenshot is the back buffer as it was presented.
+	EXPECT_EQ(game.pixels, host->renderer().ReadPixels());
+
+	input.SetKey(game::scan::kF7, true);
+	Frame();
+	EXPECT_EQ(Compare(Shot("pressed.png"), game).count, 0);
+	input.SetKey(game::scan::kF7, false);
+	Frame();  // shown now: this Present begins the first ImGui frame
+	EXPECT_EQ(Compare(Shot("first.png"), game).count, 0);
+	Frame();  // and this one draws it
+	ExpectCursorAt(Compare(Shot("second.png"), game), 400, 300);
+
+	input.MoveCursor(700, 500);
+	Frame();
+	Frame();
+	ExpectCursorAt(Compare(Shot("moved.png"), game), 700, 500);
+
+	input.SetKey(game::scan::kF7, true);
+	Frame();
+	input.SetKey(game::scan::kF7, false);
+	Frame();  // hidden: the frame begun before is still drawn
+	ExpectCursorAt(Compare(Shot("last.png"), game), 700, 500);
+	for (int i = 0; i < 3; ++i) {
+		Frame();
+		EXPECT_EQ(Compare(Shot("hidden.png"), game).count, 0) << i;
+	}
+}
+
+TEST_F(Overlay, TheDefaultSessionScriptShowsTheEditorAndKeepsThePicture)
+{
+	const char* source = VTL_SOURCE_DIR;
+	std::string error;
+	const auto script = game::Script::Load(std::filesystem::path(source) / "game" / "scripts" / "show-editor.txt", &error);
+	ASSERT_TRUE(script.has_value()) << error;
+	host->input().MoveCursor(640, 300);
+	Frame();
+	const auto game = Shot("game.png");
+
+	const auto written = script->Play(*host, false, folders.game());
+	ASSERT_EQ(written.size(), 1u);
+	EXPECT_EQ(written[0], folders.game() / "editor-shown.png");
+	ExpectCursorAt(Compare(vtltest::ReadPng(written[0]), game), 640, 300);
+}

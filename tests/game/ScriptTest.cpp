@@ -1,0 +1,68 @@
+// Session scripts: what they say, and what playing one does.
+#include <gtest/gtest.h>
+
+#include <Windows.h>
+
+#include <game/Host.h>
+#include <game/Input.h>
+#include <game/Renderer.h>
+#include <game/Script.h>
+
+#include "TestGame.h"
+
+TEST(Script, CommandsTakeTheirFramesAndBadLinesAreReportedByNumber)
+{
+	struct Case
+	{
+		const char* text;
+		int frames;  // -1: refused
+		const char* error;
+	};
+	const Case cases[] = {
+		{ "", 0, "" },
+		{ "# only a comment\n\n", 0, "" },
+		{ "wait 5\nkey F7\nwait 1 # and a comment\n", 8, "" },
+		{ "down A\r\nup A\r\n", 2, "" },
+		{ "text héllo\n", 5, "" },
+		{ "move 1 2\nclick\nclick right 3 4\npress x1\nrelease x1\nwheel -2\n", 8, "" },
+		{ "screenshot a.png\nscreenshot b.png", 2, "" },
+		{ "wait\n", -1, "line 1: expected wait N" },
+		{ "wait 1\nwait -1\n", -1, "line 2: expected wait N" },
+		{ "key F13\n", -1, "line 1: unknown key F13" },
+		{ "move 1\n", -1, "line 1: expected move X Y" },
+		{ "press\n", -1, "line 1: expected press BUTTON" },
+		{ "click left 1\n", -1, "line 1: unexpected words after click" },
+		{ "jump\n", -1, "line 1: unknown command jump" },
+	};
+	for (const auto& c : cases) {
+		std::string error;
+		const auto script = game::Script::Parse(c.text, &error);
+		if (c.frames < 0) {
+			EXPECT_FALSE(script.has_value()) << c.text;
+			EXPECT_EQ(error, c.error) << c.text;
+		} else {
+			ASSERT_TRUE(script.has_value()) << c.text << ": " << error;
+			EXPECT_EQ(script->frames(), c.frames) << c.text;
+		}
+	}
+}
+
+TEST(Script, PlayingOneMovesTheCursorAndWritesItsScreenshotsAtTheirFrames)
+{
+	vtltest::TempFolders folders;
+	game::Host host(vtltest::Options(folders));
+	host.Start();
+	std::string error;
+	const auto script = game::Script::Parse("wait 2\nscreenshot one.png\nmove 15 25\nwait 3\nscreenshot shots/two.png\n", &error);
+	ASSERT_TRUE(script.has_value()) << error;
+	const auto written = script->Play(host, false, folders.game());
+	EXPECT_EQ(host.framesRun(), 8);
+	ASSERT_EQ(written.size(), 2u);
+	EXPECT_EQ(written[0], folders.game() / "one.png");
+	EXPECT_EQ(written[1], folders.game() / "shots" / "two.png");
+	EXPECT_TRUE(std::filesystem::exists(written[1]));
+	POINT cursor{};
+	GetCursorPos(&cursor);
+	EXPECT_EQ(cursor.x, game::Renderer::kClientOrigin.x + 15);
+	EXPECT_EQ(cursor.y, game::Renderer::kClientOrigin.y + 25);
+}
