@@ -1,11 +1,14 @@
 #include "EngineSystems.h"
 
+#include "CameraSystem.h"
+
 namespace VTL
 {
 	EngineSystemRegistry& CreateEngineSystems()
 	{
 		static EngineSystemRegistry registry = [] {
 			EngineSystemRegistry systems;
+			systems[std::type_index(typeid(CameraSystem))] = std::make_unique<CameraSystem>();
 			systems[std::type_index(typeid(WeatherEditorSystem))] = std::make_unique<WeatherEditorSystem>();
 			return systems;
 		}();

@@ -21,6 +21,10 @@ namespace game
 	void RegisterDisplay(Image& image, World& world);
 	void RegisterRenderPasses(Image& image, World& world);
 	void RegisterCameras(Image& image, World& world);
+	void RegisterControls(Image& image, World& world);
+	void RegisterFreeCamera(Image& image, World& world);
+	// The free camera's frame, while it is on: its state's update and rotation.
+	void UpdateFreeCamera(World& world);
 	// Gives the player camera its scene graph and fields of view.
 	void SetUpPlayerCamera(World& world);
 

@@ -76,6 +76,8 @@ namespace game
 		RegisterEngine(_image, *this);
 		RegisterDisplay(_image, *this);
 		RegisterCameras(_image, *this);
+		RegisterControls(_image, *this);
+		RegisterFreeCamera(_image, *this);
 	}
 
 	void World::LoadData()
@@ -106,8 +108,8 @@ namespace game
 			}
 			AdvanceWeather(*this, passed);
 		}
+		UpdateFreeCamera(*this);
 		RenderShaderPasses();
-		QueueRenderPasses(*this);
 	}
 
 	void* World::AllocatePermanent(std::size_t size, std::size_t alignment)

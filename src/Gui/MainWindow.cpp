@@ -14,9 +14,11 @@
 #include "Core/ShaderCache.h"
 #include "EngineSystems.h"
 #include "Format.h"
+#include "Gui.h"
 #include "Gui/FormPicker.h"
 #include "Gui/TextFields.h"
 #include "Serialization/Serializer.h"
+#include "Target.h"
 #include "Utils/OverheadBuilder.h"
 
 namespace VTL
@@ -167,6 +169,7 @@ namespace VTL
 					}
 				}
 			}
+			ImGui::Checkbox("Target Highlight", &Target::GetSingleton()->highlight);
 		}
 
 		void DrawVisibility()
@@ -247,6 +250,9 @@ namespace VTL
 				builder.frustumRight = extent;
 				builder.frustumTop = extent;
 				builder.orthographic = true;
+				// The editor hides for the shots.
+				Gui::GetSingleton();
+				Gui::isShown.store(false);
 			}
 			ImGui::SameLine();
 			if (ImGui::Button("Stop")) {

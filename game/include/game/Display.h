@@ -49,7 +49,8 @@ namespace game
 	// Game time stands still.
 	bool IsTimeFrozen();
 
-	// Queues the frame's render passes (World::Update runs it every frame).
+	// Queues the frame's render passes (the host's render step runs it every
+	// frame, before the frame is drawn).
 	void QueueRenderPasses(World& world);
 	// The shader object the frame's passes of a shader type use.
 	RE::BSShader* PassShader(std::int32_t shaderType);

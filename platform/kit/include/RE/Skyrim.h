@@ -11,6 +11,7 @@
 #include "RE/DirectionalAmbient.h"
 #include "RE/ExtraDataList.h"
 #include "RE/FormTypes.h"
+#include "RE/FreeCamera.h"
 #include "RE/InputEvent.h"
 #include "RE/IDs.h"
 #include "RE/ImageSpaceState.h"
