@@ -15,6 +15,7 @@
 
 #include <game/Display.h>
 #include <game/Nif.h>
+#include <game/Renderer.h>
 
 #include "Gui/MainWindow.h"
 #include "Hooks.h"
@@ -39,6 +40,9 @@ namespace vtltest
 			SKSE::Init(host->loadInterface());
 			BeforeData();
 			VTL::Hooks::Install();
+			// The game draws its picture (no overlay: the window is drawn in
+			// the test's own frames).
+			host->CreateDevice();
 			host->LoadData();
 			// The player's 3D is loaded, as while playing.
 			world().player->loaded3D = game::NewNode(true);
@@ -54,6 +58,20 @@ namespace vtltest
 		virtual void BeforeData() {}
 
 		vtlui::Item In(vtlui::Path path) const { return ui.Find("Vantorel", path); }
+
+		// The game's picture at a client point, as 0xRRGGBB.
+		std::uint32_t Pixel(int x, int y)
+		{
+			const std::uint32_t rgba = host->renderer().ReadPixels()[static_cast<std::size_t>(y) * game::Renderer::kWidth + x];
+			return ((rgba & 0xFF) << 16) | (rgba & 0xFF00) | ((rgba >> 16) & 0xFF);
+		}
+
+		// The picture at the centre of a reference.
+		std::uint32_t PixelAt(const RE::TESObjectREFR& reference)
+		{
+			const RECT box = host->renderer().ScreenRect(reference);
+			return Pixel((box.left + box.right) / 2, (box.top + box.bottom) / 2);
+		}
 		bool Drawn(vtlui::Path path) { return ui.Locate(In(path)).has_value(); }
 
 		// Opens the tree nodes of a path, outermost first, that are not open yet.

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "EngineSystems.h"
+#include "Gui.h"
 #include "MainWindowFixture.h"
 #include "Utils/OverheadBuilder.h"
 
@@ -146,8 +147,10 @@ TEST_P(BuildTest, BuildSetsTheBlockFrustumAndStartsFromTheFirstBlock)
 	ASSERT_TRUE(ui.Drag(In({ "Overhead Builder", "Half Grid" }), ImVec2(halfGrid == 0 ? -400.0f : 400.0f, 0.0f)));
 	ASSERT_EQ(builder.halfGrid, halfGrid);
 	builder.firstShot = false;
+	VTL::Gui::isShown = true;
 
 	ASSERT_TRUE(Click({ "Overhead Builder", "Build" }));
+	EXPECT_FALSE(VTL::Gui::isShown.load());  // the editor hides for the shots
 	const float extent = halfGrid == 0 ? 2048.0f : 43008.0f;
 	EXPECT_TRUE(builder.active);
 	EXPECT_TRUE(builder.firstShot);

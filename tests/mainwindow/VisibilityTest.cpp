@@ -6,6 +6,7 @@
 #include <game/Nif.h>
 
 #include "Core/ShaderCache.h"
+#include "Target.h"
 #include "MainWindowFixture.h"
 
 using testing::ElementsAre;
@@ -73,6 +74,10 @@ TEST_F(MainWindowFixture, ObjectTypeBoxesShowTheGameMaskAndHideTypesFromTheFrame
 	const std::uint32_t lightingBefore = QueuedPasses(0, 6);
 	EXPECT_TRUE(game::IsDrawn(*statics[0]));
 
+	// A rock of the player's cell, in the picture.
+	const auto rock = static_cast<RE::TESObjectREFR*>(world().LookupForm(0x1A003));
+	EXPECT_EQ(PixelAt(*rock), 0x8C8478u);
+
 	ASSERT_TRUE(Click({ "Visibility", "Objects", "Static" }));
 	EXPECT_EQ(HiddenMask() & (1u << 3), 1u << 3);
 	host->RunFrames(1);
@@ -80,12 +85,14 @@ TEST_F(MainWindowFixture, ObjectTypeBoxesShowTheGameMaskAndHideTypesFromTheFrame
 		EXPECT_FALSE(game::IsDrawn(*reference));
 	}
 	EXPECT_EQ(QueuedPasses(0, 6), lightingBefore - statics.size());
+	EXPECT_EQ(PixelAt(*rock), game::kGroundColour);
 
 	ASSERT_TRUE(Click({ "Visibility", "Objects", "Static" }));
 	EXPECT_EQ(HiddenMask() & (1u << 3), 0u);
 	host->RunFrames(1);
 	EXPECT_TRUE(game::IsDrawn(*statics[0]));
 	EXPECT_EQ(QueuedPasses(0, 6), lightingBefore);
+	EXPECT_EQ(PixelAt(*rock), 0x8C8478u);
 
 	// The boxes read the mask every frame: "Marker" starts hidden by the game,
 	// and a type the game hides by other means shows unchecked, so clicking
@@ -161,11 +168,17 @@ TEST_F(MainWindowFixture, DistantNodeBoxesSwitchTheNodesHiddenBit)
 
 TEST_F(MainWindowFixture, EffectBoxesAreTheGamesSwitches)
 {
+	// The fog lies over the ground's most distant rows, below the horizon
+	// two fifths down the picture.
+	const int distance = game::Renderer::kHeight * 2 / 5 + game::kFogRows / 2;
 	ASSERT_TRUE(Open({ "Visibility", "Effects" }));
 	EXPECT_TRUE(game::IsFogDrawn());
+	EXPECT_NE(Pixel(1000, distance), game::kGroundColour);
 	ASSERT_TRUE(Click({ "Visibility", "Effects", "Fog" }));
 	EXPECT_FALSE(*RE::GetFogEnabled());
 	EXPECT_FALSE(game::IsFogDrawn());
+	host->RunFrames(1);
+	EXPECT_EQ(Pixel(1000, distance), game::kGroundColour);
 
 	// HDR is switched off when the hooks go in; the other two image-space
 	// effects queue one pass each.
@@ -207,4 +220,9 @@ TEST_F(MainWindowFixture, ShaderClassBoxesShowWhileCustomShadersAreOnAndKeepThei
 	EXPECT_TRUE(cache.isAsync.load());
 	ASSERT_TRUE(Click({ "Visibility", "Editor", "Async Shaders Loading" }));
 	EXPECT_FALSE(cache.isAsync.load());
+
+	auto* target = VTL::Target::GetSingleton();
+	EXPECT_TRUE(target->highlight);
+	ASSERT_TRUE(Click({ "Visibility", "Editor", "Target Highlight" }));
+	EXPECT_FALSE(target->highlight);
 }
