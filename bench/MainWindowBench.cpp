@@ -67,12 +67,16 @@ namespace
 		return bench;
 	}
 
+	// ImGui's work only: the driver's frames also rasterise the draw data,
+	// which the game's renderer does on the real platform.
 	void Frames(benchmark::State& state, bool renderPasses)
 	{
 		Bench& bench = TheBench();
 		bench.SetOpen(true, renderPasses);
 		for (auto _ : state) {
-			bench.ui->Frame();
+			ImGui::NewFrame();
+			VTL::MainWindow();
+			ImGui::Render();
 		}
 	}
 

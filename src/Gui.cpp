@@ -217,7 +217,7 @@ namespace VTL
 			releaseWanted = ImGui::GetIO().WantCaptureMouse &&
 			                (ImGui::IsWindowHovered(ImGuiHoveredFlags_AnyWindow | ImGuiHoveredFlags_AllowWhenBlockedByPopup |
 			                                        ImGuiHoveredFlags_AllowWhenBlockedByActiveItem) ||
-			                 ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId));
+			                 ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopup));
 		}
 
 		ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f), ImGuiCond_Always, ImVec2(0.0f, 0.0f));

@@ -5,6 +5,8 @@
 // The window is placed inside the 1280 x 720 display so that every control
 // can be scrolled into view.
 
+#include <Windows.h>
+
 #include <gtest/gtest.h>
 #include <imgui.h>
 #include <spdlog/spdlog.h>
@@ -41,8 +43,10 @@ namespace vtltest
 			BeforeData();
 			VTL::Hooks::Install();
 			// The game draws its picture (no overlay: the window is drawn in
-			// the test's own frames).
+			// the test's own frames, whose window stays in front for the mouse).
+			const HWND frames = GetForegroundWindow();
 			host->CreateDevice();
+			SetForegroundWindow(frames);
 			host->LoadData();
 			// The player's 3D is loaded, as while playing.
 			world().player->loaded3D = game::NewNode(true);

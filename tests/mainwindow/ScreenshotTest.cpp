@@ -1,10 +1,7 @@
 // Pictures a person can read: the main window with its nodes opened by real
-// clicks, drawn by the overlay's Direct3D 11 back end into the game's back
-// buffer over the game's own picture. The files land in the build folder's
-// screenshots/.
+// clicks, drawn by the overlay's back ends in the UI driver's frames. The
+// files land in the build folder's screenshots/.
 #include <gtest/gtest.h>
-
-#include <backends/imgui_impl_dx11.h>
 
 #include <filesystem>
 
@@ -18,50 +15,42 @@ namespace
 	class MainWindowShot : public vtltest::MainWindowFixture
 	{
 	protected:
-		void SetUp() override
+		fs::path Shot(const char* name)
 		{
-			MainWindowFixture::SetUp();
-			// The back end takes the game's device; its font texture is made
-			// before the frames that use it.
-			ASSERT_TRUE(ImGui_ImplDX11_Init(host->renderer().device(), host->renderer().context()));
-			ImGui_ImplDX11_NewFrame();
-			ui.Frame();
-		}
-
-		void TearDown() override { ImGui_ImplDX11_Shutdown(); }
-
-		// The game's next picture, with the last frame of the window over it.
-		fs::path Shot(const char* name, bool window = true)
-		{
-			host->RunFrames(1);
-			if (window) {
-				ImGui_ImplDX11_RenderDrawData(ImGui::GetDrawData());
-			}
 			fs::create_directories(VTL_SCREENSHOT_DIR);
 			const fs::path file = fs::path(VTL_SCREENSHOT_DIR) / name;
-			EXPECT_TRUE(host->renderer().Screenshot(file));
+			EXPECT_TRUE(ui.input().Screenshot(file));
 			return file;
 		}
 
-		// The window's area differs from the game's picture; the scene beside
-		// it does not, but for the arrow at (700, 400).
-		void ExpectWindowDrawn(const fs::path& file, const vtltest::Picture& game)
+		// The window (at (20, 10), 512 x 700) is drawn; beside it only the
+		// background and the arrow at (700, 400).
+		void ExpectWindowDrawn(const fs::path& file)
 		{
 			const vtltest::Picture shot = vtltest::ReadPng(file);
-			ASSERT_EQ(shot.width, game::Renderer::kWidth);
-			const vtltest::Difference d = vtltest::Compare(shot, game);
-			EXPECT_GT(d.count, 200000);
-			EXPECT_GE(d.left, 20);
-			EXPECT_GE(d.top, 10);
-			EXPECT_LE(d.right, 700 + 24);
+			ASSERT_EQ(shot.width, 1280);
+			const std::uint32_t background = shot.at(1200, 700);
+			int inWindow = 0;
+			int beside = 0;
+			for (int y = 0; y < shot.height; ++y) {
+				for (int x = 0; x < shot.width; ++x) {
+					if (shot.at(x, y) == background) {
+						continue;
+					}
+					const bool window = x >= 20 && x < 20 + 512 && y >= 10 && y < 10 + 700;
+					const bool arrow = x >= 698 && x < 724 && y >= 398 && y < 428;
+					inWindow += window ? 1 : 0;
+					beside += window || arrow ? 0 : 1;
+				}
+			}
+			EXPECT_GT(inWindow, 300000);
+			EXPECT_EQ(beside, 0);
 		}
 	};
 }
 
-TEST_F(MainWindowShot, TheWindowWithItsNodesOpenOverTheGame)
+TEST_F(MainWindowShot, TheWindowWithItsNodesOpen)
 {
-	const vtltest::Picture game = vtltest::ReadPng(Shot("game.png", false));
-
 	ASSERT_TRUE(Open({ "Visibility", "Objects" }));
 	ASSERT_TRUE(Open({ "Visibility", "Effects" }));
 	ASSERT_TRUE(Open({ "Visibility", "Editor" }));
@@ -69,7 +58,7 @@ TEST_F(MainWindowShot, TheWindowWithItsNodesOpenOverTheGame)
 	ASSERT_TRUE(Click({ "Visibility", "Editor", "Use Custom Shaders" }));
 	ui.input().MouseMove(ImVec2(700.0f, 400.0f));
 	ui.RunFrames(2);
-	ExpectWindowDrawn(Shot("main-window-visibility.png"), game);
+	ExpectWindowDrawn(Shot("main-window-visibility.png"));
 
 	// The first node closed, the others open.
 	ASSERT_TRUE(Click({ "Visibility" }));
@@ -80,5 +69,5 @@ TEST_F(MainWindowShot, TheWindowWithItsNodesOpenOverTheGame)
 	ASSERT_TRUE(Open({ "Misc" }));
 	ui.input().MouseMove(ImVec2(700.0f, 400.0f));
 	ui.RunFrames(2);
-	ExpectWindowDrawn(Shot("main-window-nodes.png"), game);
+	ExpectWindowDrawn(Shot("main-window-nodes.png"));
 }

@@ -2,16 +2,19 @@
 // Where the UI driver's frames come from: the one seam between the driver and
 // whatever runs ImGui. Input given here is applied before the next frame.
 //
-// Today the frames are headless: the driver owns an ImGui context (display
-// 1280 x 720, fonts built, ImGui's own mouse cursor drawn, no settings file)
-// and feeds input through ImGui 1.86's io fields, with io.KeyMap mapping each
-// named key to its own number in io.KeysDown. Only Frames.cpp knows this;
-// switching to the overlay's real back ends changes that file alone.
+// The frames run on the overlay's own back ends: a 1280 x 720 window of the
+// simulated desktop, a Direct3D 11 device and swap chain of the stand-in, the
+// Win32 back end (display size, time step, mouse position from the cursor)
+// and the Direct3D 11 back end, whose rasteriser draws each frame into the
+// back buffer. Keys, buttons, wheel and characters go through the queued
+// input layer, as the overlay's input sink sends them; the mouse moves the
+// desktop's cursor. ImGui draws its own cursor and keeps no settings file.
 
 #include <imgui.h>
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 
 namespace vtlui
 {
@@ -37,11 +40,11 @@ namespace vtlui
 
 		ImVec2 DisplaySize() const;
 
-		// Writes the last frame as a PNG; false where the frames have no
-		// rasteriser (headless).
+		// Writes the last frame's picture as a PNG.
 		bool Screenshot(const std::filesystem::path& file);
 
 	private:
-		ImGuiContext* _context{ nullptr };
+		struct Backend;
+		std::unique_ptr<Backend> _backend;
 	};
 }

@@ -167,8 +167,14 @@ namespace vtld3d
 			default:
 				return;
 			}
-			for (std::size_t at = 0; at + size <= resource->bytes.size(); at += size) {
-				std::memcpy(resource->bytes.data() + at, texel, size);
+			// One row of texels, then copies of it.
+			std::uint8_t* bytes = resource->bytes.data();
+			const std::size_t row = std::min<std::size_t>(resource->rowPitch, resource->bytes.size());
+			for (std::size_t at = 0; at + size <= row; at += size) {
+				std::memcpy(bytes + at, texel, size);
+			}
+			for (std::size_t at = row; row != 0 && at + row <= resource->bytes.size(); at += row) {
+				std::memcpy(bytes + at, bytes, row);
 			}
 		}
 	}

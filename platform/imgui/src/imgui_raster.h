@@ -5,9 +5,10 @@
 // them (source-alpha blending for colour; one plus inverse source alpha for
 // the alpha channel; scissor test; no culling).
 //
-// Pixels are sampled at their centres; an edge through a centre belongs to
-// the triangle only when it is a top or left edge, so two triangles sharing
-// an edge never blend a pixel twice. Textures are sampled at the nearest
+// Pixels are sampled at their centres, with positions snapped to 1/256
+// pixel; an edge through a centre belongs to the triangle only when it is a
+// top or left edge, so two triangles sharing an edge never blend a pixel
+// twice. Textures are sampled at the nearest
 // texel, which is exact for ImGui's pixel-aligned glyphs and shapes.
 
 #include <imgui.h>
