@@ -12,6 +12,9 @@
 #include <cstring>
 #include <strings.h>
 
+#include "EngineSystems.h"
+#include "Gui/MainWindow.h"
+
 namespace VTL
 {
 	namespace
@@ -182,6 +185,7 @@ namespace VTL
 
 		// The frame begun at the previous Present becomes part of this picture.
 		if (framePending) {
+			MainWindow();
 			ImGui::Render();
 			ImGui_ImplDX11_RenderDrawData(ImGui::GetDrawData());
 			framePending = false;
@@ -199,7 +203,8 @@ namespace VTL
 			}
 		}
 
-		TakeElapsedMicroseconds();
+		const std::int64_t elapsed = TakeElapsedMicroseconds();
+		UpdateEngineSystems(elapsed);
 
 		const HRESULT result = present(swapChain, syncInterval, flags);
 		if (!isShown.load()) {

@@ -146,6 +146,7 @@ namespace game
 		}
 
 		world.camera = world.Create<RE::PlayerCamera>();
+		SetUpPlayerCamera(world);
 
 		world.sky = world.Create<RE::Sky>();
 		SetClimate(world.sky, climate);

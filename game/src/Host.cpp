@@ -15,6 +15,7 @@
 #include <mutex>
 #include <thread>
 
+#include "game/Display.h"
 #include "game/Engine.h"
 #include "Internal.h"
 #include "game/Image.h"
@@ -302,6 +303,9 @@ namespace game
 
 	void Host::RenderFrame(int frame)
 	{
+		// The render thread queues the passes of the frame it draws, so the
+		// overlay counts them on the same thread.
+		QueueRenderPasses(*_world);
 		_world->renderer().RenderFrame();
 		if (_hooks.afterPresent) {
 			_hooks.afterPresent(frame);

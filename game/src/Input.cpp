@@ -8,7 +8,7 @@
 #include <string>
 
 #include "Internal.h"
-#include "Traps.h"
+#include "game/FreeCamera.h"
 #include "game/Renderer.h"
 #include "game/World.h"
 
@@ -17,7 +17,6 @@ namespace game
 	namespace
 	{
 		RE::BSInputDeviceManager* g_source = nullptr;
-		const std::uintptr_t* g_eventTable = nullptr;
 
 		struct KeyName
 		{
@@ -67,7 +66,6 @@ namespace game
 
 	void RegisterInput(Image& image, World& world)
 	{
-		g_eventTable = image.AddVTable(0, detail::Traps<8>());
 		g_source = world.Create<RE::BSInputDeviceManager>();
 		*image.AddGlobal<RE::BSInputDeviceManager*>(RE::ID::g_InputEventSource) = g_source;
 		auto* control = world.Create<RE::InputControlState>();
@@ -187,13 +185,14 @@ namespace game
 			const RawEvent& e = chain[i];
 			auto* event = reinterpret_cast<RE::InputEvent*>(blocks[i].bytes);
 			std::memset(blocks[i].bytes, 0, sizeof(EventBlock));
-			event->vtbl = g_eventTable;
+			event->vtbl = InputEventTable();
 			event->device = e.device;
 			event->eventType = e.type;
 			if (e.type == RE::INPUT_EVENT_TYPE::kChar) {
 				static_cast<RE::CharEvent*>(event)->character = e.character;
 			} else {
 				auto* button = static_cast<RE::ButtonEvent*>(event);
+				button->userEvent = UserEventOf(e.device, e.idCode);
 				button->idCode = e.idCode;
 				button->value = e.value;
 				button->heldDownSecs = e.heldDownSecs;
@@ -218,6 +217,13 @@ namespace game
 		}
 		source.pendingRegisters.size = 0;
 		source.lock.Unlock();
+
+		// The free camera takes the game's input while it is on.
+		if (TheFreeCamera().active) {
+			for (RE::InputEvent* event = head; event != nullptr; event = event->next) {
+				HandleFreeCameraEvent(event);
+			}
+		}
 
 		std::lock_guard guard(_lock);
 		++_dispatched;

@@ -18,6 +18,15 @@ namespace game
 	void RegisterShaders(Image& image, World& world);
 	void RegisterNif(Image& image, World& world);
 	void RegisterEngine(Image& image, World& world);
+	void RegisterDisplay(Image& image, World& world);
+	void RegisterRenderPasses(Image& image, World& world);
+	void RegisterCameras(Image& image, World& world);
+	void RegisterControls(Image& image, World& world);
+	void RegisterFreeCamera(Image& image, World& world);
+	// The free camera's frame, while it is on: its state's update and rotation.
+	void UpdateFreeCamera(World& world);
+	// Gives the player camera its scene graph and fields of view.
+	void SetUpPlayerCamera(World& world);
 
 	// Each frame's draws: one technique begin per game shader.
 	void RenderShaderPasses();
@@ -36,6 +45,8 @@ namespace game
 	void LinkDefaultRecords(World& world);
 	void PublishWorldSingletons(World& world);
 	void SetClimate(RE::Sky* sky, RE::TESClimate* climate);
+	// The sky moves on to the next weather every kHoursPerWeather game hours.
+	void AdvanceWeather(World& world, float hoursPassed);
 
 	void SetGameString(RE::BSFixedString& string, const char* text);
 	void LockRead(RE::BSReadWriteLock* lock);

@@ -9,6 +9,7 @@
 
 #include "Internal.h"
 #include "Scene.h"
+#include "game/Display.h"
 #include "game/World.h"
 
 namespace game
@@ -33,6 +34,21 @@ namespace game
 			const auto rowBytes = static_cast<std::size_t>(right - left) * 4;
 			for (int y = top + 1; y < bottom; ++y) {
 				std::memcpy(pixels + static_cast<std::size_t>(y) * pitch + static_cast<std::size_t>(left) * 4, first, rowBytes);
+			}
+		}
+
+		// Half of every pixel of the rows becomes the colour.
+		void Haze(std::uint8_t* pixels, UINT pitch, int top, int bottom, std::uint32_t rgb)
+		{
+			const std::uint8_t fog[3] = { static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
+				static_cast<std::uint8_t>(rgb) };
+			for (int y = std::max(top, 0); y < std::min(bottom, Renderer::kHeight); ++y) {
+				std::uint8_t* row = pixels + static_cast<std::size_t>(y) * pitch;
+				for (int x = 0; x < Renderer::kWidth; ++x) {
+					for (int c = 0; c < 3; ++c) {
+						row[x * 4 + c] = static_cast<std::uint8_t>((row[x * 4 + c] + fog[c]) / 2);
+					}
+				}
 			}
 		}
 	}
@@ -81,13 +97,20 @@ namespace game
 	void Renderer::DrawScene(std::uint8_t* pixels, UINT pitch) const
 	{
 		const int horizon = HorizonRow(kHeight);
-		Fill(pixels, pitch, 0, horizon, kWidth, kHeight, kGroundColour);
+		// What the display switches hide is not drawn: the land, object
+		// types, disabled references, and the fog in the distance.
+		if (IsObjectTypeShown(RE::ObjectType::Land)) {
+			Fill(pixels, pitch, 0, horizon, kWidth, kHeight, kGroundColour);
+		}
 		ForEachLoadedReference(_world, [&](const RE::TESObjectREFR& reference) {
-			if (!reference.IsDisabled()) {
+			if (IsDrawn(reference)) {
 				const ScreenBox box = ScreenBoxOf(_world, reference, kWidth, kHeight);
 				Fill(pixels, pitch, box.left, std::max(box.top, horizon), box.right, box.bottom, ReferenceColour(_world, reference));
 			}
 		});
+		if (IsFogDrawn()) {
+			Haze(pixels, pitch, horizon, horizon + kFogRows, kFogColour);
+		}
 	}
 
 	void Renderer::RenderFrame()

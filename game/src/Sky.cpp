@@ -72,6 +72,36 @@ namespace game
 		float Dusk(RE::Sky* sky) { return std::min(SunsetEnd(sky) + 0.5f, 23.99f); }
 	}
 
+	void AdvanceWeather(World& world, float hoursPassed)
+	{
+		static float sinceChange = 0.0f;
+		RE::Sky* sky = world.sky;
+		if (sky == nullptr || world.dataHandler == nullptr) {
+			return;
+		}
+		sinceChange += hoursPassed;
+		if (sinceChange < kHoursPerWeather) {
+			return;
+		}
+		sinceChange = 0.0f;
+		// The next weather of the form store, after the current one. The
+		// game's own change ends an override.
+		const auto& weathers = world.dataHandler->GetFormArray(RE::FormType::Weather);
+		if (weathers.size == 0) {
+			return;
+		}
+		std::uint32_t next = 0;
+		for (std::uint32_t i = 0; i < weathers.size; ++i) {
+			if (weathers.data[i] == sky->currentWeather) {
+				next = (i + 1) % weathers.size;
+			}
+		}
+		sky->lastWeather = sky->currentWeather;
+		sky->currentWeather = static_cast<RE::TESWeather*>(weathers.data[next]);
+		sky->overrideWeather = nullptr;
+		++world.weatherChanges;
+	}
+
 	void SetClimate(RE::Sky* sky, RE::TESClimate* climate)
 	{
 		sky->currentClimate = climate;

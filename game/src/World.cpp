@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "Internal.h"
+#include "game/Display.h"
 #include "game/Engine.h"
 #include "game/Input.h"
 #include "game/Renderer.h"
@@ -74,6 +75,10 @@ namespace game
 		RegisterShaders(_image, *this);
 		RegisterNif(_image, *this);
 		RegisterEngine(_image, *this);
+		RegisterDisplay(_image, *this);
+		RegisterCameras(_image, *this);
+		RegisterControls(_image, *this);
+		RegisterFreeCamera(_image, *this);
 	}
 
 	void World::LoadData()
@@ -96,12 +101,15 @@ namespace game
 				scale = static_cast<RE::TESGlobal*>(form);
 			}
 		}
-		if (hour != nullptr && scale != nullptr) {
-			hour->value += static_cast<float>(seconds * scale->value / 3600.0);
+		if (hour != nullptr && scale != nullptr && !IsTimeFrozen()) {
+			const auto passed = static_cast<float>(seconds * scale->value / 3600.0);
+			hour->value += passed;
 			while (hour->value >= 24.0f) {
 				hour->value -= 24.0f;
 			}
+			AdvanceWeather(*this, passed);
 		}
+		UpdateFreeCamera(*this);
 		RenderShaderPasses();
 		// The game's own update of its flag-carrying object, with the call
 		// that plug-ins patch.

@@ -11,4 +11,6 @@ namespace VTL
 	RE::BSGraphics::VertexShader* ShaderCache::GetVertexShader(RE::BSShader&, std::uint32_t) { return nullptr; }
 
 	RE::BSGraphics::PixelShader* ShaderCache::GetPixelShader(RE::BSShader&, std::uint32_t) { return nullptr; }
+
+	void ShaderCache::Clear() {}
 }

@@ -32,6 +32,10 @@ namespace VTL
 		RE::BSGraphics::VertexShader* GetVertexShader(RE::BSShader& shader, std::uint32_t descriptor);
 		RE::BSGraphics::PixelShader* GetPixelShader(RE::BSShader& shader, std::uint32_t descriptor);
 
+		// Drops every compiled shader, so the next requests compile again from
+		// the sources. (Nothing is compiled yet: there is nothing to drop.)
+		void Clear();
+
 		// Written by the main window, read by the hook without a lock: a stale
 		// read only delays a switch by one technique.
 		std::atomic<bool> isEnabled{ false };             // "Use Custom Shaders"

@@ -2,6 +2,7 @@
 // picture when F7 is pressed, as the game's own screenshots show.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include <game/Host.h>
@@ -37,14 +38,14 @@ namespace
 		std::unique_ptr<game::Host> host;
 	};
 
-	// ImGui's arrow, drawn with its tip at the cursor.
-	void ExpectCursorAt(const vtltest::Difference& d, int x, int y)
+	// The main window where ImGui first places it, (60, 60) and 512 wide
+	// (reaching below the picture), and the arrow at the cursor.
+	void ExpectEditorAndCursorAt(const vtltest::Difference& d, int x, int y)
 	{
-		EXPECT_GT(d.count, 50);
-		EXPECT_GE(d.left, x - 2);
-		EXPECT_GE(d.top, y - 2);
-		EXPECT_LE(d.right, x + 24);
-		EXPECT_LE(d.bottom, y + 28);
+		EXPECT_GT(d.count, 512 * 600);
+		EXPECT_GE(d.left, std::min(60, x - 2));
+		EXPECT_GE(d.top, std::min(60, y - 2));
+		EXPECT_LE(d.right, std::max(60 + 512, x + 24));
 	}
 }
 
@@ -66,18 +67,28 @@ TEST_F(Overlay, ItShowsFromTheSecondPresentAfterF7AndIsGoneOnceHiddenAgain)
 	Frame();  // shown now: this Present begins the first ImGui frame
 	EXPECT_EQ(Compare(Shot("first.png"), game).count, 0);
 	Frame();  // and this one draws it
-	ExpectCursorAt(Compare(Shot("second.png"), game), 400, 300);
+	const auto second = Shot("second.png");
+	ExpectEditorAndCursorAt(Compare(second, game), 400, 300);
 
+	// The arrow moves from over the window to the scene beside it.
 	input.MoveCursor(700, 500);
 	Frame();
 	Frame();
-	ExpectCursorAt(Compare(Shot("moved.png"), game), 700, 500);
+	const auto moved = Shot("moved.png");
+	ExpectEditorAndCursorAt(Compare(moved, game), 700, 500);
+	// ImGui's arrow is drawn with its tip at the cursor.
+	const auto arrow = Compare(moved, second);
+	EXPECT_GT(arrow.count, 100);
+	EXPECT_GE(arrow.left, 398);
+	EXPECT_GE(arrow.top, 298);
+	EXPECT_LE(arrow.right, 724);
+	EXPECT_LE(arrow.bottom, 528);
 
 	input.SetKey(game::scan::kF7, true);
 	Frame();
 	input.SetKey(game::scan::kF7, false);
 	Frame();  // hidden: the frame begun before is still drawn
-	ExpectCursorAt(Compare(Shot("last.png"), game), 700, 500);
+	ExpectEditorAndCursorAt(Compare(Shot("last.png"), game), 700, 500);
 	for (int i = 0; i < 3; ++i) {
 		Frame();
 		EXPECT_EQ(Compare(Shot("hidden.png"), game).count, 0) << i;
@@ -97,5 +108,5 @@ TEST_F(Overlay, TheDefaultSessionScriptShowsTheEditorAndKeepsThePicture)
 	const auto written = script->Play(*host, false, folders.game());
 	ASSERT_EQ(written.size(), 1u);
 	EXPECT_EQ(written[0], folders.game() / "editor-shown.png");
-	ExpectCursorAt(Compare(vtltest::ReadPng(written[0]), game), 640, 300);
+	ExpectEditorAndCursorAt(Compare(vtltest::ReadPng(written[0]), game), 640, 300);
 }

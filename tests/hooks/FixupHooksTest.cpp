@@ -103,7 +103,7 @@ TEST_F(HooksFixture, GivingAReferenceItsThreeDResetsTheFadeNodeFieldOnly)
 
 	// A root that is not a fade node, and no root at all, are left alone.
 	RE::NiNode* plain = game::NewNode(false);
-	std::memset(plain->body110, 0x5A, sizeof(plain->body110));
+	std::memset(&plain->children, 0x5A, sizeof(plain->children));
 	std::vector<std::uint8_t> before(reinterpret_cast<std::uint8_t*>(plain), reinterpret_cast<std::uint8_t*>(plain) + sizeof(RE::NiNode));
 	game::Set3D(reference, plain);
 	EXPECT_EQ(std::memcmp(before.data(), plain, sizeof(RE::NiNode)), 0);

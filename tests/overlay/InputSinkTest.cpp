@@ -55,7 +55,8 @@ namespace
 			game::Host::FrameHooks hooks;
 			hooks.afterPresent = [](int) {
 				if (VTL::Gui::isShown.load()) {
-					ImGui::SetNextWindowPos(ImVec2(100, 100));
+					// Beside the main window, which ImGui first places at (60, 60).
+					ImGui::SetNextWindowPos(ImVec2(700, 100));
 					ImGui::SetNextWindowSize(ImVec2(300, 200));
 					ImGui::Begin("Test window", nullptr, ImGuiWindowFlags_NoMove);
 					ImGui::End();
@@ -85,7 +86,7 @@ namespace
 
 		RE::TESObjectREFR* Target() { return VTL::Target::GetSingleton()->GetReference().get(); }
 
-		static constexpr POINT kOverWindow{ 250, 200 };
+		static constexpr POINT kOverWindow{ 850, 200 };
 	};
 }
 

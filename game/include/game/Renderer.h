@@ -74,4 +74,7 @@ namespace game
 	// Sky colour of a weather without one of its own, and of the ground.
 	inline constexpr std::uint32_t kDefaultSkyColour = 0x8090B0;
 	inline constexpr std::uint32_t kGroundColour = 0x4A5A32;
+	// The fog over the ground's most distant rows, below the horizon.
+	inline constexpr std::uint32_t kFogColour = 0xB4B9BE;
+	inline constexpr int kFogRows = 48;
 }

@@ -26,6 +26,9 @@ namespace game
 	World& TheWorld();
 	struct FlagHolder;
 
+	// Game hours between two weather changes the game makes by itself.
+	inline constexpr float kHoursPerWeather = 2.0f;
+
 	// Scene-object classes the game makes objects of.
 	enum class SceneClass
 	{
@@ -124,6 +127,8 @@ namespace game
 		std::vector<std::pair<const RE::TESObjectREFR*, bool>> enableChanges;
 		std::vector<const RE::NiRefObject*> destroyedSceneObjects;
 		std::uint32_t forceWeatherCalls{ 0 };
+		// The game's own weather changes (every kHoursPerWeather game hours).
+		std::uint32_t weatherChanges{ 0 };
 		std::uint32_t skyRefreshCalls{ 0 };
 		std::uint32_t updateNodeCalls{ 0 };
 		RE::NiUpdateData lastUpdateData{};

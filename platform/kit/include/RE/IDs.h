@@ -51,6 +51,36 @@ namespace RE::ID
 	// Scene objects.
 	inline constexpr std::uint64_t NiAVObject_UpdateNode = 68900;
 
+	// What the game's frame draws: object types, water, grass, distant (LOD)
+	// nodes, effects, and the render passes it has queued.
+	inline constexpr std::uint64_t g_ObjectTypeHiddenMask = 514793;
+	inline constexpr std::uint64_t TES_SetObjectTypeVisible = 13197;
+	inline constexpr std::uint64_t g_WaterSystem = 514290;
+	inline constexpr std::uint64_t Water_SetVisible = 31392;
+	inline constexpr std::uint64_t g_GrassState = 514292;
+	inline constexpr std::uint64_t g_GrassFadeDistance = 501109;
+	inline constexpr std::uint64_t g_GrassFadeOffset = 501111;
+	inline constexpr std::uint64_t TES_EnableGrass = 13190;
+	inline constexpr std::uint64_t TES_DisableGrass = 13191;
+	inline constexpr std::uint64_t Grass_ApplyFadeDistances = 99914;
+	inline constexpr std::uint64_t g_TreeLODNode = 516170;
+	inline constexpr std::uint64_t g_WaterLODNode = 516171;
+	inline constexpr std::uint64_t g_LandLODNode = 516172;
+	inline constexpr std::uint64_t g_ObjectsLODNode = 516173;
+	inline constexpr std::uint64_t g_CloudsLODNode = 516174;
+	inline constexpr std::uint64_t g_FogEnabled = 528125;
+	inline constexpr std::uint64_t g_VolumetricLightingEnabled = 527940;
+	inline constexpr std::uint64_t g_EndOfFrameImageSpaceEnabled = 513299;
+	inline constexpr std::uint64_t g_RenderPassPools = 528206;
+	inline constexpr std::uint64_t g_MainState = 516943;
+
+	// Cameras: the free camera's state and input handler tables, and the
+	// game's rotation maths.
+	inline constexpr std::uint64_t FreeCameraState_VTable = 267814;
+	inline constexpr std::uint64_t FreeCameraInputHandler_VTable = 267815;
+	inline constexpr std::uint64_t Matrix_FromEulerAngles = 68886;
+	inline constexpr std::uint64_t Quaternion_FromMatrix = 69467;
+
 	// Game code, tables and switches that the plug-in's hooks patch. The names
 	// of the functions holding the patched calls are the kit's: they say what
 	// the game's code does there.

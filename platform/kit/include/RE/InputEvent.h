@@ -31,10 +31,18 @@ namespace RE
 
 	struct InputEvent
 	{
+		enum VSlot : std::size_t
+		{
+			kHasIDCode = 1,
+			kQUserEvent = 2,  // -> the user event the game's controls map the event to ("" when none)
+		};
+
 		VTable vtbl;                  // 00
 		INPUT_DEVICE device;          // 08
 		INPUT_EVENT_TYPE eventType;   // 0C
 		InputEvent* next;             // 10
+
+		const BSFixedString* QUserEvent() const { return VCall<const BSFixedString*>(const_cast<InputEvent*>(this), kQUserEvent); }
 	};
 	static_assert(offsetof(InputEvent, device) == 0x08);
 	static_assert(offsetof(InputEvent, eventType) == 0x0C);

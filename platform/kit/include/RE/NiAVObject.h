@@ -12,16 +12,43 @@ namespace RE
 
 	struct NiAVObject : NiObjectNET
 	{
-		std::uint8_t body18[0x110 - 0x18];  // 018
+		enum Flags : std::uint32_t
+		{
+			kHidden = 0x1,
+		};
+
+		std::uint8_t body18[0xF4 - 0x18];  // 018
+		std::uint32_t flags;                // 0F4  bit 0: hidden
+		std::uint8_t bodyF8[0x110 - 0xF8];  // 0F8
 
 		BSFadeNode* AsFadeNode() { return VCall<BSFadeNode*>(this, kAsFadeNode); }
+		bool IsHidden() const { return (flags & kHidden) != 0; }
 	};
+	static_assert(offsetof(NiAVObject, flags) == 0xF4);
 	static_assert(sizeof(NiAVObject) == 0x110);
+
+	// The game's array of counted scene-object pointers, with 16-bit counts.
+	template <class T>
+	struct NiTObjectArray
+	{
+		VTable vtbl;              // 00
+		T** data;                 // 08
+		std::uint16_t capacity;   // 10
+		std::uint16_t freeIndex;  // 12
+		std::uint16_t size;       // 14  entries in use, from the first
+		std::uint16_t growBy;     // 16
+	};
+	static_assert(sizeof(NiTObjectArray<NiAVObject>) == 0x18);
 
 	struct NiNode : NiAVObject
 	{
-		std::uint8_t body110[0x18];  // 110
+		NiTObjectArray<NiAVObject> children;  // 110
+
+		// The first child, or null when the node has none.
+		NiAVObject* GetFirstChild() const { return children.size > 0 && children.data != nullptr ? children.data[0] : nullptr; }
 	};
+	static_assert(offsetof(NiNode, children) == 0x110);
+	static_assert(offsetof(NiNode, children) + offsetof(NiTObjectArray<NiAVObject>, size) == 0x124);
 	static_assert(sizeof(NiNode) == 0x128);
 
 	struct BSFadeNode : NiNode

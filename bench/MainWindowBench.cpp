@@ -1,0 +1,100 @@
+// One frame of the main window with every node open, on the default world
+// with the frame's render passes queued; the same frame with only "Render
+// passes" closed; and that node's count alone, which walks both pools of
+// 65535 passes of 72 bytes (9.4 MB) every frame.
+//
+// Target: at most 0.3 ms a frame for the window (2 % of a 60 fps frame).
+#include <benchmark/benchmark.h>
+
+#include <SKSE/API.h>
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <memory>
+#include <vector>
+
+#include <game/Host.h>
+#include <game/Nif.h>
+#include <game/World.h>
+
+#include "Core/ShaderCache.h"
+#include "Gui/MainWindow.h"
+#include "Hooks.h"
+#include "TestGame.h"
+#include "UiDriver.h"
+
+namespace
+{
+	struct Bench
+	{
+		vtltest::TempFolders folders;
+		std::unique_ptr<game::Host> host;
+		std::unique_ptr<vtlui::Driver> ui;
+
+		Bench()
+		{
+			host = std::make_unique<game::Host>(vtltest::Options(folders));
+			host->Boot();
+			SKSE::Init(host->loadInterface());
+			VTL::Hooks::Install();
+			host->LoadData();
+			host->world().player->loaded3D = game::NewNode(true);
+			host->RunFrames(1);
+			VTL::ShaderCache::Instance().isEnabled = true;
+			ui = std::make_unique<vtlui::Driver>([] { VTL::MainWindow(); });
+			ui->Frame();
+			SetOpen(true, true);
+		}
+
+		// Opens every node (Render passes as asked), as clicks would.
+		void SetOpen(bool open, bool renderPasses)
+		{
+			const std::vector<vtlui::Path> nodes = { { "Visibility" }, { "Visibility", "Objects" }, { "Visibility", "Effects" },
+				{ "Visibility", "Editor" }, { "Time" }, { "Weather Editor" }, { "Target Editor" }, { "Cell Editor" },
+				{ "Overhead Builder" }, { "Nif Editor" }, { "Camera" }, { "Camera", "Frustum" }, { "Statistics" }, { "Misc" } };
+			ImGuiWindow* window = ui->Window("Vantorel");
+			for (const auto& path : nodes) {
+				window->StateStorage.SetInt(ui->Find("Vantorel", path).id, open ? 1 : 0);
+			}
+			window->StateStorage.SetInt(ui->Find("Vantorel", { "Statistics", "Render passes" }).id, renderPasses ? 1 : 0);
+			ui->RunFrames(2);
+		}
+	};
+
+	Bench& TheBench()
+	{
+		static Bench bench;
+		return bench;
+	}
+
+	// ImGui's work only: the driver's frames also rasterise the draw data,
+	// which the game's renderer does on the real platform.
+	void Frames(benchmark::State& state, bool renderPasses)
+	{
+		Bench& bench = TheBench();
+		bench.SetOpen(true, renderPasses);
+		for (auto _ : state) {
+			ImGui::NewFrame();
+			VTL::MainWindow();
+			ImGui::Render();
+		}
+	}
+
+	// The count alone, over both pools.
+	void BM_RenderPassCount(benchmark::State& state)
+	{
+		TheBench();
+		for (auto _ : state) {
+			benchmark::DoNotOptimize(VTL::SMainWindow::CountRenderPasses(0));
+			benchmark::DoNotOptimize(VTL::SMainWindow::CountRenderPasses(1));
+		}
+	}
+
+	void BM_MainWindowEveryNodeOpen(benchmark::State& state) { Frames(state, true); }
+	void BM_MainWindowWithoutRenderPasses(benchmark::State& state) { Frames(state, false); }
+}
+
+BENCHMARK(BM_MainWindowEveryNodeOpen)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MainWindowWithoutRenderPasses)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RenderPassCount)->Unit(benchmark::kMicrosecond);
+BENCHMARK_MAIN();
