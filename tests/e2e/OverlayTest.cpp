@@ -1,10 +1,12 @@
 // The host loads the built plug-in; the overlay comes up over the game's
 // picture when F7 is pressed, as the game's own screenshots show.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 
+#include <game/Display.h>
 #include <game/Host.h>
 #include <game/Input.h>
 #include <game/Renderer.h>
@@ -95,8 +97,9 @@ TEST_F(Overlay, ItShowsFromTheSecondPresentAfterF7AndIsGoneOnceHiddenAgain)
 	}
 }
 
-TEST_F(Overlay, TheDefaultSessionScriptShowsTheEditorAndKeepsThePicture)
+TEST_F(Overlay, TheDefaultSessionScriptShowsTheEditorHidesTheStaticsAndSaves)
 {
+	folders.InstallWriter();
 	const char* source = VTL_SOURCE_DIR;
 	std::string error;
 	const auto script = game::Script::Load(std::filesystem::path(source) / "game" / "scripts" / "show-editor.txt", &error);
@@ -106,7 +109,12 @@ TEST_F(Overlay, TheDefaultSessionScriptShowsTheEditorAndKeepsThePicture)
 	const auto game = Shot("game.png");
 
 	const auto written = script->Play(*host, false, folders.game());
-	ASSERT_EQ(written.size(), 1u);
+	ASSERT_EQ(written.size(), 3u);
 	EXPECT_EQ(written[0], folders.game() / "editor-shown.png");
 	ExpectEditorAndCursorAt(Compare(vtltest::ReadPng(written[0]), game), 640, 300);
+	// "Static" unticked: the game's own mask hides the type.
+	EXPECT_FALSE(game::IsObjectTypeShown(RE::ObjectType::Static));
+	// "Save" with nothing recorded hands the writer null; it writes the file.
+	EXPECT_TRUE(std::filesystem::exists(folders.game() / "Data" / "VerudavEzudivArozev.esp"));
+	EXPECT_THAT(vtltest::ReadFile(folders.log()), testing::HasSubstr("Calling Quarrow for null to "));
 }
