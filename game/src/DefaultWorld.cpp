@@ -11,7 +11,7 @@ namespace game
 	{
 		using RE::FormType;
 
-		struct FormSpec
+		struct FormEntry
 		{
 			FormType type;
 			std::uint32_t formID;
@@ -19,7 +19,7 @@ namespace game
 		};
 
 		// Load order: Skyrim.esm 00, Update.esm 01, Dawnguard.esm 02.
-		constexpr FormSpec kForms[] = {
+		constexpr FormEntry kForms[] = {
 			{ FormType::Global, 0x00000038, "GameHour" },
 			{ FormType::Global, 0x00000039, "GameDaysPassed" },
 			{ FormType::Global, 0x0000003A, "TimeScale" },
@@ -89,9 +89,9 @@ namespace game
 		auto* update = world.AddPluginFile("Update.esm", 0x01);
 		auto* dawnguard = world.AddPluginFile("Dawnguard.esm", 0x02);
 
-		for (const auto& spec : kForms) {
-			RE::TESFile* master = spec.formID >> 24 == 0x02 ? dawnguard : (spec.formID >> 24 == 0x01 ? update : skyrim);
-			world.CreateForm(spec.type, spec.formID, spec.editorID, { master });
+		for (const auto& entry : kForms) {
+			RE::TESFile* master = entry.formID >> 24 == 0x02 ? dawnguard : (entry.formID >> 24 == 0x01 ? update : skyrim);
+			world.CreateForm(entry.type, entry.formID, entry.editorID, { master });
 		}
 		// A water type that both later files change: each loads it again.
 		world.CreateForm(FormType::Water, 0x0010D3C2, "RiverWater", { skyrim, update, dawnguard });
