@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <mutex>
 #include <string_view>
-#include <strings.h>
+#include <algorithm>
+#include <cctype>
 
 #include "Gui.h"
 #include "Hooks.h"
@@ -23,7 +24,9 @@ namespace VTL
 
 		bool SameName(std::string_view name, std::string_view wanted)
 		{
-			return name.size() == wanted.size() && ::strncasecmp(name.data(), wanted.data(), name.size()) == 0;
+			return std::equal(name.begin(), name.end(), wanted.begin(), wanted.end(), [](unsigned char a, unsigned char b) {
+				return std::tolower(a) == std::tolower(b);
+			});
 		}
 
 		// The user event's name; "" when the event has none.

@@ -9,6 +9,7 @@
 
 #include <game/PeFormat.h>
 
+#include "EngineSystems.h"
 #include "OverlayFixture.h"
 
 using vtltest::OverlayFixture;
@@ -252,4 +253,28 @@ TEST_F(DeviceFaults, MessageEightAddsTheOverlayHostAsASinkOnceAndMakesItFirstWhe
 	host->SendMessage(SKSE::MessagingInterface::kPostLoad);
 	host->CreateDevice();
 	EXPECT_NE(ImGui::GetCurrentContext(), nullptr);
+}
+
+TEST_F(OverlayFixture, EveryPresentUpdatesTheEngineSystemsWhetherOrNotTheEditorIsShown)
+{
+	auto* chain = host->renderer().swapChain();
+	// The first presented frame makes the registry, and with it the free
+	// camera's replacements.
+	ASSERT_EQ(chain->Present(1, 0), S_OK);
+	auto* lock = VTL::GetSystem<VTL::WeatherEditorSystem>();
+	ASSERT_NE(lock, nullptr);
+
+	// Hidden editor: the lock is still forced at the next Present.
+	auto* rain = static_cast<RE::TESWeather*>(world().LookupForm(0x10A241));
+	ASSERT_NE(RE::GetSkyState()->currentWeather, rain);
+	lock->lockedWeather = rain;
+	ASSERT_EQ(chain->Present(1, 0), S_OK);
+	EXPECT_EQ(RE::GetSkyState()->currentWeather, rain);
+
+	// Shown: the same.
+	auto* clear = static_cast<RE::TESWeather*>(world().LookupForm(0x81A));
+	ToggleEditor();
+	lock->lockedWeather = clear;
+	ASSERT_EQ(chain->Present(1, 0), S_OK);
+	EXPECT_EQ(RE::GetSkyState()->currentWeather, clear);
 }
