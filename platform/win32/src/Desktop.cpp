@@ -174,57 +174,52 @@ BOOL IsWindow(HWND window)
 	return d.Find(window) != nullptr ? TRUE : FALSE;
 }
 
+namespace
+{
+	// Runs `use` on the window and the caller's output under the desktop's
+	// lock; an unknown window or no output is an invalid handle.
+	template <class Out, class Use>
+	BOOL WithWindow(HWND window, Out* out, Use use)
+	{
+		auto& d = TheDesktop();
+		std::lock_guard guard(d.lock);
+		const Window* w = d.Find(window);
+		if (w == nullptr || out == nullptr) {
+			vtlwin::detail::SetLastError(kInvalidWindowHandle);
+			return FALSE;
+		}
+		use(*w, *out);
+		return TRUE;
+	}
+}
+
 BOOL GetWindowRect(HWND window, RECT* rect)
 {
-	auto& d = TheDesktop();
-	std::lock_guard guard(d.lock);
-	const Window* w = d.Find(window);
-	if (w == nullptr || rect == nullptr) {
-		vtlwin::detail::SetLastError(kInvalidWindowHandle);
-		return FALSE;
-	}
-	*rect = { w->client.left - w->frame.left, w->client.top - w->frame.top, w->client.right + w->frame.right,
-		w->client.bottom + w->frame.bottom };
-	return TRUE;
+	return WithWindow(window, rect, [](const Window& w, RECT& r) {
+		r = { w.client.left - w.frame.left, w.client.top - w.frame.top, w.client.right + w.frame.right,
+			w.client.bottom + w.frame.bottom };
+	});
 }
 
 BOOL GetClientRect(HWND window, RECT* rect)
 {
-	auto& d = TheDesktop();
-	std::lock_guard guard(d.lock);
-	const Window* w = d.Find(window);
-	if (w == nullptr || rect == nullptr) {
-		vtlwin::detail::SetLastError(kInvalidWindowHandle);
-		return FALSE;
-	}
-	*rect = { 0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top };
-	return TRUE;
+	return WithWindow(window, rect, [](const Window& w, RECT& r) {
+		r = { 0, 0, w.client.right - w.client.left, w.client.bottom - w.client.top };
+	});
 }
 
 BOOL ScreenToClient(HWND window, POINT* point)
 {
-	auto& d = TheDesktop();
-	std::lock_guard guard(d.lock);
-	const Window* w = d.Find(window);
-	if (w == nullptr || point == nullptr) {
-		vtlwin::detail::SetLastError(kInvalidWindowHandle);
-		return FALSE;
-	}
-	point->x -= w->client.left;
-	point->y -= w->client.top;
-	return TRUE;
+	return WithWindow(window, point, [](const Window& w, POINT& p) {
+		p.x -= w.client.left;
+		p.y -= w.client.top;
+	});
 }
 
 BOOL ClientToScreen(HWND window, POINT* point)
 {
-	auto& d = TheDesktop();
-	std::lock_guard guard(d.lock);
-	const Window* w = d.Find(window);
-	if (w == nullptr || point == nullptr) {
-		vtlwin::detail::SetLastError(kInvalidWindowHandle);
-		return FALSE;
-	}
-	point->x += w->client.left;
-	point->y += w->client.top;
-	return TRUE;
+	return WithWindow(window, point, [](const Window& w, POINT& p) {
+		p.x += w.client.left;
+		p.y += w.client.top;
+	});
 }
