@@ -4,7 +4,9 @@
 
 namespace VTL
 {
-	std::string GetFormLabel(const RE::TESForm* form) { return Format("{} [{:X}]", form->GetFormEditorID(), form->formID); }
+	std::string GetFormLabel(std::string_view editorID, std::uint32_t formID) { return Format("{} [{:X}]", editorID, formID); }
+
+	std::string GetFormLabel(const RE::TESForm* form) { return GetFormLabel(form->GetFormEditorID(), form->formID); }
 
 	void SetGameHour(float hour)
 	{

@@ -6,12 +6,15 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace VTL
 {
 	// "{editor id} [{form id in upper-case hex}]", as pickers, headers and
 	// log lines show a form.
 	std::string GetFormLabel(const RE::TESForm* form);
+	// The same label from an editor id already read.
+	std::string GetFormLabel(std::string_view editorID, std::uint32_t formID);
 
 	// Sets the global variable "GameHour"; nothing when there is none.
 	void SetGameHour(float hour);

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <utility>
 
-#include "Format.h"
+#include "GameHelpers.h"
 #include "Gui/ComboWithFilter.h"
 
 namespace VTL::detail
@@ -43,7 +43,7 @@ namespace VTL::detail
 		for (std::uint32_t i = 0; i < list.forms.size; ++i) {
 			auto& [editorID, form] = byEditorID[i];
 			list.forms[i] = form;
-			list.labels.push_back(VTL::Format("{} [{:X}]", editorID, form->formID));
+			list.labels.push_back(VTL::GetFormLabel(editorID, form->formID));
 		}
 		list.lastForm = nullptr;
 		list.lastIndex = -1;
