@@ -4,11 +4,13 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "RE/NiMath.h"
 #include "RE/NiObject.h"
 
 namespace RE
 {
 	struct BSFadeNode;
+	struct NiNode;
 
 	struct NiAVObject : NiObjectNET
 	{
@@ -17,13 +19,21 @@ namespace RE
 			kHidden = 0x1,
 		};
 
-		std::uint8_t body18[0xF4 - 0x18];  // 018
+		std::uint8_t body18[0x30 - 0x18];  // 018
+		NiNode* parent;                     // 030  not counted: the parent holds the child
+		std::uint8_t body38[0x48 - 0x38];  // 038
+		NiTransform local;                  // 048
+		NiTransform world;                  // 07C
+		std::uint8_t bodyB0[0xF4 - 0xB0];  // 0B0
 		std::uint32_t flags;                // 0F4  bit 0: hidden
 		std::uint8_t bodyF8[0x110 - 0xF8];  // 0F8
 
 		BSFadeNode* AsFadeNode() { return VCall<BSFadeNode*>(this, kAsFadeNode); }
 		bool IsHidden() const { return (flags & kHidden) != 0; }
 	};
+	static_assert(offsetof(NiAVObject, parent) == 0x30);
+	static_assert(offsetof(NiAVObject, local) == 0x48);
+	static_assert(offsetof(NiAVObject, world) == 0x7C);
 	static_assert(offsetof(NiAVObject, flags) == 0xF4);
 	static_assert(sizeof(NiAVObject) == 0x110);
 

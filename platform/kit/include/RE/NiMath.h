@@ -1,16 +1,34 @@
 #pragma once
-// Rotations as the game computes them: a 3x3 matrix from three angles, and
-// the quaternion of a matrix.
+// Points, rotations and scene transforms as the game lays them out, and the
+// rotation maths the game computes them with.
 
+#include <cstddef>
 #include <cstdint>
 
 namespace RE
 {
+	struct NiPoint3
+	{
+		float x, y, z;
+	};
+	static_assert(sizeof(NiPoint3) == 12);
+
 	struct NiMatrix3
 	{
 		float entry[3][3];  // rows
 	};
 	static_assert(sizeof(NiMatrix3) == 36);
+
+	// A scene object's local or world transform: rotation, translation, uniform scale.
+	struct NiTransform
+	{
+		NiMatrix3 rotate;    // 00  rows
+		NiPoint3 translate;  // 24
+		float scale;         // 30
+	};
+	static_assert(offsetof(NiTransform, translate) == 0x24);
+	static_assert(offsetof(NiTransform, scale) == 0x30);
+	static_assert(sizeof(NiTransform) == 52);
 
 	struct NiQuaternion
 	{

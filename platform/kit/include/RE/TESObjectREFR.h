@@ -7,6 +7,7 @@
 
 #include "RE/BSTArray.h"
 #include "RE/ExtraDataList.h"
+#include "RE/NiMath.h"
 #include "RE/NiObject.h"
 #include "RE/TESForm.h"
 
@@ -14,11 +15,6 @@ namespace RE
 {
 	struct NiAVObject;
 	struct TESObjectCELL;
-
-	struct NiPoint3
-	{
-		float x, y, z;
-	};
 
 	struct TESObjectREFR : TESForm
 	{
