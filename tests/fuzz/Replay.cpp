@@ -13,10 +13,14 @@ extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int*, char***) { retur
 
 int main(int argc, char** argv)
 {
+	// A target's start may change the working folder (a game runs in its own).
+	std::vector<std::filesystem::path> arguments;
+	for (int i = 1; i < argc; ++i) {
+		arguments.push_back(std::filesystem::absolute(argv[i]));
+	}
 	LLVMFuzzerInitialize(&argc, &argv);
 	std::vector<std::filesystem::path> inputs;
-	for (int i = 1; i < argc; ++i) {
-		const std::filesystem::path path = argv[i];
+	for (const auto& path : arguments) {
 		if (std::filesystem::is_directory(path)) {
 			for (const auto& entry : std::filesystem::directory_iterator(path)) {
 				if (entry.is_regular_file()) {
