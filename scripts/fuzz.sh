@@ -3,9 +3,9 @@
 # build-fuzz/ and runs each for a bounded time from its corpus:
 #   scripts/fuzz.sh [TARGET...]
 # VTL_FUZZ_SECONDS (default 20) is each target's time, VTL_FUZZ_SEED its seed
-# (default: one drawn and printed). New inputs go to build-fuzz/fuzz/TARGET/
-# corpus; an input that finds a fault is saved in build-fuzz/fuzz/TARGET/ and
-# the script fails.
+# (default: one drawn and printed), VTL_FUZZ_JOBS the build's jobs (default:
+# all cores). New inputs go to build-fuzz/fuzz/TARGET/corpus; an input that
+# finds a fault is saved in build-fuzz/fuzz/TARGET/ and the script fails.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build-fuzz"
@@ -17,7 +17,7 @@ names=()
 for target in "${targets[@]}"; do
   names+=(--target "vtl_fuzz_$target")
 done
-cmake --build "$build" -j "$(nproc)" "${names[@]}"
+cmake --build "$build" -j "${VTL_FUZZ_JOBS:-$(nproc)}" "${names[@]}"
 
 # Stack traces name functions when a symbolizer is at hand.
 symbolizer=$(command -v llvm-symbolizer-16 || command -v llvm-symbolizer || true)
