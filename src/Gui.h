@@ -67,7 +67,9 @@ namespace VTL
 		static inline std::atomic<IDXGISwapChain::PresentFn*> savedPresent{ nullptr };
 		static inline std::int64_t lastFrameTime{ 0 };
 
-		// ImGui's context exists (set once, after it is made).
+		// ImGui's context was made (at most once, at the first device).
+		static inline std::atomic<bool> contextMade{ false };
+		// ImGui and both its back ends are up (set once, after they are).
 		static inline std::atomic<bool> imguiReady{ false };
 		// Keeps the sink's queued ImGui input apart from the frame loop's
 		// NewFrame; also guards what the sink remembers below.
