@@ -47,6 +47,10 @@ namespace VTL
 		// clock's epoch at the first).
 		static std::int64_t TakeElapsedMicroseconds();
 
+		// Hides the editor from within a frame (the main window's "Build"):
+		// as with F7, nothing stays held in ImGui while it is away.
+		static void Hide();
+
 		// The editor is shown (F7; the main window hides it).
 		static inline std::atomic<bool> isShown{ false };
 		// The output window of the game's swap chain.
@@ -57,6 +61,7 @@ namespace VTL
 		~Gui() = default;
 
 		static void Toggle();
+		static void ReleaseHeldInput();
 		static void ReleaseHeldInput(ImGuiIO& io);
 		static void PickUnderCursor();
 
