@@ -6,7 +6,14 @@ namespace VTL
 {
 	std::string GetFormLabel(std::string_view editorID, std::uint32_t formID) { return Format("{} [{:X}]", editorID, formID); }
 
-	std::string GetFormLabel(const RE::TESForm* form) { return GetFormLabel(form->GetFormEditorID(), form->formID); }
+	std::string GetFormLabel(const RE::TESForm* form) { return GetFormLabel(GetEditorID(form), form->formID); }
+
+	std::string_view GetEditorID(const RE::TESForm* form)
+	{
+		// The game's own getters return null for forms without an id.
+		const char* editorID = form->GetFormEditorID();
+		return editorID != nullptr ? editorID : "";
+	}
 
 	void SetGameHour(float hour)
 	{
