@@ -65,7 +65,8 @@ namespace VTL
 		});
 
 		const RE::TESObjectCELL* cell = player != nullptr ? player->parentCell : nullptr;
-		if (cell != nullptr && !cell->IsInterior() && cell->HasWater() && tes->gridCells != nullptr) {
+		if (cell != nullptr && !cell->IsInterior() && cell->HasWater() && tes->gridCells != nullptr &&
+			tes->gridCells->cells != nullptr) {
 			RE::WaterCellManager* manager = RE::WaterCellManager::GetSingleton();
 			const RE::GridCellArray& grid = *tes->gridCells;
 			const std::uint32_t side = grid.length;
