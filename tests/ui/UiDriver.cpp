@@ -479,12 +479,6 @@ namespace vtlui
 		return Click(Find(popup, entry));
 	}
 
-	bool Driver::IsTreeNodeOpen(const Item& node) const
-	{
-		const ImGuiWindow* window = Window(node.window);
-		return window != nullptr && window->StateStorage.GetInt(node.id, 0) != 0;
-	}
-
 	bool Driver::IsPopupOpen(ImGuiID popup) const { return ImGui::IsPopupOpen(popup, ImGuiPopupFlags_None); }
 
 	bool Driver::IsComboOpen(const Item& combo) const { return IsPopupOpen(ImHashStr("##ComboPopup", 0, combo.id)); }
@@ -528,14 +522,4 @@ namespace vtlui
 
 	testing::AssertionResult Driver::TypeMultiline(const Item& item, std::string_view) { return NotYet(item, "TypeMultiline"); }
 
-	std::string Driver::ShownText(std::string_view) const { return ""; }
-	std::string Driver::ShownText(const Item&) { return ""; }
-	std::string Driver::ComboPreview(const Item&) { return ""; }
-	std::string Driver::ShownValue(const Item&) { return ""; }
-	std::string Driver::CellText(const Item&, int, int) { return ""; }
-	std::optional<ImRect> Driver::TableCell(const Item&, int, int) { return std::nullopt; }
-
-	Presence Driver::PresenceOf(const Item& item) { return Locate(item) ? Presence::Drawn : Presence::NotDrawn; }
-
-	testing::AssertionResult Driver::IsEnabled(const Item& item) { return Hover(item); }
 }

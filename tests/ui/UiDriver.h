@@ -68,8 +68,10 @@
 // one line per row of text, top to bottom; pieces of a line far apart (table
 // columns, a label beside its control) are parted by a tab. `ComboPreview`
 // and `ShownValue` give the text inside a combo's or a slider's frame.
-// `Presence` tells a control drawn and reachable from one drawn but not
-// reachable by navigation (found by hovering, slowly) and from one not drawn.
+// `PresenceOf` tells a control drawn and reachable from one drawn but not
+// reachable by navigation (found by hovering over the window, a frame each
+// 8 pixels: hundreds of frames) and from one not drawn (as slow). A tree
+// node's subtree is the rows after its own that are indented past it.
 // `IsEnabled` hovers the control: a disabled one says so.
 //
 //   EXPECT_EQ(ui.ShownText(ui.Find("W", { "Stats" })), "Stats\n\tHealth\t100\n");   // 1 frame
@@ -92,8 +94,10 @@
 //
 // Tables. A control in a table hashes under the table's id, also when the
 // table scrolls (ScrollY, ScrollX) and its rows live in a child window;
-// `InTable` finds it by label, `TableCell` gives the rectangle of a row and
-// column, and `Reveal` scrolls both ways, so Click works on either:
+// `InTable` finds it by label. `CellText` and `TableCell` take a row as a
+// row of text shown, counted from the table's top as drawn (a header row
+// counts; rows scrolled away do not). `Reveal` scrolls both ways, so Click
+// works on any of them:
 //
 //   auto table = ui.Find("W", { "Rows" });
 //   EXPECT_TRUE(ui.Click(ui.InTable(table, { 150, "##on" })));            // ~5 frames + scrolling
@@ -289,6 +293,8 @@ namespace vtlui
 		vtlui::Frames& input() { return _frames; }
 
 	private:
+		// The text drawn inside the control's rectangle.
+		std::string TextIn(const Item& item);
 		testing::AssertionResult HoverAt(const Item& item, ImVec2 fraction);
 		// Whether the mouse is over the enabled control.
 		testing::AssertionResult UnderMouse(const Item& item) const;
