@@ -9,45 +9,6 @@ namespace vtlui
 {
 	namespace
 	{
-		// A window and the child windows drawn inside it (not its popups).
-		bool DrawnInside(const ImGuiWindow& window, const ImGuiWindow& root)
-		{
-			if (!window.Active || window.Hidden) {
-				return false;
-			}
-			for (const ImGuiWindow* at = &window; at != nullptr; at = at->ParentWindow) {
-				if (at == &root) {
-					return true;
-				}
-				if ((at->Flags & ImGuiWindowFlags_ChildWindow) == 0 || (at->Flags & ImGuiWindowFlags_Popup) != 0) {
-					return false;
-				}
-			}
-			return false;
-		}
-
-		Drawn DrawnIn(const ImGuiWindow& root)
-		{
-			Drawn drawn;
-			for (const ImGuiWindow* window : GImGui->Windows) {
-				if (DrawnInside(*window, root)) {
-					ReadDrawList(*window->DrawList, drawn);
-				}
-			}
-			return drawn;
-		}
-
-		std::vector<DrawnGlyph> GlyphsIn(const std::vector<DrawnGlyph>& glyphs, const ImRect& rect)
-		{
-			std::vector<DrawnGlyph> inside;
-			for (const DrawnGlyph& glyph : glyphs) {
-				if (rect.Contains(glyph.box.GetCenter())) {
-					inside.push_back(glyph);
-				}
-			}
-			return inside;
-		}
-
 		// Lines joined without the last newline, for text in one frame.
 		std::string Joined(const std::vector<ShownLine>& lines)
 		{

@@ -106,7 +106,7 @@ namespace vtlui
 						continue;
 					}
 				}
-				DrawnTriangle triangle{ { vtx[idx[k]].pos, vtx[idx[k + 1]].pos, vtx[idx[k + 2]].pos } };
+				DrawnTriangle triangle{ { vtx[idx[k]].pos, vtx[idx[k + 1]].pos, vtx[idx[k + 2]].pos }, vtx[idx[k]].col };
 				const ImVec2 centre((triangle.points[0].x + triangle.points[1].x + triangle.points[2].x) / 3.0f,
 					(triangle.points[0].y + triangle.points[1].y + triangle.points[2].y) / 3.0f);
 				if (Inside(cmd.ClipRect, centre)) {
@@ -165,6 +165,17 @@ namespace vtlui
 		return text;
 	}
 
+	const ShownLine* LineIn(const std::vector<ShownLine>& lines, const ImRect& rect)
+	{
+		for (const ShownLine& line : lines) {
+			const float middle = (line.top + line.bottom) * 0.5f;
+			if (middle >= rect.Min.y && middle <= rect.Max.y) {
+				return &line;
+			}
+		}
+		return nullptr;
+	}
+
 	std::string LinesText(const std::vector<ShownLine>& lines)
 	{
 		std::string text;
@@ -172,5 +183,47 @@ namespace vtlui
 			text += LineText(line) + "\n";
 		}
 		return text;
+	}
+
+	namespace
+	{
+	// A window and the child windows drawn inside it (not its popups).
+	bool DrawnInside(const ImGuiWindow& window, const ImGuiWindow& root)
+	{
+		if (!window.Active || window.Hidden) {
+			return false;
+		}
+		for (const ImGuiWindow* at = &window; at != nullptr; at = at->ParentWindow) {
+			if (at == &root) {
+				return true;
+			}
+			if ((at->Flags & ImGuiWindowFlags_ChildWindow) == 0 || (at->Flags & ImGuiWindowFlags_Popup) != 0) {
+				return false;
+			}
+		}
+		return false;
+	}
+	}
+
+	Drawn DrawnIn(const ImGuiWindow& root)
+	{
+		Drawn drawn;
+		for (const ImGuiWindow* window : GImGui->Windows) {
+			if (DrawnInside(*window, root)) {
+				ReadDrawList(*window->DrawList, drawn);
+			}
+		}
+		return drawn;
+	}
+
+	std::vector<DrawnGlyph> GlyphsIn(const std::vector<DrawnGlyph>& glyphs, const ImRect& rect)
+	{
+		std::vector<DrawnGlyph> inside;
+		for (const DrawnGlyph& glyph : glyphs) {
+			if (rect.Contains(glyph.box.GetCenter())) {
+				inside.push_back(glyph);
+			}
+		}
+		return inside;
 	}
 }

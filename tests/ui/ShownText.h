@@ -28,6 +28,7 @@ namespace vtlui
 	struct DrawnTriangle
 	{
 		ImVec2 points[3];
+		ImU32 colour{ 0 };  // of its first corner
 	};
 
 	struct Drawn
@@ -38,6 +39,9 @@ namespace vtlui
 
 	// Adds what `list` drew last frame.
 	void ReadDrawList(const ImDrawList& list, Drawn& drawn);
+	// What a window and the child windows inside it (not its popups) drew.
+	Drawn DrawnIn(const ImGuiWindow& root);
+	std::vector<DrawnGlyph> GlyphsIn(const std::vector<DrawnGlyph>& glyphs, const ImRect& rect);
 
 	struct ShownLine
 	{
@@ -51,6 +55,8 @@ namespace vtlui
 
 	// One row's text: a gap of a space or two is spaces, a wider one a tab.
 	std::string LineText(const ShownLine& line);
+	// The line whose rows `rect` spans most of (a selected row's highlight).
+	const ShownLine* LineIn(const std::vector<ShownLine>& lines, const ImRect& rect);
 	// Each line's text ended by a newline.
 	std::string LinesText(const std::vector<ShownLine>& lines);
 }

@@ -506,16 +506,6 @@ namespace vtlui
 		return testing::AssertionSuccess();
 	}
 
-	testing::AssertionResult Driver::ChoosePicker(const Item& picker, std::string_view, std::string_view)
-	{
-		return NotYet(picker, "ChoosePicker");
-	}
-
-	testing::AssertionResult Driver::ChoosePickerByKeys(const Item& picker, std::string_view, std::string_view)
-	{
-		return NotYet(picker, "ChoosePickerByKeys");
-	}
-
 	testing::AssertionResult Driver::ContextMenu(const Item& item) { return NotYet(item, "ContextMenu"); }
 
 	testing::AssertionResult Driver::ChooseContextItem(const Item& item, Path) { return NotYet(item, "ChooseContextItem"); }

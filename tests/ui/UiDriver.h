@@ -90,7 +90,16 @@
 // shows and clicks it; `ChoosePickerByKeys` moves to the row with Up and Down
 // and presses Enter:
 //
-//   EXPECT_TRUE(ui.ChoosePicker(ui.Find("W", { "Water Type" }), "DefaultWater", "dwat"));
+//   EXPECT_TRUE(ui.ChoosePicker(ui.Find("W", { "Water Type" }), "DefaultWater", "dwat"));  // ~20 frames
+//   EXPECT_TRUE(ui.ChoosePickerByKeys(ui.Find("W", { "Water Type" }), "DefaultWater"));
+//
+// A row is named by its whole text or by the editor id before its " [form
+// id]". The list keeps its forms in editor-id order, so the mouse halves it
+// by the scrollbar and wheels the last steps (about 45 frames over 5,000
+// forms), the keys page towards the row (about 500 frames there, a dozen
+// through a filter); a list out of that order is gone through from its top.
+// Either fails naming the picker when no row shows the label, and checks
+// that the picker closed showing the row chosen.
 //
 // Tables. A control in a table hashes under the table's id, also when the
 // table scrolls (ScrollY, ScrollX) and its rows live in a child window;
@@ -293,6 +302,13 @@ namespace vtlui
 		vtlui::Frames& input() { return _frames; }
 
 	private:
+		// Opens a picker and types its filter.
+		testing::AssertionResult OpenPicker(const Item& picker, std::string_view filter);
+		// Whether the picker closed showing the row chosen.
+		testing::AssertionResult Chosen(const Item& picker, std::string_view label);
+		// Drags the window's scrollbar so that it is scrolled `fraction` of the
+		// way; false when it has none.
+		bool DragScrollbar(ImGuiWindow& window, float fraction);
 		// The text drawn inside the control's rectangle.
 		std::string TextIn(const Item& item);
 		testing::AssertionResult HoverAt(const Item& item, ImVec2 fraction);
