@@ -168,17 +168,21 @@ namespace vtlui
 		return middle.y >= clip.Min.y && middle.y <= clip.Max.y;
 	}
 
-	bool Driver::Wheel(ImGuiWindow& window, float steps)
+	bool Driver::Wheel(ImGuiWindow& window, float steps, ImGuiAxis axis)
 	{
 		// Just inside the window's left edge lies its padding, where no child
 		// window is, so the wheel goes to this window.
 		const ImRect& clip = window.InnerClipRect;
-		const float before = window.Scroll.y;
+		const float before = window.Scroll[axis];
 		_frames.MouseMove(ImVec2(clip.Min.x + 1.0f, clip.GetCenter().y));
 		Frame();
-		_frames.MouseWheel(steps);
+		if (axis == ImGuiAxis_X) {
+			_frames.MouseWheelH(steps);
+		} else {
+			_frames.MouseWheel(steps);
+		}
 		Frame();
-		return window.Scroll.y != before;
+		return window.Scroll[axis] != before;
 	}
 
 	bool Driver::RevealWindow(ImGuiWindow& window)
@@ -192,6 +196,7 @@ namespace vtlui
 
 	std::optional<ImRect> Driver::Reveal(const Item& item)
 	{
+		_hidden = "is not drawn";
 		for (int step = 0; step < kMaxWheelSteps; ++step) {
 			auto rect = Locate(item);
 			if (!rect) {
@@ -199,23 +204,32 @@ namespace vtlui
 			}
 			ImGuiWindow& window = *Context().NavWindow;
 			const bool child = (window.Flags & ImGuiWindowFlags_ChildWindow) != 0;
-			if (step == 0 && !RevealWindow(window)) {
-				return std::nullopt;
-			}
 			if (step == 0 && child) {
+				if (!RevealWindow(window)) {
+					_hidden = "is in a child window that cannot be scrolled into view";
+					return std::nullopt;
+				}
 				rect = Locate(item);  // where it is now that its window is in view
 				if (!rect) {
+					_hidden = "is not drawn";
 					return std::nullopt;
 				}
 			}
 			if (Visible(window, *rect)) {
 				return rect;
 			}
-			const bool above = rect->Min.y < window.InnerClipRect.Min.y;
-			if (!Wheel(window, above ? 1.0f : -1.0f)) {
-				return std::nullopt;  // it cannot be scrolled into view
+			// Sideways first (wide trees and tables), then up or down.
+			const ImRect& clip = window.InnerClipRect;
+			const float middle = rect->GetCenter().x;
+			const bool sideways = middle < clip.Min.x || middle > clip.Max.x;
+			const bool ok = sideways ? Wheel(window, middle < clip.Min.x ? 1.0f : -1.0f, ImGuiAxis_X)
+									 : Wheel(window, rect->Min.y < clip.Min.y ? 1.0f : -1.0f);
+			if (!ok) {
+				_hidden = "cannot be scrolled into view";
+				return std::nullopt;
 			}
 		}
+		_hidden = "cannot be scrolled into view";
 		return std::nullopt;
 	}
 
@@ -245,7 +259,7 @@ namespace vtlui
 	{
 		const auto rect = Reveal(item);
 		if (!rect) {
-			return testing::AssertionFailure() << item.path << " is not drawn";
+			return testing::AssertionFailure() << item.path << " " << _hidden;
 		}
 		_frames.MouseMove(ImVec2(rect->Min.x + rect->GetWidth() * fraction.x, rect->Min.y + rect->GetHeight() * fraction.y));
 		Frame();
@@ -256,6 +270,10 @@ namespace vtlui
 	{
 		const ImGuiContext& g = Context();
 		if (HoveredId() != item.id) {
+			const ImGuiWindow* window = Window(item.window);
+			if (g.HoveredWindow != nullptr && window != nullptr && g.HoveredWindow->RootWindow != window->RootWindow) {
+				return testing::AssertionFailure() << item.path << " is covered by the window " << g.HoveredWindow->Name;
+			}
 			const char* over = g.HoveredWindow != nullptr ? g.HoveredWindow->Name : "no window";
 			return testing::AssertionFailure() << item.path << " is not under the mouse (the mouse is over " << over
 											   << ", hovered id " << HoveredId() << ", wanted " << item.id << ")";

@@ -322,11 +322,13 @@ namespace vtlui
 		void PastDoubleClick();
 		bool Visible(const ImGuiWindow& window, const ImRect& rect) const;
 		// One wheel step over the window; false when it did not scroll.
-		bool Wheel(ImGuiWindow& window, float steps);
+		bool Wheel(ImGuiWindow& window, float steps, ImGuiAxis axis = ImGuiAxis_Y);
 		// Scrolls a child window's parents until the child is in view.
 		bool RevealWindow(ImGuiWindow& window);
 
 		vtlui::Frames _frames;
 		std::function<void()> _draw;
+		// Why the last Reveal found nothing, for messages.
+		std::string _hidden;
 	};
 }
