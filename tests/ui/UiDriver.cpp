@@ -524,9 +524,27 @@ namespace vtlui
 		return testing::AssertionSuccess();
 	}
 
-	testing::AssertionResult Driver::ContextMenu(const Item& item) { return NotYet(item, "ContextMenu"); }
+	testing::AssertionResult Driver::ContextMenu(const Item& item)
+	{
+		const int start = ImGui::GetFrameCount();
+		if (auto clicked = Click(item, ImGuiMouseButton_Right); !clicked) {
+			return clicked;
+		}
+		// Opened by this click (a menu open already closes and opens again).
+		const ImGuiContext& g = Context();
+		if (g.OpenPopupStack.empty() || g.OpenPopupStack.back().OpenFrameCount <= start || TopPopup().empty()) {
+			return testing::AssertionFailure() << item.path << " opened no popup on a right click";
+		}
+		return testing::AssertionSuccess();
+	}
 
-	testing::AssertionResult Driver::ChooseContextItem(const Item& item, Path) { return NotYet(item, "ChooseContextItem"); }
+	testing::AssertionResult Driver::ChooseContextItem(const Item& item, Path entry)
+	{
+		if (auto opened = ContextMenu(item); !opened) {
+			return opened;
+		}
+		return Click(Find(TopPopup(), entry));
+	}
 
 	testing::AssertionResult Driver::TypeMultiline(const Item& item, std::string_view) { return NotYet(item, "TypeMultiline"); }
 
