@@ -501,14 +501,6 @@ namespace vtlui
 
 	bool Driver::IsComboOpen(const Item& combo) const { return IsPopupOpen(ImHashStr("##ComboPopup", 0, combo.id)); }
 
-	// Still to come: each says so rather than pretend.
-	namespace
-	{
-		testing::AssertionResult NotYet(const Item& item, const char* what)
-		{
-			return testing::AssertionFailure() << item.path << ": " << what << " is not available in this driver yet";
-		}
-	}
 
 	testing::AssertionResult Driver::Open(const Item& node)
 	{
@@ -546,6 +538,42 @@ namespace vtlui
 		return Click(Find(TopPopup(), entry));
 	}
 
-	testing::AssertionResult Driver::TypeMultiline(const Item& item, std::string_view) { return NotYet(item, "TypeMultiline"); }
+	testing::AssertionResult Driver::TypeMultiline(const Item& item, std::string_view text)
+	{
+		if (auto clicked = Click(item); !clicked) {
+			return clicked;
+		}
+		const ImGuiContext& g = Context();
+		if (g.ActiveId != item.id || g.InputTextState.ID != item.id) {
+			return testing::AssertionFailure() << item.path << " did not take the keyboard";
+		}
+		// A multi-line field draws its text in a child window of its own id.
+		bool multiline = false;
+		for (const ImGuiWindow* window : g.Windows) {
+			multiline |= (window->Flags & ImGuiWindowFlags_ChildWindow) != 0 && window->ChildId == item.id && window->Active;
+		}
+		if (!multiline) {
+			return testing::AssertionFailure() << item.path << " is not a multi-line field";
+		}
+		PressCtrl(ImGuiKey_A);
+		if (text.empty()) {
+			PressKey(ImGuiKey_Delete);
+		}
+		// New lines as characters: an Enter would confirm a field that takes
+		// Ctrl+Enter for a new line.
+		Type(text);
+		// Confirmed by Ctrl+Enter; a field that takes Ctrl+Enter for a new line
+		// gets one, which Backspace takes back before Enter confirms.
+		const int length = g.InputTextState.CurLenW;
+		PressCtrl(ImGuiKey_Enter);
+		if (g.ActiveId == item.id && g.InputTextState.CurLenW == length + 1) {
+			PressKey(ImGuiKey_Backspace);
+			PressKey(ImGuiKey_Enter);
+		}
+		if (g.ActiveId == item.id) {
+			return testing::AssertionFailure() << item.path << " kept the keyboard after its text was confirmed";
+		}
+		return testing::AssertionSuccess();
+	}
 
 }

@@ -120,9 +120,12 @@
 //
 //   EXPECT_TRUE(ui.ChooseContextItem(ui.Find("W", { "Row" }), { "Delete" })); // ~10 frames
 //
-// Multi-line text. `TypeMultiline` types text whose "\n" are Enter presses,
-// and confirms with Ctrl+Enter (or Enter for a field that takes Ctrl+Enter
-// for a new line), so no line is added.
+// Multi-line text. `TypeMultiline` selects a multi-line field's text, types
+// the new text (its "\n" as new-line characters) and confirms with
+// Ctrl+Enter; in a field that takes Ctrl+Enter for a new line, that line is
+// taken back with Backspace and Enter confirms. No line is added either way.
+//
+//   EXPECT_TRUE(ui.TypeMultiline(ui.Find("W", { "Notes" }), "first\nsecond"));  // ~20 frames
 //
 // Costs: about 5 frames for a click, 10 for a drag, a dozen for a typed entry
 // or value (one frame a character), 1 for reading text; scrolling adds two
@@ -273,7 +276,7 @@ namespace vtlui
 		// Right-clicks `item`; the popup that opened is TopPopup().
 		testing::AssertionResult ContextMenu(const Item& item);
 		testing::AssertionResult ChooseContextItem(const Item& item, Path entry);
-		// Types into a multi-line field ("\n" as Enter) and confirms it.
+		// Types into a multi-line field and confirms it without a new line.
 		testing::AssertionResult TypeMultiline(const Item& item, std::string_view text);
 		// Opens a combo and clicks its entry, found by its path in the popup.
 		testing::AssertionResult ChooseComboEntry(const Item& combo, Path entry);
