@@ -175,7 +175,7 @@ namespace vtlui
 		// Not reachable by navigation: look for it under the mouse, over the
 		// window's visible part, with the picture left undrawn meanwhile.
 		const ImRect area = window->OuterRectClipped;
-		constexpr float kStep = 8.0f;
+		constexpr float kStep = 12.0f;  // under the height and width of the smallest control
 		_frames.SetRasterising(false);
 		Presence presence = Presence::NotDrawn;
 		for (float y = area.Min.y + kStep * 0.5f; y < area.Max.y && presence == Presence::NotDrawn; y += kStep) {
