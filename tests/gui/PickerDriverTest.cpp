@@ -39,12 +39,14 @@ TEST_F(PickerDriver, ChoosesARowByItsLabelWithAndWithoutAFilter)
 
 	ASSERT_TRUE(ui.ChoosePicker(Picker(), "Form17", "form17"));
 	EXPECT_EQ(chosen, Form(17));
+	ASSERT_TRUE(ui.ChoosePicker(Picker(), "Form4321", "4321"));
+	EXPECT_EQ(chosen, Form(4321));
 	// The whole label names the row as well; "NONE" clears the choice.
 	ASSERT_TRUE(ui.ChoosePicker(Picker(), fmt::format("Form4999 [{:X}]", kFirstID + 4999)));
 	EXPECT_EQ(chosen, Form(4999));
 	ASSERT_TRUE(ui.ChoosePicker(Picker(), "NONE"));
 	EXPECT_EQ(chosen, nullptr);
-	EXPECT_EQ(changes, 4);
+	EXPECT_EQ(changes, 5);
 }
 
 TEST_F(PickerDriver, ChoosesARowByTheKeys)

@@ -196,3 +196,27 @@ TEST_F(DriverReading, TellsDisabledUndrawnAndUnreachableControlsApart)
 	EXPECT_TRUE(ui.Click(inTable));
 	EXPECT_TRUE(panel.rows[2]);
 }
+
+TEST(DriverCovered, AControlUnderAnotherWindowIsReportedCovered)
+{
+	int presses = 0;
+	vtlui::Driver ui([&] {
+		ImGui::SetNextWindowPos(ImVec2(10, 10));
+		ImGui::SetNextWindowSize(ImVec2(300, 200));
+		ImGui::Begin("Back");
+		if (ImGui::Button("Under", ImVec2(200, 100))) {
+			++presses;
+		}
+		ImGui::End();
+		ImGui::SetNextWindowPos(ImVec2(20, 20));
+		ImGui::SetNextWindowSize(ImVec2(300, 200));
+		ImGui::Begin("Front");
+		ImGui::End();
+	});
+	ui.Frame();
+	const auto covered = ui.Click(ui.Find("Back", { "Under" }));
+	EXPECT_FALSE(covered);
+	EXPECT_NE(std::string(covered.message()).find("Back > Under is covered by the window Front"), std::string::npos)
+		<< covered.message();
+	EXPECT_EQ(presses, 0);
+}

@@ -82,7 +82,8 @@ namespace vtlui
 		return inner;
 	}
 
-	Item Driver::Component(const Item& item, int index) const { return Within(item, { index, "" }); }
+	// Each component is an unlabelled control under PushID(index).
+	Item Driver::Component(const Item& item, int index) const { return Within(item, { index }); }
 
 	Item Driver::InTable(const Item& table, Path path) const
 	{
