@@ -67,5 +67,9 @@ TEST_F(PickerDriver, SaysWhenNoRowHasTheLabel)
 		std::string::npos)
 		<< missing.message();
 	EXPECT_EQ(changes, 0);
+	EXPECT_FALSE(ui.IsComboOpen(Picker()));
+	EXPECT_FALSE(ui.ChoosePickerByKeys(Picker(), "Form4321", "zzz"));
+	EXPECT_FALSE(ui.IsComboOpen(Picker()));
+	EXPECT_EQ(changes, 0);
 	EXPECT_FALSE(ui.ChoosePicker(InTest({ "Nothing" }), "Form1"));
 }

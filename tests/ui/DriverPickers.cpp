@@ -213,6 +213,7 @@ namespace vtlui
 			}
 		}
 		if (row == nullptr) {
+			PressKey(ImGuiKey_Escape);  // the picker closes with nothing chosen
 			return testing::AssertionFailure() << picker.path << " has no row \"" << label << "\""
 											   << (filter.empty() ? "" : " for the filter \"" + std::string(filter) + "\"");
 		}
