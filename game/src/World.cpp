@@ -28,6 +28,8 @@ namespace game
 				return sizeof(RE::TESObjectCELL);
 			case RE::FormType::Water:
 				return sizeof(RE::TESWaterForm);
+			case RE::FormType::LightingMaster:
+				return sizeof(RE::BGSLightingTemplate);
 			case RE::FormType::Reference:
 			case RE::FormType::ActorCharacter:
 				// The game's references are larger than the kit's view of them

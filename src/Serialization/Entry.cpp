@@ -3,12 +3,20 @@
 #include <array>
 
 #include "Serialization/Encodings.h"
+#include "Serialization/LightingWriter.h"
 #include "Serialization/References.h"
 
 namespace VTL::SSerializer
 {
 	namespace
 	{
+		// The writer of one record type: the to_json of its form class.
+		template <class Form>
+		void Write(nlohmann::json& record, const RE::TESForm& form)
+		{
+			record = static_cast<const Form&>(form);
+		}
+
 		struct RecordType
 		{
 			RE::FormType type;
@@ -24,7 +32,7 @@ namespace VTL::SSerializer
 			{ RE::FormType::Reference, nullptr },
 			{ RE::FormType::Water, nullptr },
 			{ RE::FormType::ImageSpace, nullptr },
-			{ RE::FormType::LightingMaster, nullptr },
+			{ RE::FormType::LightingMaster, &Write<RE::BGSLightingTemplate> },
 			{ RE::FormType::VolumetricLighting, nullptr },
 		} };
 

@@ -13,6 +13,7 @@
 #include "RE/FormTypes.h"
 #include "RE/FreeCamera.h"
 #include "RE/InputEvent.h"
+#include "RE/LightingData.h"
 #include "RE/IDs.h"
 #include "RE/ImageSpaceState.h"
 #include "RE/Main.h"
