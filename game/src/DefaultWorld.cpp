@@ -160,8 +160,8 @@ namespace game
 			{ 0x0200D9F2, 0x5A3C78 },  // DLC1SoulCairnWeather
 		};
 
-		FillDefaultVisualRecords(world);
 		LinkDefaultRecords(world);
+		FillDefaultVisualRecords(world);
 		// An object with a flag-carrying update, which the game runs every frame.
 		world.flagHolder = world.Create<FlagHolder>();
 		world.flagHolder->values = world.Create<FlagValues>();

@@ -3,8 +3,11 @@
 #include <array>
 
 #include "Serialization/Encodings.h"
+#include "Serialization/ImageSpaceWriter.h"
 #include "Serialization/LightingWriter.h"
+#include "Serialization/ParticleGeometryWriter.h"
 #include "Serialization/References.h"
+#include "Serialization/VolumetricLightingWriter.h"
 
 namespace VTL::SSerializer
 {
@@ -27,13 +30,13 @@ namespace VTL::SSerializer
 		// with its record panel; until it exists the type's "Form" is null.
 		constexpr std::array<RecordType, 8> kRecordTypes{ {
 			{ RE::FormType::Weather, nullptr },
-			{ RE::FormType::ShaderParticleGeometryData, nullptr },
+			{ RE::FormType::ShaderParticleGeometryData, &Write<RE::BGSShaderParticleGeometryData> },
 			{ RE::FormType::Cell, nullptr },
 			{ RE::FormType::Reference, nullptr },
 			{ RE::FormType::Water, nullptr },
-			{ RE::FormType::ImageSpace, nullptr },
+			{ RE::FormType::ImageSpace, &Write<RE::TESImageSpace> },
 			{ RE::FormType::LightingMaster, &Write<RE::BGSLightingTemplate> },
-			{ RE::FormType::VolumetricLighting, nullptr },
+			{ RE::FormType::VolumetricLighting, &Write<RE::BGSVolumetricLighting> },
 		} };
 
 		nlohmann::json ToArray(const FileNames& names)
