@@ -117,7 +117,8 @@ TEST_F(ImageSpacePanel, TheBlurPreviewNamesTheCodeOrShowsItInHex)
 	const Case cases[] = { { 2.0f, "0" }, { 26.0f, "3" }, { 62.0f, "NoSky 7" }, { 26.5f, "Custom (0x41D4)" }, { 0.0f, "Custom (0x0000)" } };
 	for (const Case& c : cases) {
 		blur = c.value;
-		EXPECT_THAT(PanelText(), HasSubstr("{ " + std::string(c.preview) + " } Blur Radius")) << c.value;
+		ui.Frame();
+		EXPECT_EQ(ui.ComboPreview(Blur()), c.preview) << c.value;
 	}
 	// A custom code still takes a chosen name.
 	blur = 26.5f;

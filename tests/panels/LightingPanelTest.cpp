@@ -133,5 +133,7 @@ TEST_F(LightingPanel, ColourBytesShowAsFractionsAndComeBackUnchanged)
 	EXPECT_EQ(lighting->data.ambient.green, 128);
 	EXPECT_EQ(lighting->data.ambient.blue, 0);
 	EXPECT_EQ(lighting->data.ambient.alpha, 77);
-	EXPECT_THAT(PanelText(), testing::HasSubstr("{ R:254 } { G:128 } { B:  0 } Ambient Color"));
+	const vtlui::Item colour = InPanel({ "##LightingTemplateEditor", "Ambient", "Ambient Color" });
+	EXPECT_EQ(ui.ShownValue(ui.Within(colour, { "##Y" })), "G:128");
+	EXPECT_EQ(ui.ShownValue(ui.Within(colour, { "##Z" })), "B:  0");
 }

@@ -8,7 +8,6 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
-#include <filesystem>
 #include <functional>
 #include <iterator>
 #include <type_traits>
@@ -51,9 +50,6 @@ namespace vtltest
 			after = [this] {
 				ImGui::SetNextWindowPos(ImVec2(560.0f, 10.0f), ImGuiCond_FirstUseEver);
 				ImGui::SetNextWindowSize(ImVec2(700.0f, 700.0f), ImGuiCond_FirstUseEver);
-				if (capturePanel) {
-					ImGui::LogToFile(-1, panelTextFile().c_str());
-				}
 				ImGui::Begin("Panels");
 				if (panel) {
 					panel();
@@ -160,23 +156,8 @@ namespace vtltest
 			return rows;
 		}
 
-		// The text the window "Panels" prints in one frame, as ImGui's log
-		// captures it (a control's text, then its label, on one line).
-		std::string PanelText()
-		{
-			std::filesystem::remove(panelTextFile());
-			capturePanel = true;
-			ui.Frame();
-			capturePanel = false;
-			return ReadFile(panelTextFile());
-		}
-
 		// What the window "Panels" holds, drawn after the main window.
 		std::function<void()> panel;
 
-	private:
-		std::string panelTextFile() const { return (folders.root() / "panels.txt").string(); }
-
-		bool capturePanel{ false };
 	};
 }

@@ -73,12 +73,11 @@ TEST_F(ParticleGeometryPanel, AnUnknownTypeShowsNoNameAndAChoiceStoresItsValue)
 	auto* p = Form<Particles>(kRainParticles);
 	p->data.data[9].u = 2;
 	Show(p);
-	// An empty frame: the log shows the label alone inside it.
-	EXPECT_THAT(PanelText(), HasSubstr("\n{ Shader }\n"));
+	EXPECT_EQ(ui.ComboPreview(Shader()), "");
 	ASSERT_TRUE(ui.ChooseComboEntry(Shader(), { "kSnow" }));
 	EXPECT_EQ(p->data.data[9].u, 1u);
 	EXPECT_GT(changes, 0);
-	EXPECT_THAT(PanelText(), HasSubstr("{ kSnow } Shader"));
+	EXPECT_EQ(ui.ComboPreview(Shader()), "kSnow");
 	ASSERT_TRUE(ui.ChooseComboEntry(Shader(), { "kRain" }));
 	EXPECT_EQ(p->data.data[9].u, 0u);
 }
@@ -93,7 +92,7 @@ TEST_F(ParticleGeometryPanel, AnUntouchedAngleStaysExactlyAsStored)
 	EXPECT_EQ(p->data.data[6].f, 90.0f);
 	EXPECT_EQ(changes, 0);
 	EXPECT_EQ(Recorded(), 0u);
-	EXPECT_THAT(PanelText(), HasSubstr("{ 90 deg } Initial Rotation Range"));
+	EXPECT_EQ(ui.ShownValue(InPanel(At("Initial Rotation Range"))), "90 deg");
 }
 
 TEST_F(ParticleGeometryPanel, ChangingOneSettingLeavesTheOthersInTheRecord)
@@ -139,7 +138,8 @@ TEST_F(ParticleGeometryPanel, ShortOrMissingSettingsShowHowManyAndAreNeverReadPa
 		p->data.capacity = c.size;
 		changes = 0;
 		Show(p);
-		const std::string text = PanelText();
+		ui.Frame();
+		const std::string text = ui.ShownText("Panels");
 		EXPECT_THAT(text, HasSubstr(c.line)) << c.size;
 		EXPECT_THAT(text, testing::Not(HasSubstr("Shader"))) << c.size;
 		EXPECT_FALSE(ui.Locate(InPanel({ "SPGDEditor", "ShaderParticlePath", "Browse" }))) << c.size;
