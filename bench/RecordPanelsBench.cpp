@@ -11,8 +11,6 @@
 #include <SKSE/API.h>
 #include <imgui.h>
 #include <imgui_internal.h>
-#include <spdlog/sinks/basic_file_sink.h>
-#include <spdlog/spdlog.h>
 
 #include <chrono>
 #include <cstring>
@@ -29,6 +27,7 @@
 #include "Gui/VOLIEditor.h"
 #include "Hooks.h"
 #include "Serialization/Serializer.h"
+#include "BenchLog.h"
 #include "TestGame.h"
 #include "UiDriver.h"
 
@@ -63,12 +62,7 @@ namespace
 			SKSE::Init(host->loadInterface());
 			VTL::Hooks::Install();
 			host->LoadData();
-			// The plug-in's log in a file, as in the game.
-			auto sink = std::make_shared<spdlog::sinks::basic_file_sink_mt>((folders.home() / "Vantorel.log").string(), true);
-			auto log = std::make_shared<spdlog::logger>("global log", std::move(sink));
-			log->set_level(spdlog::level::info);
-			log->flush_on(spdlog::level::info);
-			spdlog::set_default_logger(std::move(log));
+			vtlbench::LogToFile(folders.home() / "Vantorel.log");
 			game::World& world = host->world();
 			imageSpace = Form<RE::TESImageSpace>(world, 0x000A4B9F);
 			lighting = Form<RE::BGSLightingTemplate>(world, 0x0003B3D4);
