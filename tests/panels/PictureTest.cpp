@@ -69,9 +69,13 @@ TEST_F(Picture, LowerBrightnessDarkensTheGroundWhileTheEndOfFrameEffectIsOn)
 	*RE::GetEndOfFrameImageSpaceEnabled() = true;
 	EXPECT_EQ(Frame(), dimmed);
 
-	// A cell's own image space comes before the weather's.
+	// A cell's own image space (the test room's neutral one) comes before
+	// the weather's: the room's ground keeps its template's ambient colour.
 	world().tes->interiorCell = Form<RE::TESObjectCELL>(0x00016DF5);
-	EXPECT_FALSE(Darker(Frame(), game::kGroundColour));
+	const RE::Color ambient = Form<RE::BGSLightingTemplate>(0x0003B3D4)->data.ambient;
+	EXPECT_EQ(Frame(), static_cast<std::uint32_t>(ambient.red << 16 | ambient.green << 8 | ambient.blue));
+	world().tes->interiorCell = nullptr;
+	EXPECT_EQ(Frame(), dimmed);
 }
 
 TEST_F(Picture, SnowTurnsTheRainWeathersStreaksIntoFlakes)
