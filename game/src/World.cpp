@@ -84,6 +84,7 @@ namespace game
 	void World::LoadData()
 	{
 		LoadDefaultWorld(*this);
+		UpdatePlayerCamera(*this);
 		_dataLoaded = true;
 	}
 
@@ -110,6 +111,7 @@ namespace game
 			AdvanceWeather(*this, passed);
 		}
 		UpdateFreeCamera(*this);
+		UpdatePlayerCamera(*this);
 		RenderShaderPasses();
 		// The game's own update of its flag-carrying object, with the call
 		// that plug-ins patch.
