@@ -31,7 +31,11 @@ namespace vtlui
 		void MouseButton(ImGuiMouseButton button, bool down);
 		void MouseWheel(float steps);  // positive: away from the user (scrolls up)
 		void Key(ImGuiKey key, bool down);
+		// A modifier key with the modifier state beside it, as newer back ends
+		// send them: Ctrl, Shift or Alt as seen by ImGui.
 		void Ctrl(bool down);
+		void Shift(bool down);
+		void Alt(bool down);
 		void Character(unsigned int codepoint);
 
 		// One frame of `seconds`: `draw` runs between the frame's start and its
