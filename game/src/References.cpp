@@ -61,7 +61,7 @@ namespace game
 			const RE::NiPoint3& position, const RE::NiPoint3& angle)
 		{
 			TheWorld().moveToCalls.push_back({ reference, target != nullptr ? *target : 0u, cell, worldSpace, position, angle,
-				reference->IsDisabled() });
+				reference->IsDisabled(), reference->refScale });
 			reference->position = position;
 			reference->angle = angle;
 			if (cell != nullptr && cell != reference->parentCell) {

@@ -152,6 +152,7 @@ namespace game
 			RE::NiPoint3 position;
 			RE::NiPoint3 angle;
 			bool sawDisabled;
+			std::uint16_t scaleBefore;  // the reference's scale at the move
 		};
 		std::vector<MoveToCall> moveToCalls;
 		std::vector<std::pair<RE::TESObjectREFR*, float>> setScaleCalls;
