@@ -41,10 +41,11 @@ namespace game
 		void FromMatrix(RE::NiQuaternion* quaternion, const RE::NiMatrix3* matrix) { *quaternion = QuaternionFromMatrix(*matrix); }
 
 		// The player camera: behind the player and above, looking along the
-		// world's Y and a little down, so that the ground's far edge meets the
-		// picture's horizon two fifths down with the game's frustum.
-		constexpr RE::NiPoint3 kEyeOffset{ 0.0f, -4200.0f, 700.0f };
-		constexpr float kPitchDown = 0.06487f;  // radians
+		// world's Y and 20 degrees down, so that with the game's frustum the
+		// loaded references around the player lie below the picture's horizon
+		// band (the sky and the ground are a backdrop drawn in rows).
+		constexpr RE::NiPoint3 kEyeOffset{ 0.0f, -4830.0f, 2050.0f };
+		constexpr float kPitchDown = 0.3490659f;  // radians
 
 		float Dot(const RE::NiPoint3& a, const RE::NiPoint3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 

@@ -33,10 +33,12 @@ namespace ImGuizmo
 		constexpr float kScaleBox = 0.6f;
 		constexpr float kUniformBox = 0.4f;
 		constexpr int kRingSegments = 64;
-		// An axis within this cosine of the view points at the camera; a plane
-		// whose normal is within this cosine of square to it is seen edge-on.
+		// An axis within this cosine of the view points at the camera; a
+		// square or a ring whose normal is within these cosines of square to
+		// it is seen edge-on (a ring's turn stays well defined closer to it).
 		constexpr float kAxisAtCamera = 0.95f;
 		constexpr float kEdgeOn = 0.2f;
+		constexpr float kRingEdgeOn = 0.05f;
 		constexpr float kMinScale = 0.001f;
 
 		constexpr ImU32 kAxisColours[3] = { IM_COL32(220, 50, 50, 255), IM_COL32(60, 190, 60, 255), IM_COL32(60, 90, 230, 255) };
@@ -176,6 +178,7 @@ namespace ImGuizmo
 
 		bool AxisShown(const View& v, int axis) { return std::fabs(Dot(v.axes[axis], v.viewDir)) < kAxisAtCamera; }
 		bool PlaneShown(const View& v, int normalAxis) { return std::fabs(Dot(v.axes[normalAxis], v.viewDir)) > kEdgeOn; }
+		bool RingShown(const View& v, int axis) { return std::fabs(Dot(v.axes[axis], v.viewDir)) > kRingEdgeOn; }
 
 		// Projects every point; nothing when any lies behind the camera.
 		bool ProjectAll(const View& v, std::initializer_list<Vec3> points, std::vector<ImVec2>& out)
@@ -232,7 +235,7 @@ namespace ImGuizmo
 				}
 			}
 			for (int i = 0; i < 3; ++i) {
-				if ((operation & (ROTATE_X << i)) == 0 || !PlaneShown(v, i)) {
+				if ((operation & (ROTATE_X << i)) == 0 || !RingShown(v, i)) {
 					continue;
 				}
 				Vec3 pu, pv;
