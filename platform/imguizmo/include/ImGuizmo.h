@@ -57,7 +57,7 @@ namespace ImGuizmo
 		UNIVERSAL = TRANSLATE | ROTATE | SCALEU,
 	};
 
-	inline OPERATION operator|(OPERATION a, OPERATION b)
+	constexpr OPERATION operator|(OPERATION a, OPERATION b)
 	{
 		return static_cast<OPERATION>(static_cast<int>(a) | static_cast<int>(b));
 	}

@@ -480,12 +480,17 @@ namespace ImGuizmo
 		if (!MakeView(view, projection, operation, mode, matrix, v)) {
 			return false;
 		}
-		std::vector<Shape> shapes = Shapes(v, operation);
+		const bool dragging = drag.id == id;
+		// While this gizmo is dragged only where the drag puts it matters.
+		std::vector<Shape> shapes;
+		if (!dragging) {
+			shapes = Shapes(v, operation);
+		}
 		const ImVec2 mouse = ImGui::GetIO().MousePos;
 		const bool overWindow = GImGui->HoveredWindow != nullptr;
 
 		Handle hovered = Handle::None;
-		if (!overWindow) {
+		if (!overWindow && !dragging) {
 			float best = std::numeric_limits<float>::max();
 			for (const Shape& s : shapes) {
 				if (const auto d = Distance(s, mouse); d && *d < best) {
@@ -517,7 +522,7 @@ namespace ImGuizmo
 					drag = start;
 				}
 			}
-		} else if (drag.id == id) {
+		} else if (dragging) {
 			drag.lastFrame = frame;
 			const auto ray = v.RayAt(mouse);
 			const auto point = ray ? detail::Intersect(*ray, drag.origin, drag.normal) : std::nullopt;
@@ -531,11 +536,12 @@ namespace ImGuizmo
 				if (finite && std::memcmp(next, matrix, sizeof(next)) != 0) {
 					std::memcpy(matrix, next, sizeof(next));
 					changed = true;
-					// The handles are drawn where the drag has put them.
-					if (View moved{}; MakeView(view, projection, operation, mode, matrix, moved)) {
-						shapes = Shapes(moved, operation);
-					}
 				}
+			}
+			// The handles are drawn where the drag has put them.
+			View moved{};
+			if (MakeView(view, projection, operation, mode, matrix, moved)) {
+				shapes = Shapes(moved, operation);
 			}
 		}
 
