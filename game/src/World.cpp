@@ -111,7 +111,6 @@ namespace game
 			AdvanceWeather(*this, passed);
 		}
 		UpdateFreeCamera(*this);
-		UpdatePlayerCamera(*this);
 		RenderShaderPasses();
 		// The game's own update of its flag-carrying object, with the call
 		// that plug-ins patch.
