@@ -277,3 +277,14 @@ TEST_F(TransformEditors, WithoutTheCameraObjectNoGizmoIsDrawnAndNothingChanges)
 	EXPECT_TRUE(world().moveToCalls.empty());
 	EXPECT_FALSE(changed);
 }
+
+TEST_F(TransformEditors, TheGameKeepsTheScaleAsARoundedPercentageWithinSixteenBitsAndAZeroScaleStillShowsTheGizmo)
+{
+	const std::pair<const char*, int> cases[] = { { "1.234", 123 }, { "0.006", 1 }, { "700", 65535 }, { "-3", 0 } };
+	for (const auto& [text, percent] : cases) {
+		ASSERT_TRUE(ui.SetValue(In({ "Transform", "Scale" }), text)) << text;
+		EXPECT_EQ(reference->refScale, percent) << text;
+	}
+	ui.RunFrames(1);
+	EXPECT_GT(gizmoVertices, 0) << "drawn at the smallest scale";
+}
