@@ -228,5 +228,7 @@ TEST_F(DriverValues, KeepsItsCostInFrames)
 	EXPECT_LE(click, 5);
 	ASSERT_TRUE(ui.SetValue(In({ "Slider" }), "2.5"));
 	const int value = ImGui::GetFrameCount() - before - click;
-	EXPECT_LE(value, 13);
+	EXPECT_LE(value, 12);
+	ASSERT_TRUE(ui.TypeInto(In({ "Text" }), "abc"));
+	EXPECT_LE(ImGui::GetFrameCount() - before - click - value, 14);
 }

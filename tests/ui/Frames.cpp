@@ -100,6 +100,7 @@ namespace vtlui
 	}
 
 	void Frames::MouseWheel(float steps) { ImGuiInputQueue::AddMouseWheelEvent(ImGui::GetIO(), 0.0f, steps); }
+	void Frames::MouseWheelH(float steps) { ImGuiInputQueue::AddMouseWheelEvent(ImGui::GetIO(), steps, 0.0f); }
 	void Frames::Key(ImGuiKey key, bool down) { ImGuiInputQueue::AddKeyEvent(ImGui::GetIO(), key, down); }
 	void Frames::Ctrl(bool down)
 	{

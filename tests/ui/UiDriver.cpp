@@ -82,7 +82,8 @@ namespace vtlui
 		return inner;
 	}
 
-	Item Driver::Component(const Item& item, int index) const { return Within(item, { index, "" }); }
+	// Each component is an unlabelled control under PushID(index).
+	Item Driver::Component(const Item& item, int index) const { return Within(item, { index }); }
 
 	Item Driver::InTable(const Item& table, Path path) const
 	{
@@ -168,17 +169,21 @@ namespace vtlui
 		return middle.y >= clip.Min.y && middle.y <= clip.Max.y;
 	}
 
-	bool Driver::Wheel(ImGuiWindow& window, float steps)
+	bool Driver::Wheel(ImGuiWindow& window, float steps, ImGuiAxis axis)
 	{
 		// Just inside the window's left edge lies its padding, where no child
 		// window is, so the wheel goes to this window.
 		const ImRect& clip = window.InnerClipRect;
-		const float before = window.Scroll.y;
+		const float before = window.Scroll[axis];
 		_frames.MouseMove(ImVec2(clip.Min.x + 1.0f, clip.GetCenter().y));
 		Frame();
-		_frames.MouseWheel(steps);
+		if (axis == ImGuiAxis_X) {
+			_frames.MouseWheelH(steps);
+		} else {
+			_frames.MouseWheel(steps);
+		}
 		Frame();
-		return window.Scroll.y != before;
+		return window.Scroll[axis] != before;
 	}
 
 	bool Driver::RevealWindow(ImGuiWindow& window)
@@ -192,6 +197,7 @@ namespace vtlui
 
 	std::optional<ImRect> Driver::Reveal(const Item& item)
 	{
+		_hidden = "is not drawn";
 		for (int step = 0; step < kMaxWheelSteps; ++step) {
 			auto rect = Locate(item);
 			if (!rect) {
@@ -199,23 +205,32 @@ namespace vtlui
 			}
 			ImGuiWindow& window = *Context().NavWindow;
 			const bool child = (window.Flags & ImGuiWindowFlags_ChildWindow) != 0;
-			if (step == 0 && !RevealWindow(window)) {
-				return std::nullopt;
-			}
 			if (step == 0 && child) {
+				if (!RevealWindow(window)) {
+					_hidden = "is in a child window that cannot be scrolled into view";
+					return std::nullopt;
+				}
 				rect = Locate(item);  // where it is now that its window is in view
 				if (!rect) {
+					_hidden = "is not drawn";
 					return std::nullopt;
 				}
 			}
 			if (Visible(window, *rect)) {
 				return rect;
 			}
-			const bool above = rect->Min.y < window.InnerClipRect.Min.y;
-			if (!Wheel(window, above ? 1.0f : -1.0f)) {
-				return std::nullopt;  // it cannot be scrolled into view
+			// Sideways first (wide trees and tables), then up or down.
+			const ImRect& clip = window.InnerClipRect;
+			const float middle = rect->GetCenter().x;
+			const bool sideways = middle < clip.Min.x || middle > clip.Max.x;
+			const bool ok = sideways ? Wheel(window, middle < clip.Min.x ? 1.0f : -1.0f, ImGuiAxis_X)
+									 : Wheel(window, rect->Min.y < clip.Min.y ? 1.0f : -1.0f);
+			if (!ok) {
+				_hidden = "cannot be scrolled into view";
+				return std::nullopt;
 			}
 		}
+		_hidden = "cannot be scrolled into view";
 		return std::nullopt;
 	}
 
@@ -245,7 +260,7 @@ namespace vtlui
 	{
 		const auto rect = Reveal(item);
 		if (!rect) {
-			return testing::AssertionFailure() << item.path << " is not drawn";
+			return testing::AssertionFailure() << item.path << " " << _hidden;
 		}
 		_frames.MouseMove(ImVec2(rect->Min.x + rect->GetWidth() * fraction.x, rect->Min.y + rect->GetHeight() * fraction.y));
 		Frame();
@@ -256,6 +271,10 @@ namespace vtlui
 	{
 		const ImGuiContext& g = Context();
 		if (HoveredId() != item.id) {
+			const ImGuiWindow* window = Window(item.window);
+			if (g.HoveredWindow != nullptr && window != nullptr && g.HoveredWindow->RootWindow != window->RootWindow) {
+				return testing::AssertionFailure() << item.path << " is covered by the window " << g.HoveredWindow->Name;
+			}
 			const char* over = g.HoveredWindow != nullptr ? g.HoveredWindow->Name : "no window";
 			return testing::AssertionFailure() << item.path << " is not under the mouse (the mouse is over " << over
 											   << ", hovered id " << HoveredId() << ", wanted " << item.id << ")";
@@ -479,24 +498,10 @@ namespace vtlui
 		return Click(Find(popup, entry));
 	}
 
-	bool Driver::IsTreeNodeOpen(const Item& node) const
-	{
-		const ImGuiWindow* window = Window(node.window);
-		return window != nullptr && window->StateStorage.GetInt(node.id, 0) != 0;
-	}
-
 	bool Driver::IsPopupOpen(ImGuiID popup) const { return ImGui::IsPopupOpen(popup, ImGuiPopupFlags_None); }
 
 	bool Driver::IsComboOpen(const Item& combo) const { return IsPopupOpen(ImHashStr("##ComboPopup", 0, combo.id)); }
 
-	// Still to come: each says so rather than pretend.
-	namespace
-	{
-		testing::AssertionResult NotYet(const Item& item, const char* what)
-		{
-			return testing::AssertionFailure() << item.path << ": " << what << " is not available in this driver yet";
-		}
-	}
 
 	testing::AssertionResult Driver::Open(const Item& node)
 	{
@@ -512,30 +517,64 @@ namespace vtlui
 		return testing::AssertionSuccess();
 	}
 
-	testing::AssertionResult Driver::ChoosePicker(const Item& picker, std::string_view, std::string_view)
+	testing::AssertionResult Driver::ContextMenu(const Item& item)
 	{
-		return NotYet(picker, "ChoosePicker");
+		const int start = ImGui::GetFrameCount();
+		if (auto clicked = Click(item, ImGuiMouseButton_Right); !clicked) {
+			return clicked;
+		}
+		// Opened by this click (a menu open already closes and opens again).
+		const ImGuiContext& g = Context();
+		if (g.OpenPopupStack.empty() || g.OpenPopupStack.back().OpenFrameCount <= start || TopPopup().empty()) {
+			return testing::AssertionFailure() << item.path << " opened no popup on a right click";
+		}
+		return testing::AssertionSuccess();
 	}
 
-	testing::AssertionResult Driver::ChoosePickerByKeys(const Item& picker, std::string_view, std::string_view)
+	testing::AssertionResult Driver::ChooseContextItem(const Item& item, Path entry)
 	{
-		return NotYet(picker, "ChoosePickerByKeys");
+		if (auto opened = ContextMenu(item); !opened) {
+			return opened;
+		}
+		return Click(Find(TopPopup(), entry));
 	}
 
-	testing::AssertionResult Driver::ContextMenu(const Item& item) { return NotYet(item, "ContextMenu"); }
+	testing::AssertionResult Driver::TypeMultiline(const Item& item, std::string_view text)
+	{
+		if (auto clicked = Click(item); !clicked) {
+			return clicked;
+		}
+		const ImGuiContext& g = Context();
+		if (g.ActiveId != item.id || g.InputTextState.ID != item.id) {
+			return testing::AssertionFailure() << item.path << " did not take the keyboard";
+		}
+		// A multi-line field draws its text in a child window of its own id.
+		bool multiline = false;
+		for (const ImGuiWindow* window : g.Windows) {
+			multiline |= (window->Flags & ImGuiWindowFlags_ChildWindow) != 0 && window->ChildId == item.id && window->Active;
+		}
+		if (!multiline) {
+			return testing::AssertionFailure() << item.path << " is not a multi-line field";
+		}
+		PressCtrl(ImGuiKey_A);
+		if (text.empty()) {
+			PressKey(ImGuiKey_Delete);
+		}
+		// New lines as characters: an Enter would confirm a field that takes
+		// Ctrl+Enter for a new line.
+		Type(text);
+		// Confirmed by Ctrl+Enter; a field that takes Ctrl+Enter for a new line
+		// gets one, which Backspace takes back before Enter confirms.
+		const int length = g.InputTextState.CurLenW;
+		PressCtrl(ImGuiKey_Enter);
+		if (g.ActiveId == item.id && g.InputTextState.CurLenW == length + 1) {
+			PressKey(ImGuiKey_Backspace);
+			PressKey(ImGuiKey_Enter);
+		}
+		if (g.ActiveId == item.id) {
+			return testing::AssertionFailure() << item.path << " kept the keyboard after its text was confirmed";
+		}
+		return testing::AssertionSuccess();
+	}
 
-	testing::AssertionResult Driver::ChooseContextItem(const Item& item, Path) { return NotYet(item, "ChooseContextItem"); }
-
-	testing::AssertionResult Driver::TypeMultiline(const Item& item, std::string_view) { return NotYet(item, "TypeMultiline"); }
-
-	std::string Driver::ShownText(std::string_view) const { return ""; }
-	std::string Driver::ShownText(const Item&) { return ""; }
-	std::string Driver::ComboPreview(const Item&) { return ""; }
-	std::string Driver::ShownValue(const Item&) { return ""; }
-	std::string Driver::CellText(const Item&, int, int) { return ""; }
-	std::optional<ImRect> Driver::TableCell(const Item&, int, int) { return std::nullopt; }
-
-	Presence Driver::PresenceOf(const Item& item) { return Locate(item) ? Presence::Drawn : Presence::NotDrawn; }
-
-	testing::AssertionResult Driver::IsEnabled(const Item& item) { return Hover(item); }
 }
