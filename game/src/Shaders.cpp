@@ -6,6 +6,8 @@
 #include "game/Shaders.h"
 #include "game/World.h"
 
+#include <mutex>
+
 namespace game
 {
 	namespace
@@ -60,18 +62,30 @@ namespace game
 			return entries;
 		}
 
+		// Techniques begin on the render thread and on the game's threads; the
+		// renderer's bound state and its context are the game's to serialise.
+		std::mutex g_bindLock;
+
 		void SetVertexShader(void*, RE::BSGraphics::VertexShader* shader)
 		{
+			std::lock_guard guard(g_bindLock);
 			auto& renderer = ShaderState();
 			renderer.vertexShader = shader;
 			++renderer.vertexShaderSets;
+			if (renderer.context != nullptr) {
+				renderer.context->VSSetShader(shader != nullptr ? static_cast<ID3D11VertexShader*>(shader->shaderObject) : nullptr, nullptr, 0);
+			}
 		}
 
 		void SetPixelShader(void*, RE::BSGraphics::PixelShader* shader)
 		{
+			std::lock_guard guard(g_bindLock);
 			auto& renderer = ShaderState();
 			renderer.pixelShader = shader;
 			++renderer.pixelShaderSets;
+			if (renderer.context != nullptr) {
+				renderer.context->PSSetShader(shader != nullptr ? static_cast<ID3D11PixelShader*>(shader->shaderObject) : nullptr, nullptr, 0);
+			}
 		}
 
 		// The game's own body: its own shaders; with the skip flag it binds
@@ -127,7 +141,7 @@ namespace game
 		return FindAny(shader->pixelShaders, shader->pixelShaderCount, descriptor);
 	}
 
-	void RegisterShaders(Image& image, World&)
+	void RegisterShaders(Image& image, World& world)
 	{
 		image.AddFunction(RE::ID::Renderer_SetVertexShader, reinterpret_cast<const void*>(&SetVertexShader));
 		image.AddFunction(RE::ID::Renderer_SetPixelShader, reinterpret_cast<const void*>(&SetPixelShader));
@@ -137,6 +151,7 @@ namespace game
 		auto& shaders = ShaderState().shaders;
 		shaders.push_back(CreateShader(6, "Lighting", { { 0x1 }, { 0x9, true }, { 0x5 }, { 0x81 } }, { { 0x1 }, { 0x5 }, { 0x81, true } }));
 		shaders.push_back(CreateShader(2, "Sky", { { 0x2 } }, { { 0x2 } }));
+		RegisterShaderObjects(image, world);
 	}
 
 	// Each frame draws once with every shader's first technique.

@@ -1,0 +1,27 @@
+#include "Common.hlsli"
+
+#ifdef VSHADER
+cbuffer PerGeometry : register(b2)
+{
+	float4 GeometryOffset;
+};
+
+VS_OUTPUT main(VS_INPUT input)
+{
+	return MakeOutput(input, input.Position + GeometryOffset);
+}
+#endif
+
+#ifdef PSHADER
+cbuffer PerGeometry : register(b2)
+{
+	float4 Density;
+	float2 Offsets[3];
+};
+
+float4 main(VS_OUTPUT input) : SV_TARGET
+{
+	float2 at = input.TexCoord + Offsets[0] + Offsets[1] + Offsets[2];
+	return input.Color * Density.x * (at.x + at.y);
+}
+#endif
