@@ -164,6 +164,9 @@ D3DCOMPILER_API HRESULT D3DCompileFromFile(const wchar_t* fileName, const D3D_SH
 	spv::SpvBuildLogger logger;
 	glslang::SpvOptions options;
 	options.validate = false;
+	// glslang's legalisation of HLSL (SPIRV-Tools' optimiser), as its own
+	// command line runs it; it also drops inputs the shader never reads.
+	options.disableOptimizer = false;
 	glslang::GlslangToSpv(*program.getIntermediate(*stage), spirv, &logger, &options);
 
 	std::string invalid;
@@ -172,7 +175,11 @@ D3DCOMPILER_API HRESULT D3DCompileFromFile(const wchar_t* fileName, const D3D_SH
 		invalid += message;
 		invalid += '\n';
 	});
-	if (spirv.empty() || !tools.Validate(spirv)) {
+	// Direct3D's packing is no Vulkan block layout; offsets are checked by
+	// the layout of reflection instead.
+	spvtools::ValidatorOptions validation;
+	validation.SetSkipBlockLayout(true);
+	if (spirv.empty() || !tools.Validate(spirv.data(), spirv.size(), validation)) {
 		return Fail(errorMessages, "ERROR: invalid SPIR-V: " + invalid + logger.getAllMessages());
 	}
 	*code = MakeBlob(spirv.data(), spirv.size() * sizeof(unsigned int));
