@@ -74,11 +74,11 @@ namespace game
 			return shader;
 		}
 
-		void SetNames(World& world, RE::BSTArray<RE::BSFixedString>& names, std::initializer_list<const char*> texts)
+		void SetNames(World& world, RE::BSTArray<RE::BSFixedString>& names, const std::vector<std::string>& texts)
 		{
-			for (const char* text : texts) {
+			for (const std::string& text : texts) {
 				world.Append(names, RE::BSFixedString{});
-				SetGameString(names.data[names.size - 1], text);
+				SetGameString(names.data[names.size - 1], text.c_str());
 			}
 		}
 
@@ -108,7 +108,7 @@ namespace game
 	RE::BSImagespaceShader* ImagespaceShaderOf(ImagespaceEffect effect) { return g_imagespace[static_cast<std::size_t>(effect)]; }
 
 	RE::BSImagespaceShader* CreateImagespaceShader(const char* name, const char* sourceName,
-		std::initializer_list<const char*> vertexConstants, std::initializer_list<const char*> pixelConstants)
+		const std::vector<std::string>& vertexConstants, const std::vector<std::string>& pixelConstants)
 	{
 		World& world = TheWorld();
 		auto* shader = world.Create<RE::BSImagespaceShader>();

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 namespace game
@@ -77,7 +78,7 @@ namespace game
 	RE::BSImagespaceShader* ImagespaceShaderOf(ImagespaceEffect effect);
 	// A further image-space shader object of the given names, for tests.
 	RE::BSImagespaceShader* CreateImagespaceShader(const char* name, const char* sourceName,
-		std::initializer_list<const char*> vertexConstants, std::initializer_list<const char*> pixelConstants);
+		const std::vector<std::string>& vertexConstants, const std::vector<std::string>& pixelConstants);
 
 	// Begins a technique for every queued render pass (both pools), with the
 	// pass's technique as both descriptors.
