@@ -21,7 +21,7 @@ struct VS_OUTPUT
 VS_OUTPUT MakeOutput(VS_INPUT input, float4 position)
 {
 	VS_OUTPUT output;
-	output.Position = position + float4(input.Normal * 0.0, 0.0);
+	output.Position = position + float4(input.Normal * 0.001, 0.0);
 	output.TexCoord = input.TexCoord;
 	output.Color = input.Color;
 	return output;
