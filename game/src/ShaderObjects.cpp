@@ -68,8 +68,6 @@ namespace game
 		RE::BSShader* PassShader(std::int32_t type, const char* fileName, std::initializer_list<ShaderSetEntry> techniques)
 		{
 			RE::BSShader* shader = CreateShader(type, fileName, techniques, techniques);
-			ForEachRecord(shader->vertexShaders, shader->vertexShaderCount,
-				[](RE::BSGraphics::VertexShader& record) { record.vertexDescriptor = GameVertexInputs(); });
 			g_allShaders.push_back(shader);
 			return shader;
 		}

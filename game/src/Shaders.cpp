@@ -44,7 +44,7 @@ namespace game
 		}
 
 		template <class Record>
-		RE::BSShaderEntry<Record>* MakeSet(World& world, std::initializer_list<ShaderSetEntry> wanted, std::uint64_t tag)
+		RE::BSShaderEntry<Record>* MakeSet(World& world, std::initializer_list<ShaderSetEntry> wanted)
 		{
 			auto* entries = static_cast<RE::BSShaderEntry<Record>*>(
 				world.AllocatePermanent(sizeof(RE::BSShaderEntry<Record>) * (wanted.size() == 0 ? 1 : wanted.size())));
@@ -53,7 +53,7 @@ namespace game
 				auto* record = world.Create<Record>();
 				record->id = entry.descriptor;
 				if constexpr (requires { record->vertexDescriptor; }) {
-					record->vertexDescriptor = tag ^ entry.descriptor;
+					record->vertexDescriptor = GameVertexInputs();
 				}
 				entries[i].record = record;
 				entries[i].next = entry.free ? nullptr : ChainEnd<Record>();
@@ -125,9 +125,9 @@ namespace game
 		shader->shaderType = type;
 		shader->fileName = fileName;
 		shader->vertexShaderCount = static_cast<std::uint32_t>(vertexShaders.size());
-		shader->vertexShaders = MakeSet<RE::BSGraphics::VertexShader>(world, vertexShaders, 0x1000u * static_cast<std::uint64_t>(type));
+		shader->vertexShaders = MakeSet<RE::BSGraphics::VertexShader>(world, vertexShaders);
 		shader->pixelShaderCount = static_cast<std::uint32_t>(pixelShaders.size());
-		shader->pixelShaders = MakeSet<RE::BSGraphics::PixelShader>(world, pixelShaders, 0);
+		shader->pixelShaders = MakeSet<RE::BSGraphics::PixelShader>(world, pixelShaders);
 		return shader;
 	}
 

@@ -25,6 +25,8 @@ namespace vtldxc::sim
 		std::vector<std::pair<std::string, std::optional<std::string>>> macros;
 		std::string target;
 		std::thread::id thread;
+		// The code it gave; empty while it runs and when it failed.
+		std::vector<std::uint8_t> code;
 	};
 
 	// Every compilation since the last clear, in the order they started.

@@ -121,7 +121,7 @@ D3DCOMPILER_API HRESULT D3DCompileFromFile(const wchar_t* fileName, const D3D_SH
 		}
 		preamble += '\n';
 	}
-	EnterCompilation(compilation);
+	const std::size_t record = EnterCompilation(compilation);
 
 	std::string path;
 	for (const wchar_t* c = fileName; *c != 0; ++c) {
@@ -183,6 +183,7 @@ D3DCOMPILER_API HRESULT D3DCompileFromFile(const wchar_t* fileName, const D3D_SH
 		return Fail(errorMessages, "ERROR: invalid SPIR-V: " + invalid + logger.getAllMessages());
 	}
 	*code = MakeBlob(spirv.data(), spirv.size() * sizeof(unsigned int));
+	RecordCode(record, spirv.data(), spirv.size() * sizeof(unsigned int));
 	// Warnings come as message text beside the code.
 	const std::string warnings = std::string(shader.getInfoLog()) + logger.getAllMessages();
 	if (errorMessages != nullptr && !warnings.empty()) {

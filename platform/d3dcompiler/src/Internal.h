@@ -62,6 +62,9 @@ namespace vtldxc
 	// Whether a test asked this reflection call to fail.
 	bool ReflectionFails(sim::ReflectionCall call, int index, std::string_view buffer);
 
-	// Records a compilation and waits at the gate while it is held.
-	void EnterCompilation(sim::Compilation compilation);
+	// Records a compilation and waits at the gate while it is held; gives
+	// the record's number.
+	std::size_t EnterCompilation(sim::Compilation compilation);
+	// Keeps the code a recorded compilation gave.
+	void RecordCode(std::size_t compilation, const void* code, std::size_t size);
 }

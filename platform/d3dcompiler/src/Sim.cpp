@@ -50,10 +50,22 @@ namespace vtldxc
 		return false;
 	}
 
-	void EnterCompilation(sim::Compilation compilation)
+	void RecordCode(std::size_t compilation, const void* code, std::size_t size)
+	{
+		auto& state = TheState();
+		std::lock_guard guard(state.lock);
+		// A test may have cleared the record meanwhile.
+		if (compilation < state.compilations.size() && state.compilations[compilation].code.empty()) {
+			const auto* bytes = static_cast<const std::uint8_t*>(code);
+			state.compilations[compilation].code.assign(bytes, bytes + size);
+		}
+	}
+
+	std::size_t EnterCompilation(sim::Compilation compilation)
 	{
 		auto& state = TheState();
 		std::unique_lock guard(state.lock);
+		const std::size_t number = state.compilations.size();
 		state.compilations.push_back(std::move(compilation));
 		if (state.held) {
 			++state.waiting;
@@ -61,6 +73,7 @@ namespace vtldxc
 			state.changed.wait(guard, [&] { return !state.held; });
 			--state.waiting;
 		}
+		return number;
 	}
 
 	std::optional<ShaderShape> FixtureShape(const void* data, std::size_t size)
