@@ -6,6 +6,8 @@
 #include "game/Shaders.h"
 #include "game/World.h"
 
+#include <algorithm>
+#include <chrono>
 #include <utility>
 
 namespace game
@@ -146,23 +148,28 @@ namespace game
 
 	void BeginPassTechniques()
 	{
+		const auto begin = [](RE::BSShader* shader, std::int32_t technique) {
+			const auto start = std::chrono::steady_clock::now();
+			const bool began = BeginTechnique(shader, technique, technique, false);
+			const auto took = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
+			auto& state = ShaderState();
+			state.longestPassTechnique = std::max<std::int64_t>(state.longestPassTechnique, took);
+			if (began) {
+				++state.passTechniques;
+			}
+		};
 		auto& display = Display();
 		for (std::size_t pool = 0; pool < RE::kRenderPassPoolCount; ++pool) {
 			for (std::uint32_t i = 0; i < display.passesQueued[pool]; ++i) {
 				const RE::BSRenderPass& pass = g_pools[pool].passes[i];
 				if (pass.inUse != 0 && pass.shader != nullptr && pass.shaderProperty != nullptr) {
-					const auto technique = static_cast<std::int32_t>(pass.passEnum);
-					if (BeginTechnique(pass.shader, technique, technique, false)) {
-						++ShaderState().passTechniques;
-					}
+					begin(pass.shader, static_cast<std::int32_t>(pass.passEnum));
 				}
 			}
 		}
 		// The frame's effect and utility draws, which queue no pass.
 		for (const std::int32_t type : { 7, 8 }) {
-			if (BeginTechnique(PassShaderOfType(type), 0, 0, false)) {
-				++ShaderState().passTechniques;
-			}
+			begin(PassShaderOfType(type), 0);
 		}
 	}
 

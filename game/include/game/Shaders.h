@@ -24,6 +24,8 @@ namespace game
 		// Techniques that the frames' passes (and effect and utility draws)
 		// began successfully.
 		std::uint32_t passTechniques{ 0 };
+		// The longest of those technique begins, in nanoseconds (reset by whoever reads it).
+		std::int64_t longestPassTechnique{ 0 };
 		// The game's shaders, in the order each frame draws with them.
 		std::vector<RE::BSShader*> shaders;
 		// The context the set-shader functions bind the records' Direct3D
