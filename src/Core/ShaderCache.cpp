@@ -102,38 +102,34 @@ namespace VTL
 		}
 	}
 
-	RE::BSGraphics::VertexShader* ShaderCache::GetVertexShader(RE::BSShader& shader, std::uint32_t descriptor)
+	template <class Record, class Maps, class MakeAndAdd>
+	Record* ShaderCache::Get(ShaderClass shaderClass, std::mutex& mutex, Maps& maps, RE::BSShader& shader, std::uint32_t descriptor,
+		MakeAndAdd makeAndAdd)
 	{
 		const std::optional<std::uint32_t> key = CacheDescriptor(shader, descriptor);
 		if (!key) {
 			return nullptr;
 		}
-		const auto type = static_cast<std::size_t>(shader.shaderType);
-		if (auto* record = Find<RE::BSGraphics::VertexShader>(vertexShadersMutex, vertexShaders[type], *key)) {
+		if (auto* record = Find<Record>(mutex, maps[static_cast<std::size_t>(shader.shaderType)], *key)) {
 			return record;
 		}
 		if (!isAsync.load(std::memory_order_relaxed)) {
-			return MakeAndAddVertexShader(shader, *key);
+			return (this->*makeAndAdd)(shader, *key);
 		}
-		compilationSet.Add({ ShaderClass::Vertex, &shader, *key });
+		compilationSet.Add({ shaderClass, &shader, *key });
 		return nullptr;
+	}
+
+	RE::BSGraphics::VertexShader* ShaderCache::GetVertexShader(RE::BSShader& shader, std::uint32_t descriptor)
+	{
+		return Get<RE::BSGraphics::VertexShader>(ShaderClass::Vertex, vertexShadersMutex, vertexShaders, shader, descriptor,
+			&ShaderCache::MakeAndAddVertexShader);
 	}
 
 	RE::BSGraphics::PixelShader* ShaderCache::GetPixelShader(RE::BSShader& shader, std::uint32_t descriptor)
 	{
-		const std::optional<std::uint32_t> key = CacheDescriptor(shader, descriptor);
-		if (!key) {
-			return nullptr;
-		}
-		const auto type = static_cast<std::size_t>(shader.shaderType);
-		if (auto* record = Find<RE::BSGraphics::PixelShader>(pixelShadersMutex, pixelShaders[type], *key)) {
-			return record;
-		}
-		if (!isAsync.load(std::memory_order_relaxed)) {
-			return MakeAndAddPixelShader(shader, *key);
-		}
-		compilationSet.Add({ ShaderClass::Pixel, &shader, *key });
-		return nullptr;
+		return Get<RE::BSGraphics::PixelShader>(ShaderClass::Pixel, pixelShadersMutex, pixelShaders, shader, descriptor,
+			&ShaderCache::MakeAndAddPixelShader);
 	}
 
 	RE::BSGraphics::VertexShader* ShaderCache::MakeAndAddVertexShader(RE::BSShader& shader, std::uint32_t descriptor)

@@ -112,6 +112,11 @@ namespace VTL
 		std::size_t workerCount() const { return compilationThreads.size(); }
 
 	private:
+		// A lookup of either class: the record, or a compilation now or queued.
+		template <class Record, class Maps, class MakeAndAdd>
+		Record* Get(ShaderClass shaderClass, std::mutex& mutex, Maps& maps, RE::BSShader& shader, std::uint32_t descriptor,
+			MakeAndAdd makeAndAdd);
+
 		std::unordered_map<std::uint32_t, SShaderCache::VertexShaderRecord> vertexShaders[kTypeCount];
 		std::unordered_map<std::uint32_t, SShaderCache::PixelShaderRecord> pixelShaders[kTypeCount];
 
