@@ -85,6 +85,10 @@ namespace VTL
 
 	ShaderCache::ShaderCache(std::int32_t workers)
 	{
+		// The tables the workers read are made first, so that at process exit
+		// they outlive the cache, whose workers finish their compilations.
+		SShaderCache::VariableIndexTables();
+		SShaderCache::ImagespaceShaderIds();
 		const std::int32_t count = std::max(workers, 1);
 		compilationThreads.reserve(static_cast<std::size_t>(count));
 		for (std::int32_t i = 0; i < count; ++i) {

@@ -28,10 +28,11 @@ namespace vtldxc
 			std::vector<ShaderShape> fixtures;
 		};
 
+		// Never destroyed: compilations may still run while the process exits.
 		State& TheState()
 		{
-			static State state;
-			return state;
+			static State* const state = new State;
+			return *state;
 		}
 
 		// Fixture code: the tag, then the fixture's number.
