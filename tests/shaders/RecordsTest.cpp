@@ -185,6 +185,11 @@ TEST_F(ShaderRecords, BuffersVariablesAndFailures)
 			{ "[warning] Failed to get buffer PerTechnique descriptor for Vertex shader Sky::3",
 				"[warning] Failed to get buffer PerMaterial descriptor for Vertex shader Sky::3",
 				"[warning] Failed to get buffer PerGeometry descriptor for Vertex shader Sky::3" } },
+		{ "an image-space array whose type cannot be read counts as no array", ShaderClass::Pixel, imagespace,
+			{ { "PerGeometry", 64, { { "X", 0, 64, 4 } } } }, { { ReflectionCall::TypeGetDesc, 0, "PerGeometry" } }, true, { 0, 0, 4 },
+			{},
+			{ "[warning] Failed to get buffer PerTechnique descriptor for Pixel shader ImageSpace::3",
+				"[warning] Failed to get buffer PerMaterial descriptor for Pixel shader ImageSpace::3" } },
 		{ "an input without description", ShaderClass::Vertex, sky, {}, { { ReflectionCall::GetInputParameterDesc, 0 } }, true, { 0, 0, 0 },
 			{}, { "[error] Failed to get input parameter 0 descriptor for Vertex shader Sky::3" } },
 	};

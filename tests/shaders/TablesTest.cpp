@@ -280,9 +280,14 @@ TEST_F(ShaderTables, ConstantIndicesFollowTheGamesNumbering)
 		for (char& c : name) {
 			c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
 		}
+		for (const auto& byClass : tables.maps) {
+			for (const auto& map : byClass) {
+				EXPECT_FALSE(map.contains(name)) << name;
+			}
+		}
 		for (std::int32_t type = 0; type < 11; ++type) {
 			if (type == 5) {
-				continue;
+				continue;  // image-space shaders name their own constants
 			}
 			const TestShader shader(type);
 			for (std::int32_t shaderClass = 0; shaderClass < 3; ++shaderClass) {
