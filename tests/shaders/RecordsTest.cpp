@@ -276,25 +276,23 @@ TEST_F(ShaderRecords, IndicesBeyondTheTableAreNeverWritten)
 		auto* reflection = static_cast<ID3D11ShaderReflection*>(reflector);
 		std::uint64_t sizes[3]{};
 		std::uint64_t vertexBits = 0;
+		// The table with a canary behind it.
+		const auto reflect = [&]<std::size_t N>(std::integral_constant<std::size_t, N>) {
+			struct
+			{
+				std::int8_t table[N];
+				std::uint8_t canary[8];
+			} guarded{ {}, { 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA } };
+			S::ReflectConstantBuffers(*reflection, sizes, guarded.table, vertexBits, shaderClass, 0, *shader);
+			EXPECT_THAT(guarded.canary, testing::Each(0xAA));
+			return std::vector<std::int8_t>(guarded.table, guarded.table + N);
+		};
 		if (shaderClass == ShaderClass::Vertex) {
-			struct
-			{
-				std::int8_t table[20];
-				std::uint8_t canary[8];
-			} guarded{ {}, { 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA } };
-			S::ReflectConstantBuffers(*reflection, sizes, guarded.table, vertexBits, shaderClass, 0, *shader);
-			EXPECT_EQ(guarded.table[19], 1);
-			EXPECT_THAT(guarded.canary, testing::Each(0xAA));
+			EXPECT_EQ(reflect(std::integral_constant<std::size_t, 20>{})[19], 1);
 		} else {
-			struct
-			{
-				std::int8_t table[64];
-				std::uint8_t canary[8];
-			} guarded{ {}, { 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA } };
-			S::ReflectConstantBuffers(*reflection, sizes, guarded.table, vertexBits, shaderClass, 0, *shader);
-			EXPECT_EQ(guarded.table[20], 2);
-			EXPECT_EQ(guarded.table[63], 3);
-			EXPECT_THAT(guarded.canary, testing::Each(0xAA));
+			const auto table = reflect(std::integral_constant<std::size_t, 64>{});
+			EXPECT_EQ(table[20], 2);
+			EXPECT_EQ(table[63], 3);
 		}
 		reflection->Release();
 	}

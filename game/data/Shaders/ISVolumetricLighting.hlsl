@@ -1,16 +1,6 @@
 #include "Common.hlsli"
 
-#ifdef VSHADER
-cbuffer PerGeometry : register(b2)
-{
-	float4 GeometryOffset;
-};
-
-VS_OUTPUT main(VS_INPUT input)
-{
-	return MakeOutput(input, input.Position + GeometryOffset);
-}
-#endif
+#include "ImagespaceVertex.hlsli"
 
 #ifdef PSHADER
 cbuffer PerGeometry : register(b2)
