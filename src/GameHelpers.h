@@ -15,6 +15,8 @@ namespace VTL
 	std::string GetFormLabel(const RE::TESForm* form);
 	// The same label from an editor id already read.
 	std::string GetFormLabel(std::string_view editorID, std::uint32_t formID);
+	// The form's editor id from its getter; "" when the getter gives null.
+	std::string_view GetEditorID(const RE::TESForm* form);
 
 	// Sets the global variable "GameHour"; nothing when there is none.
 	void SetGameHour(float hour);

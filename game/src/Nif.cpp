@@ -122,6 +122,12 @@ namespace game
 		const RE::NiRTTI* g_skinRTTI = nullptr;
 		const RE::NiRTTI* g_rigidBodyRTTI = nullptr;
 		const RE::NiRTTI* g_shapeRTTI[7] = {};
+		// By index: clang takes no array element's address as a template argument.
+		template <std::size_t Index>
+		const RE::NiRTTI* ShapeRTTIOf(RE::NiObject*)
+		{
+			return g_shapeRTTI[Index];
+		}
 		const RE::NiRTTI* g_loadRTTI = nullptr;
 
 		const RE::NiRTTI* NewRTTI(Image& image, std::uint64_t id, const char* name)
@@ -265,10 +271,10 @@ namespace game
 			return image.AddVTable(0, slots);
 		};
 		g_tables.rigidBody = havok(reinterpret_cast<const void*>(&RTTIOf<&g_rigidBodyRTTI>), true);
-		const void* shapeGetters[7] = { reinterpret_cast<const void*>(&RTTIOf<&g_shapeRTTI[0]>),
-			reinterpret_cast<const void*>(&RTTIOf<&g_shapeRTTI[1]>), reinterpret_cast<const void*>(&RTTIOf<&g_shapeRTTI[2]>),
-			reinterpret_cast<const void*>(&RTTIOf<&g_shapeRTTI[3]>), reinterpret_cast<const void*>(&RTTIOf<&g_shapeRTTI[4]>),
-			reinterpret_cast<const void*>(&RTTIOf<&g_shapeRTTI[5]>), reinterpret_cast<const void*>(&RTTIOf<&g_shapeRTTI[6]>) };
+		const void* shapeGetters[7] = { reinterpret_cast<const void*>(&ShapeRTTIOf<0>),
+			reinterpret_cast<const void*>(&ShapeRTTIOf<1>), reinterpret_cast<const void*>(&ShapeRTTIOf<2>),
+			reinterpret_cast<const void*>(&ShapeRTTIOf<3>), reinterpret_cast<const void*>(&ShapeRTTIOf<4>),
+			reinterpret_cast<const void*>(&ShapeRTTIOf<5>), reinterpret_cast<const void*>(&ShapeRTTIOf<6>) };
 		for (std::size_t i = 0; i < 7; ++i) {
 			g_tables.shapes[i] = havok(shapeGetters[i], false);
 		}

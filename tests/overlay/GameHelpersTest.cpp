@@ -136,6 +136,20 @@ TEST_F(Helpers, ReloadingWaterInAnInteriorRunsBothPassesAndLeavesTheGridAlone)
 	EXPECT_EQ(world().tes->gridCells->cells[0]->waterStateE0, 1u);
 }
 
+TEST_F(Helpers, ReloadingWaterWithAGridWithoutItsCellArrayLeavesTheGridAlone)
+{
+	RE::GridCellArray* grid = world().tes->gridCells;
+	RE::TESObjectCELL** cells = grid->cells;
+	grid->cells = nullptr;
+
+	VTL::ReloadWaterObjects();
+
+	EXPECT_TRUE(world().waterRefreshes.empty());
+	EXPECT_TRUE(world().destroyedSceneObjects.empty());
+	grid->cells = cells;
+	EXPECT_EQ(cells[0]->waterStateE0, 1u);
+}
+
 TEST_F(Helpers, SceneObjectLabelsNameTheClassAndTheNameOfNamedClasses)
 {
 	struct Case
