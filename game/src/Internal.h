@@ -16,6 +16,9 @@ namespace game
 	void RegisterReferences(Image& image, World& world);
 	void RegisterExtraData(Image& image, World& world);
 	void RegisterShaders(Image& image, World& world);
+	// The renderer state, the constant-buffer pools, the lighting define
+	// builder and the shader objects the frame's passes draw with.
+	void RegisterShaderObjects(Image& image, World& world);
 	void RegisterNif(Image& image, World& world);
 	void RegisterEngine(Image& image, World& world);
 	void RegisterDisplay(Image& image, World& world);

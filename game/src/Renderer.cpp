@@ -1,4 +1,5 @@
 #include "game/Renderer.h"
+#include "game/Shaders.h"
 
 #include <VtlWin32Sim.h>
 #include <stb_image_write.h>
@@ -92,6 +93,7 @@ namespace game
 		}
 		_swapChain->GetBuffer(0, IID_ID3D11Texture2D, reinterpret_cast<void**>(&_backBuffer));
 		_device->CreateRenderTargetView(_backBuffer, nullptr, &_backBufferView);
+		SetRendererDevice(_device, _context);
 		return true;
 	}
 
@@ -142,6 +144,8 @@ namespace game
 			DrawScene(static_cast<std::uint8_t*>(mapped.pData), mapped.RowPitch);
 			_context->Unmap(_backBuffer, 0);
 		}
+		// The passes the frame draws begin their techniques.
+		BeginPassTechniques();
 		Present(1, 0);
 		_frames.fetch_add(1);
 	}

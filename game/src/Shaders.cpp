@@ -6,6 +6,8 @@
 #include "game/Shaders.h"
 #include "game/World.h"
 
+#include <mutex>
+
 namespace game
 {
 	namespace
@@ -42,7 +44,7 @@ namespace game
 		}
 
 		template <class Record>
-		RE::BSShaderEntry<Record>* MakeSet(World& world, std::initializer_list<ShaderSetEntry> wanted, std::uint64_t tag)
+		RE::BSShaderEntry<Record>* MakeSet(World& world, std::initializer_list<ShaderSetEntry> wanted)
 		{
 			auto* entries = static_cast<RE::BSShaderEntry<Record>*>(
 				world.AllocatePermanent(sizeof(RE::BSShaderEntry<Record>) * (wanted.size() == 0 ? 1 : wanted.size())));
@@ -51,7 +53,7 @@ namespace game
 				auto* record = world.Create<Record>();
 				record->id = entry.descriptor;
 				if constexpr (requires { record->vertexDescriptor; }) {
-					record->vertexDescriptor = tag ^ entry.descriptor;
+					record->vertexDescriptor = GameVertexInputs();
 				}
 				entries[i].record = record;
 				entries[i].next = entry.free ? nullptr : ChainEnd<Record>();
@@ -60,18 +62,30 @@ namespace game
 			return entries;
 		}
 
+		// Techniques begin on the render thread and on the game's threads; the
+		// renderer's bound state and its context are the game's to serialise.
+		std::mutex g_bindLock;
+
 		void SetVertexShader(void*, RE::BSGraphics::VertexShader* shader)
 		{
+			std::lock_guard guard(g_bindLock);
 			auto& renderer = ShaderState();
 			renderer.vertexShader = shader;
 			++renderer.vertexShaderSets;
+			if (renderer.context != nullptr) {
+				renderer.context->VSSetShader(shader != nullptr ? static_cast<ID3D11VertexShader*>(shader->shaderObject) : nullptr, nullptr, 0);
+			}
 		}
 
 		void SetPixelShader(void*, RE::BSGraphics::PixelShader* shader)
 		{
+			std::lock_guard guard(g_bindLock);
 			auto& renderer = ShaderState();
 			renderer.pixelShader = shader;
 			++renderer.pixelShaderSets;
+			if (renderer.context != nullptr) {
+				renderer.context->PSSetShader(shader != nullptr ? static_cast<ID3D11PixelShader*>(shader->shaderObject) : nullptr, nullptr, 0);
+			}
 		}
 
 		// The game's own body: its own shaders; with the skip flag it binds
@@ -111,9 +125,9 @@ namespace game
 		shader->shaderType = type;
 		shader->fileName = fileName;
 		shader->vertexShaderCount = static_cast<std::uint32_t>(vertexShaders.size());
-		shader->vertexShaders = MakeSet<RE::BSGraphics::VertexShader>(world, vertexShaders, 0x1000u * static_cast<std::uint64_t>(type));
+		shader->vertexShaders = MakeSet<RE::BSGraphics::VertexShader>(world, vertexShaders);
 		shader->pixelShaderCount = static_cast<std::uint32_t>(pixelShaders.size());
-		shader->pixelShaders = MakeSet<RE::BSGraphics::PixelShader>(world, pixelShaders, 0);
+		shader->pixelShaders = MakeSet<RE::BSGraphics::PixelShader>(world, pixelShaders);
 		return shader;
 	}
 
@@ -127,7 +141,7 @@ namespace game
 		return FindAny(shader->pixelShaders, shader->pixelShaderCount, descriptor);
 	}
 
-	void RegisterShaders(Image& image, World&)
+	void RegisterShaders(Image& image, World& world)
 	{
 		image.AddFunction(RE::ID::Renderer_SetVertexShader, reinterpret_cast<const void*>(&SetVertexShader));
 		image.AddFunction(RE::ID::Renderer_SetPixelShader, reinterpret_cast<const void*>(&SetPixelShader));
@@ -137,6 +151,7 @@ namespace game
 		auto& shaders = ShaderState().shaders;
 		shaders.push_back(CreateShader(6, "Lighting", { { 0x1 }, { 0x9, true }, { 0x5 }, { 0x81 } }, { { 0x1 }, { 0x5 }, { 0x81, true } }));
 		shaders.push_back(CreateShader(2, "Sky", { { 0x2 } }, { { 0x2 } }));
+		RegisterShaderObjects(image, world);
 	}
 
 	// Each frame draws once with every shader's first technique.

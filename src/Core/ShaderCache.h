@@ -1,12 +1,21 @@
 #pragma once
 // The cache of replacement shaders that the technique hook asks for a vertex
-// and a pixel shader. So far it holds its switches only and gives no shader,
-// so the hook binds the game's own.
+// and a pixel shader: compiled at run time from the HLSL files in the data
+// folder, on worker threads or (with async loading off) on the asking
+// thread, and kept until cleared.
 
 #include <RE/BSShader.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 namespace VTL
 {
@@ -18,12 +27,44 @@ namespace VTL
 		Total = 3,
 	};
 
+	namespace SShaderCache
+	{
+		struct RecordDeleter
+		{
+			void operator()(RE::BSGraphics::VertexShader* record) const;
+			void operator()(RE::BSGraphics::PixelShader* record) const;
+		};
+		using VertexShaderRecord = std::unique_ptr<RE::BSGraphics::VertexShader, RecordDeleter>;
+		using PixelShaderRecord = std::unique_ptr<RE::BSGraphics::PixelShader, RecordDeleter>;
+	}
+
+	struct ShaderCompilationTask
+	{
+		ShaderClass shaderClass{ ShaderClass::Vertex };
+		RE::BSShader* shader{ nullptr };  // the game's; it lives as long as the game
+		std::uint32_t descriptor{ 0 };    // already the image-space id for ImageSpace
+
+		std::uint64_t GetId() const
+		{
+			const auto type = static_cast<std::uint64_t>(static_cast<std::int64_t>(shader->shaderType));
+			return ((static_cast<std::uint64_t>(shaderClass) << 28) + type) * (1ull << 32) + descriptor;
+		}
+		bool operator==(const ShaderCompilationTask& other) const { return GetId() == other.GetId(); }
+	};
+
 	class ShaderCache
 	{
 	public:
+		static constexpr std::size_t kTypeCount = 11;
+
 		// The process-wide cache, made on first use.
 		static ShaderCache& Instance();
+		// Workers for a reported number of logical processors: four fewer, at least one.
+		static std::int32_t WorkerCount(std::int32_t reportedProcessors);
 
+		// A cache of its own with that many workers (at least one).
+		explicit ShaderCache(std::int32_t workers);
+		~ShaderCache();
 		ShaderCache(const ShaderCache&) = delete;
 		ShaderCache& operator=(const ShaderCache&) = delete;
 
@@ -32,10 +73,54 @@ namespace VTL
 		RE::BSGraphics::VertexShader* GetVertexShader(RE::BSShader& shader, std::uint32_t descriptor);
 		RE::BSGraphics::PixelShader* GetPixelShader(RE::BSShader& shader, std::uint32_t descriptor);
 
-		// Drops every compiled shader, so the next requests compile again from
-		// the sources. (Nothing is compiled yet: there is nothing to drop.)
+		// Compile, build the record, create its Direct3D shader and store it;
+		// the stored record, or null. The descriptor is already replaced.
+		RE::BSGraphics::VertexShader* MakeAndAddVertexShader(RE::BSShader& shader, std::uint32_t descriptor);
+		RE::BSGraphics::PixelShader* MakeAndAddPixelShader(RE::BSShader& shader, std::uint32_t descriptor);
+
+		// Drops every compiled shader and every queued task, so the next
+		// requests compile again from the sources.
 		void Clear();
 
+		class CompilationSet
+		{
+		public:
+			void Add(const ShaderCompilationTask& task);
+			// The next task, now in progress; none once stopped.
+			std::optional<ShaderCompilationTask> WaitTake();
+			// A worker is done with the task.
+			void Finish(const ShaderCompilationTask& task);
+			void Clear();
+			void Stop();
+
+		private:
+			struct Hash
+			{
+				std::size_t operator()(const ShaderCompilationTask& task) const { return std::hash<std::uint64_t>{}(task.GetId()); }
+			};
+
+			std::unordered_set<ShaderCompilationTask, Hash> availableTasks;
+			std::unordered_set<ShaderCompilationTask, Hash> tasksInProgress;
+			std::mutex mutex;
+			std::condition_variable wake;
+			bool stopping{ false };
+		};
+
+		// The body of every worker.
+		void ProcessCompilationSet();
+
+		std::size_t workerCount() const { return compilationThreads.size(); }
+
+	private:
+		// A lookup of either class: the record, or a compilation now or queued.
+		template <class Record, class Maps, class MakeAndAdd>
+		Record* Get(ShaderClass shaderClass, std::mutex& mutex, Maps& maps, RE::BSShader& shader, std::uint32_t descriptor,
+			MakeAndAdd makeAndAdd);
+
+		std::unordered_map<std::uint32_t, SShaderCache::VertexShaderRecord> vertexShaders[kTypeCount];
+		std::unordered_map<std::uint32_t, SShaderCache::PixelShaderRecord> pixelShaders[kTypeCount];
+
+	public:
 		// Written by the main window, read by the hook without a lock: a stale
 		// read only delays a switch by one technique.
 		std::atomic<bool> isEnabled{ false };             // "Use Custom Shaders"
@@ -43,6 +128,13 @@ namespace VTL
 		std::atomic<bool> isAsync{ true };                // "Async Shaders Loading"
 
 	private:
-		ShaderCache() = default;
+		CompilationSet compilationSet;
+		std::vector<std::thread> compilationThreads;
+		std::mutex vertexShadersMutex;
+		std::mutex pixelShadersMutex;
+		// Cleared records: the game may still bind one it was given, so they
+		// stay (with their Direct3D shaders) until the cache goes.
+		std::vector<SShaderCache::VertexShaderRecord> retiredVertexShaders;
+		std::vector<SShaderCache::PixelShaderRecord> retiredPixelShaders;
 	};
 }

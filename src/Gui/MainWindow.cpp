@@ -11,7 +11,7 @@
 #include <iterator>
 #include <string>
 
-#include "Core/ShaderCache.h"
+#include "Core/SShaderCache.h"
 #include "EngineSystems.h"
 #include "Format.h"
 #include "GameHelpers.h"
@@ -152,7 +152,6 @@ namespace VTL
 
 		void DrawEditorSwitches()
 		{
-			static constexpr const char* kClassNames[] = { "Vertex", "Pixel", "Compute" };
 			ShaderCache& cache = ShaderCache::Instance();
 			AtomicCheckbox("Async Shaders Loading", cache.isAsync);
 			AtomicCheckbox("Use Custom Shaders", cache.isEnabled);
@@ -160,7 +159,7 @@ namespace VTL
 				for (std::uint32_t shaderClass = 0; shaderClass < static_cast<std::uint32_t>(ShaderClass::Total); ++shaderClass) {
 					const std::uint32_t bit = 1u << shaderClass;
 					bool on = (cache.disabledClasses.load() & bit) == 0;
-					const std::string label = Format("Use Custom {} Shaders", kClassNames[shaderClass]);
+					const std::string label = Format("Use Custom {} Shaders", SShaderCache::GetShaderClassName(static_cast<std::int32_t>(shaderClass)));
 					if (ImGui::Checkbox(label.c_str(), &on)) {
 						if (on) {
 							cache.disabledClasses.fetch_and(~bit);

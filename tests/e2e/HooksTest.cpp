@@ -133,7 +133,8 @@ TEST_F(HooksEndToEnd, TheGamesOwnPathsRunThePluginsReplacements)
 	host->RunFrames(2);
 	EXPECT_TRUE(world.flagHolder->flag);
 	EXPECT_EQ(game::ShaderState().ownTechniqueBegins, 0u);
-	EXPECT_EQ(game::ShaderState().vertexShaderSets, 2 * game::ShaderState().shaders.size());
+	EXPECT_EQ(game::ShaderState().vertexShaderSets, 2 * game::ShaderState().shaders.size() + game::ShaderState().passTechniques);
+	EXPECT_GT(game::ShaderState().passTechniques, 0u) << "the frames' passes begin theirs too";
 	EXPECT_NE(game::ShaderState().pixelShader, nullptr);
 
 	RE::TESObjectREFR* player = world.player;

@@ -54,6 +54,13 @@ namespace vtltest
 		std::filesystem::copy_file(library, writerFolder() / "QuarrowWrapper.dll", std::filesystem::copy_options::overwrite_existing);
 	}
 
+	void TempFolders::InstallShaders() const
+	{
+		std::filesystem::create_directories(shaderFolder());
+		std::filesystem::copy(VTL_SHADERS_DIR, shaderFolder(),
+			std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+	}
+
 	game::HostOptions Options(const TempFolders& folders)
 	{
 		game::HostOptions options;

@@ -33,6 +33,9 @@ namespace vtltest
 		void InstallWriter() const;
 		void InstallWriter(const std::filesystem::path& library) const;
 		std::filesystem::path writerFolder() const { return game() / "Data" / "SKSE" / "plugins" / "Quarrow"; }
+		// Copies the game's HLSL shader sources into Data/SKSE/plugins/VTL/Shaders.
+		void InstallShaders() const;
+		std::filesystem::path shaderFolder() const { return game() / "Data" / "SKSE" / "plugins" / "VTL" / "Shaders"; }
 
 	private:
 		std::filesystem::path _root;

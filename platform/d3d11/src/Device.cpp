@@ -4,11 +4,16 @@
 
 #include "Objects.h"
 #include "Slots.h"
+#include "VtlD3D11Sim.h"
 
 namespace vtld3d
 {
 	namespace
 	{
+		// Shaders alive on every device, and creations asked to fail.
+		std::atomic<long> g_liveShaders{ 0 };
+		std::atomic<long> g_failingShaderCreations{ 0 };
+
 		// IUnknown and ID3D11DeviceChild, shared by every object whose state
 		// begins with a Counted after its face.
 		template <class Object>
@@ -171,6 +176,7 @@ namespace vtld3d
 			if (left == 0) {
 				Device* device = shader->device;
 				delete shader;
+				g_liveShaders.fetch_sub(1);
 				Release(device);
 			}
 			return left;
@@ -281,6 +287,13 @@ namespace vtld3d
 			if (shader == nullptr) {
 				return S_FALSE;
 			}
+			for (long failing = g_failingShaderCreations.load(); failing > 0;) {
+				if (g_failingShaderCreations.compare_exchange_weak(failing, failing - 1)) {
+					*shader = nullptr;
+					return E_OUTOFMEMORY;
+				}
+			}
+			g_liveShaders.fetch_add(1);
 			auto* device = From<Device>(face);
 			auto* s = new Shader;
 			s->face.lpVtbl = table;
@@ -433,4 +446,20 @@ namespace vtld3d
 		Set<ID3D11DeviceChild::GetDeviceFn>(table, 3, &ObjectGetDevice<Shader>);
 		return table;
 	}
+}
+
+// Test controls (VtlD3D11Sim.h).
+VTL_D3D11_SIM_API long VtlD3D11Sim_LiveShaders() { return vtld3d::g_liveShaders.load(); }
+
+VTL_D3D11_SIM_API void VtlD3D11Sim_FailShaderCreations(long count) { vtld3d::g_failingShaderCreations.store(count); }
+
+VTL_D3D11_SIM_API const unsigned char* VtlD3D11Sim_ShaderBytecode(ID3D11DeviceChild* shader, SIZE_T* length)
+{
+	if (shader == nullptr) {
+		*length = 0;
+		return nullptr;
+	}
+	const auto* s = vtld3d::From<vtld3d::Shader>(shader);
+	*length = s->bytecode.size();
+	return s->bytecode.data();
 }

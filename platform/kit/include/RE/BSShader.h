@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "RE/BSFixedString.h"
+#include "RE/BSTArray.h"
 #include "RE/VCall.h"
 
 namespace RE
@@ -82,4 +84,42 @@ namespace RE
 	static_assert(offsetof(BSShader, pixelShaderCount) == 0x64);
 	static_assert(offsetof(BSShader, pixelShaders) == 0x80);
 	static_assert(offsetof(BSShader, fileName) == 0x88);
+
+	// An image-space effect's shader: the effect's name, the name of the
+	// source it was made from, and the names of its vertex and pixel
+	// constants, whose positions are their game constant indices.
+	struct BSImagespaceShader : BSShader
+	{
+		std::uint8_t pad90[0x90];                  // 090
+		BSFixedString name;                        // 120
+		BSFixedString originalShaderName;          // 128
+		std::uint64_t pad130;                      // 130
+		BSTArray<BSFixedString> vsConstantNames;   // 138  count at 148
+		BSTArray<BSFixedString> psConstantNames;   // 150  count at 160
+	};
+	static_assert(offsetof(BSImagespaceShader, name) == 0x120);
+	static_assert(offsetof(BSImagespaceShader, originalShaderName) == 0x128);
+	static_assert(offsetof(BSImagespaceShader, vsConstantNames) == 0x138);
+	static_assert(offsetof(BSImagespaceShader, vsConstantNames.size) == 0x148);
+	static_assert(offsetof(BSImagespaceShader, psConstantNames) == 0x150);
+	static_assert(offsetof(BSImagespaceShader, psConstantNames.size) == 0x160);
+
+	namespace BSGraphics
+	{
+		// The renderer's state; the shader cache reads only its device.
+		struct RendererState
+		{
+			void* device;  // 00  the ID3D11Device
+		};
+
+		// The constant-buffer pools: one buffer handle per buffer size in
+		// 16-byte registers, sizes 0 to kConstantBufferPoolSize - 1 (the
+		// kit's choice of the game's length).
+		inline constexpr std::size_t kConstantBufferPoolSize = 64;
+		using ConstantBufferPool = void* [kConstantBufferPoolSize];
+
+		// The game's lighting define builder: appends the lighting
+		// technique's macros at `next` and ends the list.
+		using LightingGetDefines = void(std::uint32_t descriptor, void* next);
+	}
 }

@@ -90,6 +90,18 @@ namespace RE::ID
 	inline constexpr std::uint64_t BSShader_BeginTechnique = 101341;      // begins with a jump to its body
 	inline constexpr std::uint64_t Renderer_SetVertexShader = 75550;
 	inline constexpr std::uint64_t Renderer_SetPixelShader = 75555;
+
+	// The renderer's state and what shader records are made of.
+	inline constexpr std::uint64_t g_RendererState = 524729;          // its first member is the Direct3D 11 device
+	inline constexpr std::uint64_t LightingShader_GetDefines = 101631;  // (descriptor, next free macro) appends and ends the list
+	inline constexpr std::uint64_t g_VSPerTechniqueBuffers = 524755;
+	inline constexpr std::uint64_t g_VSPerMaterialBuffers = 524757;
+	inline constexpr std::uint64_t g_VSPerGeometryBuffers = 524759;
+	inline constexpr std::uint64_t g_PSPerTechniqueBuffers = 524761;
+	inline constexpr std::uint64_t g_PSPerMaterialBuffers = 524763;
+	inline constexpr std::uint64_t g_PSPerGeometryBuffers = 524765;
+	inline constexpr std::uint64_t g_VSConstantScratch = 524965;
+	inline constexpr std::uint64_t g_PSConstantScratch = 524967;
 	inline constexpr std::uint64_t TESObjectREFR_Set3D = 12880;           // calls the fade-node set-up at +0x1F6
 	inline constexpr std::uint64_t MoveReferenceToCell = 39365;           // calls the cell move at +0x26A
 	inline constexpr std::uint64_t CallFlag_Apply = 18368;                // calls with a flag at +0x2D8

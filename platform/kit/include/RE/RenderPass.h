@@ -15,7 +15,7 @@ namespace RE
 		void* shaderProperty;        // 08  what it draws; null for a pass with nothing to draw
 		std::uint64_t pad10;         // 10
 		std::uint32_t inUse;         // 18  non-zero while the pass is queued
-		std::uint32_t pad1C;         // 1C
+		std::uint32_t passEnum;      // 1C  the technique it draws with
 		std::uint8_t pad20[0x28];    // 20
 	};
 	static_assert(offsetof(BSRenderPass, shader) == 0);

@@ -1,0 +1,403 @@
+// Reflection of SPIR-V: the module is read with SPIRV-Tools' parser, then its
+// constant buffers are laid out again by Direct3D's packing (see
+// d3dcompiler.h) and its entry point's inputs and outputs are read from the
+// semantic decorations.
+#include "Internal.h"
+
+#include <spirv-tools/libspirv.h>
+#include <spirv/unified1/spirv.hpp>
+
+#include <algorithm>
+#include <map>
+#include <unordered_map>
+
+namespace vtldxc
+{
+	namespace
+	{
+		struct Type
+		{
+			spv::Op op{ spv::OpNop };
+			std::uint32_t width{ 32 };     // scalars
+			bool isSigned{ false };        // integers
+			std::uint32_t component{ 0 };  // vector: scalar; matrix: column vector; array: element; pointer: pointee
+			std::uint32_t count{ 0 };      // vector components, matrix columns, array length constant
+			std::vector<std::uint32_t> members;
+			spv::StorageClass storage{ spv::StorageClassMax };
+		};
+
+		struct MemberDecorations
+		{
+			std::optional<std::uint32_t> offset;
+			std::uint32_t matrixStride{ 16 };
+			bool rowMajor{ false };
+		};
+
+		struct Module
+		{
+			std::unordered_map<std::uint32_t, std::string> names;
+			std::unordered_map<std::uint32_t, std::vector<std::string>> memberNames;
+			std::unordered_map<std::uint32_t, Type> types;
+			std::unordered_map<std::uint32_t, std::uint32_t> constants;
+			std::unordered_map<std::uint32_t, std::uint32_t> arrayStrides;
+			std::unordered_map<std::uint32_t, bool> blocks;
+			std::map<std::pair<std::uint32_t, std::uint32_t>, MemberDecorations> members;
+			std::unordered_map<std::uint32_t, std::string> semantics;
+			std::unordered_map<std::uint32_t, std::uint32_t> locations;
+			std::vector<std::pair<std::uint32_t, std::uint32_t>> variables;  // id, pointer type, in module order
+			std::vector<std::uint32_t> interface;
+			spv::ExecutionModel model{ spv::ExecutionModelMax };
+		};
+
+		std::string StringAt(const spv_parsed_instruction_t& instruction, std::uint16_t word)
+		{
+			if (word >= instruction.num_words) {
+				return {};
+			}
+			const auto* text = reinterpret_cast<const char*>(instruction.words + word);
+			return std::string(text, strnlen(text, (instruction.num_words - word) * 4u));
+		}
+
+		spv_result_t OnInstruction(void* user, const spv_parsed_instruction_t* parsed)
+		{
+			auto& module = *static_cast<Module*>(user);
+			const spv_parsed_instruction_t& in = *parsed;
+			const std::uint32_t* w = in.words;
+			const auto op = static_cast<spv::Op>(in.opcode);
+			const auto typeAt = [&](spv::Op kind) -> Type& {
+				Type& type = module.types[w[1]];
+				type.op = kind;
+				return type;
+			};
+			switch (op) {
+			case spv::OpName:
+				module.names[w[1]] = StringAt(in, 2);
+				break;
+			case spv::OpMemberName: {
+				auto& names = module.memberNames[w[1]];
+				names.resize(std::max<std::size_t>(names.size(), w[2] + 1u));
+				names[w[2]] = StringAt(in, 3);
+				break;
+			}
+			case spv::OpEntryPoint:
+				if (module.model == spv::ExecutionModelMax) {
+					module.model = static_cast<spv::ExecutionModel>(w[1]);
+					// The name, then the interface ids.
+					const std::string name = StringAt(in, 3);
+					for (std::uint16_t i = static_cast<std::uint16_t>(3 + name.size() / 4 + 1); i < in.num_words; ++i) {
+						module.interface.push_back(w[i]);
+					}
+				}
+				break;
+			case spv::OpDecorate:
+				if (w[2] == spv::DecorationBlock) {
+					module.blocks[w[1]] = true;
+				} else if (w[2] == spv::DecorationArrayStride) {
+					module.arrayStrides[w[1]] = w[3];
+				} else if (w[2] == spv::DecorationLocation) {
+					module.locations[w[1]] = w[3];
+				}
+				break;
+			case spv::OpDecorateString:
+				if (w[2] == spv::DecorationUserSemantic) {
+					module.semantics[w[1]] = StringAt(in, 3);
+				}
+				break;
+			case spv::OpMemberDecorate: {
+				MemberDecorations& member = module.members[{ w[1], w[2] }];
+				if (w[3] == spv::DecorationOffset) {
+					member.offset = w[4];
+				} else if (w[3] == spv::DecorationMatrixStride) {
+					member.matrixStride = w[4];
+				} else if (w[3] == spv::DecorationRowMajor) {
+					member.rowMajor = true;
+				}
+				break;
+			}
+			case spv::OpTypeBool:
+				typeAt(op);
+				break;
+			case spv::OpTypeInt: {
+				Type& type = typeAt(op);
+				type.width = w[2];
+				type.isSigned = w[3] != 0;
+				break;
+			}
+			case spv::OpTypeFloat:
+				typeAt(op).width = w[2];
+				break;
+			case spv::OpTypeVector:
+			case spv::OpTypeMatrix:
+			case spv::OpTypeArray: {
+				Type& type = typeAt(op);
+				type.component = w[2];
+				type.count = w[3];
+				break;
+			}
+			case spv::OpTypeStruct:
+				typeAt(op).members.assign(w + 2, w + in.num_words);
+				break;
+			case spv::OpTypePointer: {
+				Type& type = typeAt(op);
+				type.storage = static_cast<spv::StorageClass>(w[2]);
+				type.component = w[3];
+				break;
+			}
+			case spv::OpConstant:
+				module.constants[w[2]] = w[3];
+				break;
+			case spv::OpVariable:
+				module.variables.emplace_back(w[2], w[1]);
+				break;
+			default:
+				break;
+			}
+			return SPV_SUCCESS;
+		}
+
+		constexpr std::uint32_t AlignUp(std::uint32_t value, std::uint32_t to) { return (value + to - 1) / to * to; }
+
+		class Layout
+		{
+		public:
+			explicit Layout(const Module& module) : _module(module) {}
+
+			const Type& TypeOf(std::uint32_t id) const
+			{
+				static const Type none;
+				const auto it = _module.types.find(id);
+				return it != _module.types.end() ? it->second : none;
+			}
+
+			std::uint32_t ArrayLength(const Type& array) const
+			{
+				const auto it = _module.constants.find(array.count);
+				return it != _module.constants.end() ? it->second : 0;
+			}
+
+			// Direct3D's size of a value of the type: what its last register
+			// holds counts, the rest of that register stays free.
+			std::uint32_t Size(std::uint32_t id, const MemberDecorations& decorations) const
+			{
+				const Type& type = TypeOf(id);
+				switch (type.op) {
+				case spv::OpTypeVector:
+					return type.count * Size(type.component, {});
+				case spv::OpTypeMatrix: {
+					const std::uint32_t rows = TypeOf(type.component).count;
+					// SPIR-V's row-major matrix is HLSL's column-major one: a register per column.
+					const std::uint32_t registers = decorations.rowMajor ? rows : type.count;
+					const std::uint32_t last = decorations.rowMajor ? type.count : rows;
+					return 16 * (registers - 1) + 4 * last;
+				}
+				case spv::OpTypeArray: {
+					const std::uint32_t elements = ArrayLength(type);
+					return elements == 0 ? 0 : 16 * (elements - 1) + Size(type.component, decorations);
+				}
+				case spv::OpTypeStruct:
+					return PackStruct(id, nullptr);
+				case spv::OpTypeFloat:
+				case spv::OpTypeInt:
+					return type.width / 8;
+				default:
+					return 4;
+				}
+			}
+
+			static bool StartsRegister(spv::Op op) { return op == spv::OpTypeArray || op == spv::OpTypeMatrix || op == spv::OpTypeStruct; }
+
+			// Where Direct3D puts a value of `size` after `end`.
+			static std::uint32_t Place(std::uint32_t end, std::uint32_t size, bool startsRegister)
+			{
+				if (startsRegister || (end % 16 != 0 && end % 16 + size > 16)) {
+					return AlignUp(end, 16);
+				}
+				return end;
+			}
+
+			// glslang's own size and place of a member, to tell a packoffset from its rule.
+			std::uint32_t GlslangSize(std::uint32_t id, const MemberDecorations& decorations) const
+			{
+				const Type& type = TypeOf(id);
+				switch (type.op) {
+				case spv::OpTypeArray: {
+					const auto stride = _module.arrayStrides.find(id);
+					return (stride != _module.arrayStrides.end() ? stride->second : 16) * ArrayLength(type);
+				}
+				case spv::OpTypeMatrix:
+					return decorations.matrixStride * (decorations.rowMajor ? TypeOf(type.component).count : type.count);
+				case spv::OpTypeStruct:
+					return AlignUp(Std140Size(id), 16);
+				default:
+					return Size(id, decorations);
+				}
+			}
+
+			std::uint32_t Std140Size(std::uint32_t id) const
+			{
+				std::uint32_t end = 0;
+				const Type& type = TypeOf(id);
+				for (std::size_t i = 0; i < type.members.size(); ++i) {
+					const std::uint32_t member = type.members[i];
+					const MemberDecorations decorations = Decorations(id, i);
+					const Type& memberType = TypeOf(member);
+					std::uint32_t alignment = 16;
+					if (memberType.op == spv::OpTypeVector) {
+						alignment = memberType.count == 2 ? 8 : 16;
+					} else if (!StartsRegister(memberType.op)) {
+						alignment = 4;
+					}
+					end = AlignUp(end, alignment) + GlslangSize(member, decorations);
+				}
+				return end;
+			}
+
+			MemberDecorations Decorations(std::uint32_t structId, std::size_t member) const
+			{
+				const auto it = _module.members.find({ structId, static_cast<std::uint32_t>(member) });
+				return it != _module.members.end() ? it->second : MemberDecorations{};
+			}
+
+			// Packs a struct's members; returns the end of the last one.
+			std::uint32_t PackStruct(std::uint32_t id, std::vector<VariableShape>* variables) const
+			{
+				const Type& type = TypeOf(id);
+				const auto names = _module.memberNames.find(id);
+				std::uint32_t end = 0;
+				bool afterStruct = false;
+				std::uint32_t glslangEnd = 0;
+				for (std::size_t i = 0; i < type.members.size(); ++i) {
+					const std::uint32_t member = type.members[i];
+					const MemberDecorations decorations = Decorations(id, i);
+					const Type& memberType = TypeOf(member);
+					const std::uint32_t size = Size(member, decorations);
+					const bool startsRegister = afterStruct || StartsRegister(memberType.op);
+					std::uint32_t offset = Place(end, size, startsRegister);
+					if (decorations.offset) {
+						const std::uint32_t glslangOffset = Place(glslangEnd, size, StartsRegister(memberType.op));
+						if (*decorations.offset != glslangOffset) {
+							offset = *decorations.offset;  // a packoffset
+						}
+						glslangEnd = *decorations.offset + GlslangSize(member, decorations);
+					}
+					end = offset + size;
+					afterStruct = memberType.op == spv::OpTypeStruct;
+					if (variables != nullptr) {
+						VariableShape& variable = variables->emplace_back();
+						variable.name = names != _module.memberNames.end() && i < names->second.size() ? names->second[i] : "";
+						variable.startOffset = offset;
+						variable.size = size;
+						variable.type = Shape(member, decorations);
+					}
+				}
+				return end;
+			}
+
+			TypeShape Shape(std::uint32_t id, const MemberDecorations& decorations) const
+			{
+				TypeShape shape;
+				const Type* type = &TypeOf(id);
+				if (type->op == spv::OpTypeArray) {
+					shape.elements = ArrayLength(*type);
+					type = &TypeOf(type->component);
+				}
+				const Type* scalar = type;
+				switch (type->op) {
+				case spv::OpTypeVector:
+					shape.typeClass = D3D_SVC_VECTOR;
+					shape.columns = type->count;
+					scalar = &TypeOf(type->component);
+					break;
+				case spv::OpTypeMatrix: {
+					const Type& column = TypeOf(type->component);
+					shape.typeClass = decorations.rowMajor ? D3D_SVC_MATRIX_COLUMNS : D3D_SVC_MATRIX_ROWS;
+					shape.rows = type->count;
+					shape.columns = column.count;
+					scalar = &TypeOf(column.component);
+					break;
+				}
+				case spv::OpTypeStruct:
+					shape.typeClass = D3D_SVC_STRUCT;
+					shape.members = static_cast<UINT>(type->members.size());
+					shape.type = D3D_SVT_VOID;
+					return shape;
+				default:
+					break;
+				}
+				if (scalar->op == spv::OpTypeInt) {
+					shape.type = scalar->isSigned ? D3D_SVT_INT : D3D_SVT_UINT;
+				} else if (scalar->op == spv::OpTypeBool) {
+					shape.type = D3D_SVT_BOOL;
+				} else if (scalar->op == spv::OpTypeFloat && scalar->width == 64) {
+					shape.type = D3D_SVT_DOUBLE;
+				}
+				return shape;
+			}
+
+		private:
+			const Module& _module;
+		};
+
+		// "TEXCOORD12" is "TEXCOORD" 12; no trailing digits is index 0.
+		InputShape Parameter(std::string semantic, std::uint32_t reg)
+		{
+			std::size_t digits = semantic.size();
+			while (digits > 0 && semantic[digits - 1] >= '0' && semantic[digits - 1] <= '9') {
+				--digits;
+			}
+			InputShape shape;
+			shape.reg = reg;
+			if (digits < semantic.size() && digits > 0) {
+				shape.semanticIndex = static_cast<UINT>(std::stoul(semantic.substr(digits)));
+				semantic.resize(digits);
+			}
+			shape.semanticName = std::move(semantic);
+			return shape;
+		}
+	}
+
+	std::optional<ShaderShape> ReflectSpirv(const std::uint32_t* words, std::size_t count)
+	{
+		if (words == nullptr || count < 5 || words[0] != spv::MagicNumber) {
+			return std::nullopt;
+		}
+		Module module;
+		spv_context context = spvContextCreate(SPV_ENV_UNIVERSAL_1_0);
+		const spv_result_t result = spvBinaryParse(context, &module, words, count, nullptr, &OnInstruction, nullptr);
+		spvContextDestroy(context);
+		if (result != SPV_SUCCESS) {
+			return std::nullopt;
+		}
+		ShaderShape shape;
+		shape.vertex = module.model == spv::ExecutionModelVertex;
+		const Layout layout(module);
+		for (const auto& [id, pointerType] : module.variables) {
+			const Type& pointer = layout.TypeOf(pointerType);
+			if (pointer.storage == spv::StorageClassUniform && module.blocks.contains(pointer.component)) {
+				BufferShape& buffer = shape.buffers.emplace_back();
+				const auto typeName = module.names.find(pointer.component);
+				buffer.name = typeName != module.names.end() ? typeName->second : "";
+				if (buffer.name.empty() && module.names.contains(id)) {
+					buffer.name = module.names.at(id);
+				}
+				buffer.size = AlignUp(layout.PackStruct(pointer.component, &buffer.variables), 16);
+			}
+		}
+		for (const std::uint32_t id : module.interface) {
+			const auto variable = std::find_if(module.variables.begin(), module.variables.end(), [&](const auto& v) { return v.first == id; });
+			if (variable == module.variables.end()) {
+				continue;
+			}
+			const spv::StorageClass storage = layout.TypeOf(variable->second).storage;
+			if (storage != spv::StorageClassInput && storage != spv::StorageClassOutput) {
+				continue;
+			}
+			const auto semantic = module.semantics.find(id);
+			const auto location = module.locations.find(id);
+			InputShape parameter = Parameter(semantic != module.semantics.end() ? semantic->second : "",
+				location != module.locations.end() ? location->second : 0);
+			(storage == spv::StorageClassInput ? shape.inputs : shape.outputs).push_back(std::move(parameter));
+		}
+		return shape;
+	}
+}
