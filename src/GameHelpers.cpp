@@ -108,4 +108,15 @@ namespace VTL
 		// Both named classes keep their name at 0x10.
 		return Format("<{}> {}", className, static_cast<const RE::NiObjectNET*>(object)->name.c_str());
 	}
+
+	RE::NiCamera* GetCameraNode(RE::PlayerCamera* camera)
+	{
+		RE::NiNode* root = camera->cameraRoot;
+		RE::NiAVObject* first = root != nullptr ? root->GetFirstChild() : nullptr;
+		const RE::NiRTTI* rtti = first != nullptr ? first->GetRTTI() : nullptr;
+		if (rtti == nullptr || rtti->name == nullptr || std::string_view(rtti->name) != "NiCamera") {
+			return nullptr;
+		}
+		return static_cast<RE::NiCamera*>(first);
+	}
 }

@@ -30,6 +30,12 @@ namespace game
 			TheWorld().enableChanges.push_back({ reference, true });
 		}
 		void Delete(RE::TESObjectREFR* reference) { TheWorld().deletedReferences.push_back(reference); }
+
+		void SetPosition(RE::TESObjectREFR* reference, const RE::NiPoint3* where, std::uint64_t)
+		{
+			reference->position = *where;
+			LogOverheadCall(TheWorld(), "SetPosition");
+		}
 	}
 
 	void RegisterReferences(Image& image, World& world)
@@ -43,6 +49,7 @@ namespace game
 		slots[RE::TESForm::kIsWater] = reinterpret_cast<const void*>(&ReferenceIsWater);
 		slots[RE::TESObjectREFR::kGet3D] = reinterpret_cast<const void*>(&Get3D);
 		slots[RE::TESObjectREFR::kDisable] = reinterpret_cast<const void*>(&Disable);
+		slots[RE::TESObjectREFR::kSetPosition] = reinterpret_cast<const void*>(&SetPosition);
 		const auto* table = image.AddVTable(0, slots);
 		world.SetReferenceVTable(table);
 		world.SetFormVTable(RE::FormType::Reference, table);

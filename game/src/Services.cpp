@@ -126,8 +126,17 @@ namespace game
 			return id;
 		}
 
+		void RecordReadLock(const RE::BSReadWriteLock* lock, bool taken)
+		{
+			World& world = TheWorld();
+			if (world.recordReadLocks) {
+				world.readLocks.push_back({ lock, taken });
+			}
+		}
+
 		void RWLock_LockRead(RE::BSReadWriteLock* lock)
 		{
+			RecordReadLock(lock, true);
 			std::atomic_ref count(lock->lockCount);
 			if (std::atomic_ref(lock->writerThread).load() == ThisThread()) {
 				count.fetch_add(1);
@@ -142,7 +151,11 @@ namespace game
 			}
 		}
 
-		void RWLock_UnlockRead(RE::BSReadWriteLock* lock) { std::atomic_ref(lock->lockCount).fetch_sub(1); }
+		void RWLock_UnlockRead(RE::BSReadWriteLock* lock)
+		{
+			std::atomic_ref(lock->lockCount).fetch_sub(1);
+			RecordReadLock(lock, false);
+		}
 
 		void RWLock_LockWrite(RE::BSReadWriteLock* lock)
 		{

@@ -79,6 +79,7 @@ namespace game
 		RegisterCameras(_image, *this);
 		RegisterControls(_image, *this);
 		RegisterFreeCamera(_image, *this);
+		RegisterOverhead(_image, *this);
 	}
 
 	void World::LoadData()
@@ -175,6 +176,7 @@ namespace game
 		if (editorID != nullptr) {
 			dataEditorIDs[formID] = editorID;
 			form->SetFormEditorID(editorID);
+			AddEditorIDToMap(*this, form, editorID);
 		}
 		return form;
 	}

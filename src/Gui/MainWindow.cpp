@@ -14,6 +14,7 @@
 #include "Core/ShaderCache.h"
 #include "EngineSystems.h"
 #include "Format.h"
+#include "GameHelpers.h"
 #include "Gui.h"
 #include "Gui/FormPicker.h"
 #include "Gui/TextFields.h"
@@ -235,8 +236,11 @@ namespace VTL
 			OverheadBuilder& builder = OverheadBuilder::GetSingleton();
 			const std::int16_t halfGridMin = 0;
 			const std::int16_t halfGridMax = 10;
-			ImGui::SliderScalar("Half Grid", ImGuiDataType_S16, &builder.halfGrid, &halfGridMin, &halfGridMax);
-			ImGui::SliderFloat("Shooting Time", &builder.shootingHour, 0.0f, 24.0f, "%.3f");
+			// Typed-in values stay in range: a negative half grid would walk for
+			// ever, a large one overflows the 16-bit step.
+			ImGui::SliderScalar("Half Grid", ImGuiDataType_S16, &builder.halfGrid, &halfGridMin, &halfGridMax, nullptr,
+				ImGuiSliderFlags_AlwaysClamp);
+			ImGui::SliderFloat("Shooting Time", &builder.shootingHour, 0.0f, 24.0f, "%.3f", ImGuiSliderFlags_AlwaysClamp);
 			ImGui::DragScalarN("Min", ImGuiDataType_S16, &builder.minCell, 2, 1.0f);
 			ImGui::DragScalarN("Max", ImGuiDataType_S16, &builder.maxCell, 2, 1.0f);
 			if (ImGui::Button("Build")) {
@@ -273,18 +277,6 @@ namespace VTL
 				DrawOverheadBuilder();
 				ImGui::TreePop();
 			}
-		}
-
-		// The camera object: the root's first child, when it is of class "NiCamera".
-		RE::NiCamera* GetCameraNode(RE::PlayerCamera* camera)
-		{
-			RE::NiNode* root = camera->cameraRoot;
-			RE::NiAVObject* first = root != nullptr ? root->GetFirstChild() : nullptr;
-			const RE::NiRTTI* rtti = first != nullptr ? first->GetRTTI() : nullptr;
-			if (rtti == nullptr || rtti->name == nullptr || std::string_view(rtti->name) != "NiCamera") {
-				return nullptr;
-			}
-			return static_cast<RE::NiCamera*>(first);
 		}
 
 		void DrawCamera()

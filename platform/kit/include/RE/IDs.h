@@ -32,6 +32,19 @@ namespace RE::ID
 	inline constexpr std::uint64_t g_PlayerCameraState = 514642;
 	inline constexpr std::uint64_t TESObjectREFR_Enable = 19373;
 	inline constexpr std::uint64_t TESObjectREFR_Delete = 900201;  // kit: a reference whose last count is gone
+	inline constexpr std::uint64_t WorldSpace_LookupCell = 20026;
+	inline constexpr std::uint64_t g_EditorIDFormMap = 514352;
+
+	// The overhead shot: the game's calls and switches around it, and its
+	// render-target manager's save.
+	inline constexpr std::uint64_t g_OverheadClearTarget = 514178;
+	inline constexpr std::uint64_t g_OverheadGateFlag = 514184;
+	inline constexpr std::uint64_t OverheadShot_CameraCall = 49863;
+	inline constexpr std::uint64_t OverheadShot_GatedCall = 13224;
+	inline constexpr std::uint64_t OverheadShot_PlayerCall90 = 36602;
+	inline constexpr std::uint64_t OverheadShot_PlayerCall0 = 36248;
+	inline constexpr std::uint64_t g_RenderTargetManager = 524907;
+	inline constexpr std::uint64_t RenderTargetManager_SaveToFile = 75522;
 
 	// Game heap.
 	inline constexpr std::uint64_t GetGameHeap = 11045;

@@ -22,6 +22,7 @@ namespace RE
 		{
 			kGet3D = 112,
 			kDisable = 137,
+			kSetPosition = 169,  // (position, 0)
 		};
 		// The reference's count lives in the low 10 bits of the word at 0x28.
 		static constexpr std::uint32_t kRefCountMask = 0x3FF;
@@ -40,6 +41,7 @@ namespace RE
 
 		NiAVObject* Get3D() const { return VCall<NiAVObject*>(const_cast<TESObjectREFR*>(this), kGet3D); }
 		void Disable() { VCall<void>(this, kDisable); }
+		void SetPosition(const NiPoint3& where) { VCall<void>(this, kSetPosition, &where, std::uint64_t{ 0 }); }
 		void Enable();
 
 		std::uint32_t IncRefCount();
