@@ -48,7 +48,7 @@ namespace game
 
 	std::uint32_t CellLandColour(int x, int y)
 	{
-		std::uint32_t h = static_cast<std::uint32_t>(x) * 0x9E3779B1u ^ static_cast<std::uint32_t>(y) * 0x85EBCA77u;
+		std::uint32_t h = (static_cast<std::uint32_t>(x) * 0x9E3779B1u ^ static_cast<std::uint32_t>(y) * 0x85EBCA77u) + 0x5BD1E995u;
 		h ^= h >> 15;
 		h *= 0x2C1B3C6Du;
 		h ^= h >> 12;

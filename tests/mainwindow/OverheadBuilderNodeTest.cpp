@@ -1,0 +1,95 @@
+// The main window's "Overhead Builder" node: typed values stay in range, and
+// "Build" starts a build whose frustum spans exactly one block.
+#include <gtest/gtest.h>
+
+#include "Gui.h"
+#include "MainWindowFixture.h"
+#include "Utils/OverheadBuilder.h"
+
+namespace
+{
+	class OverheadBuilderNode : public vtltest::MainWindowFixture
+	{
+	protected:
+		// Ctrl+Click turns a slider into a text field with its text selected;
+		// the typed text replaces it and Enter confirms.
+		testing::AssertionResult TypeValue(const char* label, const char* text)
+		{
+			if (auto opened = Open({ "Overhead Builder" }); !opened) {
+				return opened;
+			}
+			const vtlui::Item item = In({ "Overhead Builder", label });
+			ui.input().Ctrl(true);
+			auto clicked = ui.Click(item);
+			ui.input().Ctrl(false);
+			ui.Frame();
+			if (!clicked) {
+				return clicked;
+			}
+			if (GImGui->ActiveId != item.id) {
+				return testing::AssertionFailure() << item.path << " did not become a text field";
+			}
+			ui.Type(text);
+			ui.PressKey(ImGuiKey_Enter);
+			return testing::AssertionSuccess();
+		}
+
+		VTL::OverheadBuilder& builder = VTL::OverheadBuilder::GetSingleton();
+	};
+}
+
+TEST_F(OverheadBuilderNode, TypedValuesOutsideTheSlidersRangesAreClamped)
+{
+	struct Case
+	{
+		const char* label;
+		const char* text;
+		float expected;
+	};
+	const Case cases[] = {
+		{ "Half Grid", "-1", 0.0f },
+		{ "Half Grid", "99", 10.0f },
+		{ "Half Grid", "7", 7.0f },
+		{ "Shooting Time", "-3", 0.0f },
+		{ "Shooting Time", "30", 24.0f },
+		{ "Shooting Time", "6.5", 6.5f },
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(std::string(c.label) + " " + c.text);
+		ASSERT_TRUE(TypeValue(c.label, c.text));
+		const float value = std::string_view(c.label) == "Half Grid" ? static_cast<float>(builder.halfGrid) : builder.shootingHour;
+		EXPECT_EQ(value, c.expected);
+	}
+}
+
+TEST_F(OverheadBuilderNode, BuildSpansOneBlockAndHidesTheEditor)
+{
+	struct Case
+	{
+		std::int16_t halfGrid;
+		float extent;
+	};
+	const Case cases[] = { { 0, 2048.0f }, { 4, 18432.0f }, { 10, 43008.0f } };
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.halfGrid);
+		VTL::Gui::isShown.store(true);
+		builder.active = false;
+		builder.halfGrid = c.halfGrid;
+		builder.minCell = { -7, 3 };
+		ASSERT_TRUE(Open({ "Overhead Builder" }));
+		ASSERT_TRUE(Click({ "Overhead Builder", "Build" }));
+		EXPECT_TRUE(builder.active);
+		EXPECT_TRUE(builder.firstShot);
+		EXPECT_TRUE(builder.orthographic);
+		EXPECT_EQ(builder.frustumLeft, -c.extent);
+		EXPECT_EQ(builder.frustumRight, c.extent);
+		EXPECT_EQ(builder.frustumBottom, -c.extent);
+		EXPECT_EQ(builder.frustumTop, c.extent);
+		EXPECT_EQ(builder.currentCell.x, -7 + c.halfGrid);
+		EXPECT_EQ(builder.currentCell.y, 3 + c.halfGrid);
+		EXPECT_FALSE(VTL::Gui::isShown.load());
+	}
+	// "Stop" ends it.
+	ASSERT_TRUE(Click({ "Overhead Builder", "Stop" }));
+	EXPECT_FALSE(builder.active);
+}
