@@ -148,8 +148,9 @@ namespace VTL
 				savedPresent.store(reinterpret_cast<IDXGISwapChain::PresentFn*>(previous));
 			}
 		}
-		// No frame loop, no ImGui: nothing would ever take its input.
-		if (std::atomic_ref(*slot).load() != hook || imguiReady.load()) {
+		// No frame loop, no ImGui: nothing would ever take its input. One
+		// context only, whether or not its back ends came up.
+		if (std::atomic_ref(*slot).load() != hook || contextMade.exchange(true)) {
 			return result;
 		}
 
@@ -182,6 +183,10 @@ namespace VTL
 		IDXGISwapChain::PresentFn* const present = savedPresent.load();
 		if (present == nullptr) {
 			return DXGI_ERROR_INVALID_CALL;
+		}
+		// Without its back ends the overlay is down: the game presents alone.
+		if (!imguiReady.load()) {
+			return present(swapChain, syncInterval, flags);
 		}
 
 		// The frame begun at the previous Present becomes part of this picture.

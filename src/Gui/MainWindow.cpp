@@ -256,7 +256,7 @@ namespace VTL
 				builder.orthographic = true;
 				// The editor hides for the shots.
 				Gui::GetSingleton();
-				Gui::isShown.store(false);
+				Gui::Hide();
 			}
 			ImGui::SameLine();
 			if (ImGui::Button("Stop")) {
