@@ -34,7 +34,6 @@ namespace game
 	void RegisterInput(Image& image, World& world);
 	void RegisterPick(Image& image, World& world);
 	void RegisterWater(Image& image, World& world);
-	void RegisterScene(Image& image, World& world);
 
 	// Binds the image's imports once it is sealed, as the loader does.
 	void BindImports(Image& image, const Faults& faults);
