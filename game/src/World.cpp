@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "Internal.h"
+#include "Objects.h"
 #include "game/Display.h"
 #include "game/Engine.h"
 #include "game/Input.h"
@@ -70,10 +71,11 @@ namespace game
 		RegisterInput(_image, *this);
 		RegisterPick(_image, *this);
 		RegisterWater(_image, *this);
-		RegisterScene(_image, *this);
+		// The stream's code first: the classes' tables point into it.
+		RegisterNif(_image, *this);
+		RegisterClasses(_image, *this);
 		RegisterExtraData(_image, *this);
 		RegisterShaders(_image, *this);
-		RegisterNif(_image, *this);
 		RegisterEngine(_image, *this);
 		RegisterDisplay(_image, *this);
 		RegisterCameras(_image, *this);
