@@ -169,6 +169,7 @@ namespace game
 		};
 
 		LinkDefaultRecords(world);
+		LoadActors(world);
 		// An object with a flag-carrying update, which the game runs every frame.
 		world.flagHolder = world.Create<FlagHolder>();
 		world.flagHolder->values = world.Create<FlagValues>();

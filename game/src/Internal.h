@@ -36,6 +36,11 @@ namespace game
 	void RegisterWater(Image& image, World& world);
 	void RegisterScene(Image& image, World& world);
 	void RegisterOverhead(Image& image, World& world);
+	void RegisterActors(Image& image, World& world);
+	// The actions the AI asks for.
+	void LoadActors(World& world);
+	// A new reference's event sink and graph holder.
+	void SetUpActorInterfaces(RE::TESObjectREFR* reference);
 	// Writes one entry of the overhead shot's call log.
 	void LogOverheadCall(World& world, std::string name, std::string argument = {});
 	// Loads the grid of cells around an exterior cell (the player moved there).

@@ -79,6 +79,7 @@ namespace game
 			CreateForm(actor ? RE::FormType::ActorCharacter : RE::FormType::Reference, formID, nullptr, files));
 		reference->baseObject = base;
 		reference->position = position;
+		SetUpActorInterfaces(reference);
 		reference->handleRefCount = 1;  // the cell's own count
 		{
 			std::lock_guard guard(_handleLock);

@@ -5,6 +5,7 @@
 
 #include "Internal.h"
 #include "Objects.h"
+#include "game/Actors.h"
 #include "game/Display.h"
 #include "game/Engine.h"
 #include "game/Input.h"
@@ -82,6 +83,7 @@ namespace game
 		RegisterControls(_image, *this);
 		RegisterFreeCamera(_image, *this);
 		RegisterOverhead(_image, *this);
+		RegisterActors(_image, *this);
 	}
 
 	void World::LoadData()
@@ -113,6 +115,7 @@ namespace game
 			AdvanceWeather(*this, passed);
 		}
 		UpdateFreeCamera(*this);
+		UpdateActors(*this, _updates++);
 		RenderShaderPasses();
 		// The game's own update of its flag-carrying object, with the call
 		// that plug-ins patch.

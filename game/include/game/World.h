@@ -186,6 +186,7 @@ namespace game
 		Image& _image;
 		Faults _faults;
 		bool _dataLoaded{ false };
+		std::uint64_t _updates{ 0 };
 		std::mutex _permanentLock;
 		std::vector<std::unique_ptr<std::uint8_t[]>> _permanent;
 		std::unordered_map<std::uint32_t, RE::TESForm*> _forms;

@@ -117,6 +117,13 @@ namespace RE::ID
 	inline constexpr std::uint64_t TESWaterForm_VTable = 235712;
 	inline constexpr std::uint64_t StreamLoad_FlagObject_VTable = 287805;   // its NIF load sets a flag word at 0x18
 	inline constexpr std::uint64_t StreamLoad_ByteObject_VTable = 232007;   // its NIF load sets a byte at 0x32
+	inline constexpr std::uint64_t TESObjectREFR_AnimationEventSinkVTable = 235513;  // slot 1 handles an animation event
+	inline constexpr std::uint64_t TESObjectREFR_GraphHolderVTable = 235514;         // slot 1 sends an event to the graph
+	inline constexpr std::uint64_t MovementControllerNPC_VTable = 262514;            // slot 20 handles a movement message
+	inline constexpr std::uint64_t AnimationEvent_Deliver = 36972;   // calls the reference's event handler at +0x22
+	inline constexpr std::uint64_t GraphHolder_Notify = 37020;       // begins with a jump to the notify body
+	inline constexpr std::uint64_t ActorMediator_Perform = 40551;    // jumps to the mediator's process at +0x0A
+	inline constexpr std::uint64_t ActorMediator_Request = 37997;    // calls the mediator's process at +0x36
 	inline constexpr std::uint64_t g_StartupSwitch = 513195;
 	inline constexpr std::uint64_t g_HDREnabled = 513463;
 	inline constexpr std::uint64_t g_ImageSpaceState = 527731;

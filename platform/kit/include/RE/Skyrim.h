@@ -1,6 +1,7 @@
 #pragma once
 // Everything of the game that the kit describes.
 
+#include "RE/AnimationGraph.h"
 #include "RE/BSFixedString.h"
 #include "RE/BSList.h"
 #include "RE/BSLock.h"

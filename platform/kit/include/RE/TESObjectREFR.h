@@ -30,8 +30,8 @@ namespace RE
 		VTable handleVtbl;               // 20
 		std::uint32_t handleRefCount;    // 28  changed atomically
 		std::uint32_t pad2C;             // 2C
-		std::uint64_t pad30;             // 30
-		std::uint64_t pad38;             // 38
+		VTable animationEventSinkVtbl;   // 30  BSTEventSink<BSAnimationGraphEvent>
+		VTable graphHolderVtbl;          // 38  IAnimationGraphManagerHolder
 		TESForm* baseObject;             // 40
 		NiPoint3 angle;                  // 48
 		NiPoint3 position;               // 54
@@ -49,6 +49,8 @@ namespace RE
 		std::uint32_t DecRefCount();
 	};
 	static_assert(offsetof(TESObjectREFR, handleRefCount) == 0x28);
+	static_assert(offsetof(TESObjectREFR, animationEventSinkVtbl) == 0x30);
+	static_assert(offsetof(TESObjectREFR, graphHolderVtbl) == 0x38);
 	static_assert(offsetof(TESObjectREFR, baseObject) == 0x40);
 	static_assert(offsetof(TESObjectREFR, parentCell) == 0x60);
 	static_assert(offsetof(TESObjectREFR, extraList) == 0x70);
