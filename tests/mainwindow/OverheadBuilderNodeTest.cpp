@@ -11,27 +11,13 @@ namespace
 	class OverheadBuilderNode : public vtltest::MainWindowFixture
 	{
 	protected:
-		// Ctrl+Click turns a slider into a text field with its text selected;
-		// the typed text replaces it and Enter confirms.
+		// The slider turned into a text field (Ctrl+Click), the text typed, Enter.
 		testing::AssertionResult TypeValue(const char* label, const char* text)
 		{
 			if (auto opened = Open({ "Overhead Builder" }); !opened) {
 				return opened;
 			}
-			const vtlui::Item item = In({ "Overhead Builder", label });
-			ui.input().Ctrl(true);
-			auto clicked = ui.Click(item);
-			ui.input().Ctrl(false);
-			ui.Frame();
-			if (!clicked) {
-				return clicked;
-			}
-			if (GImGui->ActiveId != item.id) {
-				return testing::AssertionFailure() << item.path << " did not become a text field";
-			}
-			ui.Type(text);
-			ui.PressKey(ImGuiKey_Enter);
-			return testing::AssertionSuccess();
+			return ui.SetValue(In({ "Overhead Builder", label }), text);
 		}
 
 		VTL::OverheadBuilder& builder = VTL::OverheadBuilder::GetSingleton();
