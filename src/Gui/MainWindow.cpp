@@ -244,16 +244,7 @@ namespace VTL
 			ImGui::DragScalarN("Min", ImGuiDataType_S16, &builder.minCell, 2, 1.0f);
 			ImGui::DragScalarN("Max", ImGuiDataType_S16, &builder.maxCell, 2, 1.0f);
 			if (ImGui::Button("Build")) {
-				builder.active = true;
-				builder.firstShot = true;
-				const std::int16_t h = builder.halfGrid;
-				builder.currentCell = { static_cast<std::int16_t>(builder.minCell.x + h), static_cast<std::int16_t>(builder.minCell.y + h) };
-				const float extent = static_cast<float>(4096 * h + 2048);
-				builder.frustumLeft = -extent;
-				builder.frustumBottom = -extent;
-				builder.frustumRight = extent;
-				builder.frustumTop = extent;
-				builder.orthographic = true;
+				builder.StartBuild();
 				// The editor hides for the shots.
 				Gui::GetSingleton();
 				Gui::Hide();

@@ -88,6 +88,19 @@ namespace VTL
 		return builder;
 	}
 
+	void OverheadBuilder::StartBuild()
+	{
+		active = true;
+		firstShot = true;
+		currentCell = { static_cast<std::int16_t>(minCell.x + halfGrid), static_cast<std::int16_t>(minCell.y + halfGrid) };
+		const float extent = static_cast<float>(4096 * halfGrid + 2048);
+		frustumLeft = -extent;
+		frustumBottom = -extent;
+		frustumRight = extent;
+		frustumTop = extent;
+		orthographic = true;
+	}
+
 	void OverheadBuilder::LinkFrustum()
 	{
 		RE::PlayerCamera* camera = RE::PlayerCamera::GetSingleton();

@@ -33,6 +33,10 @@ namespace VTL
 		// The elapsed time is not used: shots are timed on the steady clock.
 		void Process(std::int64_t elapsedMicroseconds);
 
+		// What "Build" does to the builder: a build from the rectangle's first
+		// block, with an orthographic frustum spanning exactly one block.
+		void StartBuild();
+
 		OverheadBuilder(const OverheadBuilder&) = delete;
 		OverheadBuilder& operator=(const OverheadBuilder&) = delete;
 

@@ -21,18 +21,8 @@ using VTL::GraphTracker;
 
 namespace
 {
-	template <class T>
-	std::uintptr_t Address(T function)
-	{
-		return reinterpret_cast<std::uintptr_t>(function);
-	}
-
-	std::int32_t Rel32(const std::uint8_t* site)
-	{
-		std::int32_t value = 0;
-		std::memcpy(&value, site + 1, sizeof(value));
-		return value;
-	}
+	using vtltest::Address;
+	using vtltest::Rel32;
 
 	std::uintptr_t Slot(game::Image& image, std::uint64_t table, std::size_t slot)
 	{

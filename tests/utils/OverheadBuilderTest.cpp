@@ -27,20 +27,7 @@ namespace
 	public:
 		VTL::OverheadBuilder& builder = VTL::OverheadBuilder::GetSingleton();
 
-		// What "Build" writes.
-		void Build()
-		{
-			builder.active = true;
-			builder.firstShot = true;
-			const std::int16_t h = builder.halfGrid;
-			builder.currentCell = { static_cast<std::int16_t>(builder.minCell.x + h), static_cast<std::int16_t>(builder.minCell.y + h) };
-			const float extent = static_cast<float>(4096 * h + 2048);
-			builder.frustumLeft = -extent;
-			builder.frustumBottom = -extent;
-			builder.frustumRight = extent;
-			builder.frustumTop = extent;
-			builder.orthographic = true;
-		}
+		void Build() { builder.StartBuild(); }
 
 		// Steps one interval apart until the build stops; returns the steps.
 		int RunBuild(int limit = 100000)
