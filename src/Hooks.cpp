@@ -78,8 +78,8 @@ namespace VTL::Hooks
 			auto* stub = static_cast<std::uint8_t*>(SKSE::GetTrampoline().allocate(SKSE::Trampoline::kStubSize));
 			const std::uint8_t head[] = { 0xFF, 0x25, 0, 0, 0, 0 };
 			std::memcpy(stub, head, sizeof(head));
+			// The site's release stores below order the stub's bytes before them.
 			std::memcpy(stub + sizeof(head), &target, sizeof(target));
-			std::atomic_thread_fence(std::memory_order_release);
 
 			const auto displacement = static_cast<std::intptr_t>(reinterpret_cast<std::uintptr_t>(stub) - (site + 5));
 			if (displacement < std::numeric_limits<std::int32_t>::min() || displacement > std::numeric_limits<std::int32_t>::max()) {
