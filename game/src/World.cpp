@@ -115,7 +115,10 @@ namespace game
 			AdvanceWeather(*this, passed);
 		}
 		UpdateFreeCamera(*this);
-		UpdateActors(*this, _updates++);
+		if (!_actorsOnOwnThread) {
+			UpdateActors(*this, _updates);
+		}
+		++_updates;
 		RenderShaderPasses();
 		// The game's own update of its flag-carrying object, with the call
 		// that plug-ins patch.

@@ -187,3 +187,33 @@ TEST_F(TrackerInstall, AGameThreadRunningThePlacesDuringTheInstallAlwaysReachesT
 	EXPECT_EQ(counters.movementMessages.load() - messages, rounds);
 	EXPECT_EQ(Slot(host->image(), RE::ID::MovementControllerNPC_VTable, 20), Address(&GraphTracker::MovementControllerNPC_OnMessage::thunk));
 }
+
+TEST_F(ClickInstall, OnTheGamesThreadsTheTargetsGraphActionsAndMovementAreRecorded)
+{
+	ToggleEditor();
+	host->RunFrames(2);
+	ClickOn(CentreOf(kGuard));
+	ASSERT_EQ(GraphTracker::target.load(), Reference(kGuard));
+	GraphTracker::SetEnableTracking(true);
+	host->RunThreaded(20);
+
+	std::set<std::int32_t> kinds;
+	std::set<std::string> texts;
+	{
+		std::lock_guard guard(GraphTracker::mutex);
+		for (const GraphTracker::Event& e : GraphTracker::events) {
+			kinds.insert(e.type);
+			texts.insert(e.text);
+		}
+	}
+	EXPECT_EQ(kinds, (std::set<std::int32_t>{ GraphTracker::eEventSent, GraphTracker::eEventReceived, GraphTracker::eActionProcessed,
+						 GraphTracker::eActionProcessFailed, GraphTracker::eMovementMessageProcessed }));
+	for (const char* text : { "FootLeft", "FootRight", "", "weaponSwing", "moveStart", "moveStop", "ActionIdle", "ActionMoveStart",
+			 "ActionDraw", "MovementMessageNewPath", "MovementMessageActorCollision", "MovementMessageWarpToLocation" }) {
+		EXPECT_TRUE(texts.count(text) == 1) << text;
+	}
+	// Switching tracking off empties the list.
+	GraphTracker::SetEnableTracking(false);
+	std::lock_guard guard(GraphTracker::mutex);
+	EXPECT_TRUE(GraphTracker::events.empty());
+}

@@ -177,6 +177,9 @@ namespace game
 		std::vector<std::pair<const RE::BSReadWriteLock*, bool>> readLocks;
 		bool recordReadLocks{ false };
 
+		// While set, Update leaves the actors to a thread of their own.
+		void SetActorsOnOwnThread(bool own) { _actorsOnOwnThread = own; }
+
 		// Puts a cell into the current worldspace's map of loaded cells.
 		void AddLoadedCell(RE::TESObjectCELL* cell);
 		// The worldspace's cell at (x, y), loaded on first use; null outside.
@@ -187,6 +190,7 @@ namespace game
 		Faults _faults;
 		bool _dataLoaded{ false };
 		std::uint64_t _updates{ 0 };
+		bool _actorsOnOwnThread{ false };
 		std::mutex _permanentLock;
 		std::vector<std::unique_ptr<std::uint8_t[]>> _permanent;
 		std::unordered_map<std::uint32_t, RE::TESForm*> _forms;
