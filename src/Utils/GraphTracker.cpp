@@ -40,14 +40,15 @@ namespace VTL
 		}
 
 		// One record and its log line; the caller holds the mutex.
-		void RecordLocked(GraphTracker::EventType type, std::string text, fmt::format_string<std::string&> line)
+		void RecordLocked(GraphTracker::EventType type, std::string text, fmt::format_string<const std::string&> line)
 		{
-			SKSE::log::info(line, text);
 			GraphTracker::events.push_back(
 				{ type, std::move(text), std::chrono::time_point_cast<GraphTracker::Ticks>(std::chrono::system_clock::now()) });
+			const std::string& logged = GraphTracker::events.back().text;
+			SKSE::log::info(line, logged);
 		}
 
-		void Record(GraphTracker::EventType type, std::string text, fmt::format_string<std::string&> line)
+		void Record(GraphTracker::EventType type, std::string text, fmt::format_string<const std::string&> line)
 		{
 			std::lock_guard guard(GraphTracker::mutex);
 			RecordLocked(type, std::move(text), line);
