@@ -82,6 +82,8 @@ TEST_F(ClickInstall, AClickOnTheGuardInstallsTheSevenPlacesAndSetsTheTarget)
 	const std::uintptr_t thunks[] = { Address(&GraphTracker::TESObjectREFR_ProcessEvent::thunk),
 		Address(&GraphTracker::TESObjectREFR_NotifyAnimationGraph::thunk), Address(&GraphTracker::ActorMediator_Process::thunk),
 		Address(&GraphTracker::ActorMediator_Process::thunk) };
+	// The last site's bytes cross an 8-byte boundary: it went in through the jump to itself.
+	EXPECT_GT((reinterpret_cast<std::uintptr_t>(SiteAt(kSites[3])) & 7) + 5, 8u);
 	std::set<std::uintptr_t> stubs;
 	for (std::size_t i = 0; i < 4; ++i) {
 		SCOPED_TRACE(kSites[i].id);
