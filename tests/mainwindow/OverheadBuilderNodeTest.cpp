@@ -2,6 +2,8 @@
 // "Build" starts a build whose frustum spans exactly one block.
 #include <gtest/gtest.h>
 
+#include <game/Cameras.h>
+
 #include "Gui.h"
 #include "MainWindowFixture.h"
 #include "Utils/OverheadBuilder.h"
@@ -77,5 +79,22 @@ TEST_F(OverheadBuilderNode, BuildSpansOneBlockAndHidesTheEditor)
 	}
 	// "Stop" ends it.
 	ASSERT_TRUE(Click({ "Overhead Builder", "Stop" }));
+	EXPECT_FALSE(builder.active);
+}
+
+TEST_F(OverheadBuilderNode, AFrustumEditedInTheCameraNodeStaysOnTheGameCameraWhileNoBuildRuns)
+{
+	RE::NiCamera* camera = game::PlayerCameraNode(world());
+	ASSERT_NE(camera, nullptr);
+	builder.Process(0);  // the first camera frame: the copy is the camera's
+	ASSERT_FALSE(builder.captureFrustum);
+	ASSERT_TRUE(Open({ "Camera", "Frustum" }));
+	ASSERT_TRUE(ui.SetValue(In({ "Camera", "Frustum", "Left" }), "-123.5"));
+	ASSERT_TRUE(ui.SetValue(In({ "Camera", "Frustum", "Far" }), "4321"));
+	for (int frame = 0; frame < 3; ++frame) {
+		builder.Process(0);
+		EXPECT_EQ(camera->viewFrustum.left, -123.5f);
+		EXPECT_EQ(camera->viewFrustum.farPlane, 4321.0f);
+	}
 	EXPECT_FALSE(builder.active);
 }
