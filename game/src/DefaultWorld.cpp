@@ -79,6 +79,7 @@ namespace game
 				data->worldX = static_cast<float>(x) * kCellSize;
 				data->worldY = static_cast<float>(y) * kCellSize;
 				cell->exteriorData = data;
+				cell->worldSpace = world.LookupForm(0x3C);
 				world.AddLoadedCell(cell);
 			}
 			return cell;
@@ -169,6 +170,7 @@ namespace game
 		};
 
 		LinkDefaultRecords(world);
+		FillDefaultVisualRecords(world);
 		LoadActors(world);
 		// An object with a flag-carrying update, which the game runs every frame.
 		world.flagHolder = world.Create<FlagHolder>();

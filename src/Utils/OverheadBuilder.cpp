@@ -73,7 +73,7 @@ namespace VTL
 			weather->fogDayFar = 1000000.0f;
 			for (RE::TESForm* imageSpace : weather->imageSpaces) {
 				if (imageSpace != nullptr) {
-					static_cast<RE::TESImageSpace*>(imageSpace)->eyeAdaptSpeed = 100.0f;
+					static_cast<RE::TESImageSpace*>(imageSpace)->data.hdr.eyeAdaptSpeed = 100.0f;
 				}
 			}
 			if (sky != nullptr) {

@@ -45,6 +45,29 @@ namespace
 			ASSERT_TRUE(VTL::Gui::isShown.load());
 			ASSERT_TRUE(Pending().empty());
 		}
+
+		// A key and a mouse button held down, as ImGui sees them.
+		void HoldKeyAndButton()
+		{
+			input().SetKey(game::scan::kA, true);
+			input().SetMouseButton(game::mouse::kRight, true);
+			host->RunFrames(2);
+			ASSERT_TRUE(ImGui::GetIO().KeysDown[ImGuiKey_A]);
+			ASSERT_TRUE(ImGui::GetIO().MouseDown[1]);
+		}
+
+		// Both released while the editor is hidden, where the game's release
+		// never reaches ImGui; shown again, ImGui holds neither.
+		void ReleaseWhileHiddenThenShow()
+		{
+			input().SetKey(game::scan::kA, false);
+			input().SetMouseButton(game::mouse::kRight, false);
+			Poll();
+			ToggleEditor();
+			host->RunFrames(3);
+			EXPECT_FALSE(ImGui::GetIO().KeysDown[ImGuiKey_A]);
+			EXPECT_FALSE(ImGui::GetIO().MouseDown[1]);
+		}
 	};
 
 	// A window of the test's own, drawn into every frame the loop begins.
@@ -337,20 +360,9 @@ TEST_F(UnstartedOverlay, BeforeImGuiExistsNothingIsFedOrPickedButF7Toggles)
 
 TEST_F(ShownEditor, HidingReleasesInImGuiWhatItHoldsDown)
 {
-	input().SetKey(game::scan::kA, true);
-	input().SetMouseButton(game::mouse::kRight, true);
-	host->RunFrames(2);
-	ASSERT_TRUE(ImGui::GetIO().KeysDown[ImGuiKey_A]);
-	ASSERT_TRUE(ImGui::GetIO().MouseDown[1]);
+	ASSERT_NO_FATAL_FAILURE(HoldKeyAndButton());
 	ToggleEditor();
-	// Released while hidden: the game's release never reaches ImGui.
-	input().SetKey(game::scan::kA, false);
-	input().SetMouseButton(game::mouse::kRight, false);
-	Poll();
-	ToggleEditor();
-	host->RunFrames(3);
-	EXPECT_FALSE(ImGui::GetIO().KeysDown[ImGuiKey_A]);
-	EXPECT_FALSE(ImGui::GetIO().MouseDown[1]);
+	ReleaseWhileHiddenThenShow();
 }
 
 TEST_F(ShownEditor, BuildInTheMainWindowHidesAndReleasesInImGuiWhatItHoldsDown)
@@ -373,12 +385,8 @@ TEST_F(ShownEditor, BuildInTheMainWindowHidesAndReleasesInImGuiWhatItHoldsDown)
 	const ImRect build = ImGui::WindowRectRelToAbs(window, window->NavRectRel[0]);
 	ASSERT_GT(build.GetWidth(), 0.0f);
 	input().MoveCursor(static_cast<int>(build.GetCenter().x), static_cast<int>(build.GetCenter().y));
-	input().SetKey(game::scan::kA, true);
-	input().SetMouseButton(game::mouse::kRight, true);
-	host->RunFrames(2);
+	ASSERT_NO_FATAL_FAILURE(HoldKeyAndButton());
 	ASSERT_EQ(GImGui->HoveredIdPreviousFrame, buildId);
-	ASSERT_TRUE(ImGui::GetIO().KeysDown[ImGuiKey_A]);
-	ASSERT_TRUE(ImGui::GetIO().MouseDown[1]);
 
 	input().SetMouseButton(game::mouse::kLeft, true);
 	host->RunFrames(2);
@@ -389,12 +397,5 @@ TEST_F(ShownEditor, BuildInTheMainWindowHidesAndReleasesInImGuiWhatItHoldsDown)
 	const auto queued = Pending();
 	EXPECT_TRUE(std::any_of(queued.begin(), queued.end(), [](const Event& e) { return Is(e, Kind::Key, ImGuiKey_A, false); }));
 	EXPECT_TRUE(std::any_of(queued.begin(), queued.end(), [](const Event& e) { return Is(e, Kind::MouseButton, 1, false); }));
-	// Released while hidden: the game's release never reaches ImGui.
-	input().SetKey(game::scan::kA, false);
-	input().SetMouseButton(game::mouse::kRight, false);
-	Poll();
-	ToggleEditor();
-	host->RunFrames(3);
-	EXPECT_FALSE(ImGui::GetIO().KeysDown[ImGuiKey_A]);
-	EXPECT_FALSE(ImGui::GetIO().MouseDown[1]);
+	ReleaseWhileHiddenThenShow();
 }

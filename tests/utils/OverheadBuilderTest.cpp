@@ -367,7 +367,7 @@ TEST_F(OverheadBuilderTest, TheClearWeatherIsForcedWhenTheGameHasItAndTheRestOfT
 		clear->fogDayFar = 0.0f;
 		for (int i = 0; i < 4; ++i) {
 			clear->imageSpaces[i] = imageSpaces[i];
-			static_cast<RE::TESImageSpace*>(imageSpaces[i])->eyeAdaptSpeed = 0.0f;
+			static_cast<RE::TESImageSpace*>(imageSpaces[i])->data.hdr.eyeAdaptSpeed = 0.0f;
 		}
 		EditorIDMap() = map;
 		world().sky = sky;
@@ -387,7 +387,7 @@ TEST_F(OverheadBuilderTest, TheClearWeatherIsForcedWhenTheGameHasItAndTheRestOfT
 		EXPECT_EQ(clear->fogDayFar, c.changed ? 1000000.0f : 0.0f);
 		for (int i = 0; i < 4; ++i) {
 			if (clear->imageSpaces[i] != nullptr) {
-				EXPECT_EQ(static_cast<RE::TESImageSpace*>(imageSpaces[i])->eyeAdaptSpeed, c.changed ? 100.0f : 0.0f) << i;
+				EXPECT_EQ(static_cast<RE::TESImageSpace*>(imageSpaces[i])->data.hdr.eyeAdaptSpeed, c.changed ? 100.0f : 0.0f) << i;
 			}
 		}
 		EXPECT_FLOAT_EQ(Hour(), 12.0f);

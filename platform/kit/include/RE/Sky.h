@@ -61,13 +61,6 @@ namespace RE
 	static_assert(sizeof(TESWeather::WeatherSound) == 0x8);
 	static_assert(sizeof(TESWeather) == 0x900);
 
-	struct TESImageSpace : TESForm
-	{
-		float eyeAdaptSpeed;       // 20
-		std::uint8_t pad24[0xDC];  // 24
-	};
-	static_assert(offsetof(TESImageSpace, eyeAdaptSpeed) == 0x20);
-
 	struct Sky
 	{
 		enum UpdateFlags : std::uint32_t
