@@ -68,7 +68,8 @@
 //   EXPECT_TRUE(ui.ClickScreen({ 600, 400 }));                            // 4 frames
 //
 // Reading. `ShownText` gives the text a window, a tree node's subtree or a
-// table shows, read from what the last frame drew (clipped text left out),
+// table shows, read from what the last frame drew (clipped text left out; a
+// line cut by an edge counts whole when its middle shows, else not at all),
 // one line per row of text, top to bottom; pieces of a line far apart (table
 // columns, a label beside its control) are parted by a tab. `ComboPreview`
 // and `ShownValue` give the text inside a combo's or a slider's frame.
