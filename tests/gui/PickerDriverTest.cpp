@@ -49,6 +49,23 @@ TEST_F(PickerDriver, ChoosesARowByItsLabelWithAndWithoutAFilter)
 	EXPECT_EQ(changes, 5);
 }
 
+TEST_F(PickerDriver, ReachesRowsAtTheListsEndsAndRowsAFilterMoves)
+{
+	// Each from where the one before left the list; the last filter's final
+	// character moves the row it keeps.
+	const struct
+	{
+		std::uint32_t form;
+		const char* filter;
+	} choices[] = { { 2500, "" }, { 0, "" }, { 4999, "" }, { 0, "" }, { 4321, "4321" } };
+	for (const auto& choice : choices) {
+		const std::string label = fmt::format("Form{}", choice.form);
+		SCOPED_TRACE(label);
+		ASSERT_TRUE(ui.ChoosePicker(Picker(), label, choice.filter));
+		EXPECT_EQ(chosen, Form(choice.form));
+	}
+}
+
 TEST_F(PickerDriver, ChoosesARowByTheKeys)
 {
 	ASSERT_TRUE(ui.ChoosePickerByKeys(Picker(), "Form4321"));

@@ -15,6 +15,7 @@ namespace vtlui
 		constexpr const char* kList = "##ComboWithFilter_itemList";
 		constexpr int kMaxSearchSteps = 60;
 		constexpr int kMaxScanSteps = 5000;
+		constexpr int kMaxWheelUpSteps = 20;
 		constexpr int kMaxKeySteps = 20000;
 
 		// A form's row reads "EditorID [FormID]"; the editor id alone names it.
@@ -111,6 +112,8 @@ namespace vtlui
 				return testing::AssertionFailure() << picker.path << "'s filter field did not take the keyboard";
 			}
 			Type(filter);
+			// The list follows the filter a frame after its last character.
+			Frame();
 		}
 		// A list that has just appeared knows its size from the next frame on.
 		const std::string name = FrameWindow(popup, { kList });
@@ -203,7 +206,14 @@ namespace vtlui
 			wheeled = wheel;
 		}
 		if (row == nullptr && window.ScrollMax.y > 0.0f) {
+			// The scrollbar's grab lands within a few pixels; the wheel ends at
+			// the very top.
 			DragScrollbar(window, 0.0f);
+			for (int step = 0; step < kMaxWheelUpSteps && window.Scroll.y > 0.0f; ++step) {
+				if (!Wheel(window, 1.0f)) {
+					break;
+				}
+			}
 			for (int step = 0; step < kMaxScanSteps; ++step) {
 				rows = RowsInView(window);
 				row = Row(rows, label);

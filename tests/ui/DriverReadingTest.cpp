@@ -3,6 +3,9 @@
 // and controls disabled, undrawn or out of navigation's reach.
 #include <imgui.h>
 
+#include <cstdio>
+#include <string>
+
 #include "UiDriver.h"
 
 namespace
@@ -219,4 +222,36 @@ TEST(DriverCovered, AControlUnderAnotherWindowIsReportedCovered)
 	EXPECT_NE(std::string(covered.message()).find("Back > Under is covered by the window Front"), std::string::npos)
 		<< covered.message();
 	EXPECT_EQ(presses, 0);
+}
+
+TEST(DriverCutLines, ALineCutByAnEdgeIsShownWholeOrNotAtAll)
+{
+	// A list whose bottom edge cuts its last line at each height in turn.
+	float height = 0.0f;
+	vtlui::Driver ui([&] {
+		ImGui::SetNextWindowPos(ImVec2(10, 10));
+		ImGui::SetNextWindowSize(ImVec2(300, 300));
+		ImGui::Begin("Cut");
+		ImGui::BeginChild("List", ImVec2(0, height));
+		for (int i = 0; i < 10; ++i) {
+			ImGui::Text("Row %d", i);
+		}
+		ImGui::EndChild();
+		ImGui::End();
+	});
+	ui.Frame();
+	const float line = ImGui::GetTextLineHeightWithSpacing();
+	for (float cut = 0.0f; cut < line; cut += 1.0f) {
+		height = line * 3.0f + cut;
+		ui.RunFrames(3);
+		const std::string shown = ui.ShownText(ui.ChildWindow("Cut", { "List" }));
+		SCOPED_TRACE(shown);
+		ASSERT_GE(shown.size(), std::string("Row 0\nRow 1\nRow 2\n").size());
+		std::size_t start = 0;
+		for (std::size_t end = shown.find('\n'); end != std::string::npos; start = end + 1, end = shown.find('\n', start)) {
+			int row = -1;
+			char rest = 0;
+			EXPECT_EQ(std::sscanf(shown.substr(start, end - start).c_str(), "Row %d%c", &row, &rest), 1) << "cut " << cut;
+		}
+	}
 }

@@ -65,17 +65,20 @@ namespace vtlui
 			const ImVec2 min(v[0].pos.x - (uvMin.x - g.U0) * perU, v[0].pos.y - (uvMin.y - g.V0) * perV);
 			const ImVec2 max(min.x + (g.U1 - g.U0) * perU, min.y + (g.V1 - g.V0) * perV);
 			out.box = ImRect(min, max);
-			const ImVec2 centre = out.box.GetCenter();
-			// Shown when its middle is on screen: inside the clip rectangle and
-			// not cut away by the CPU's clipping.
-			if (!Inside(clip, centre) || centre.x < v[0].pos.x || centre.x > v[2].pos.x || centre.y < v[0].pos.y ||
-				centre.y > v[2].pos.y) {
+			const float scale = g.X1 > g.X0 ? (max.x - min.x) / (g.X1 - g.X0) : 1.0f;
+			out.penY = min.y - g.Y0 * scale;
+			// Shown when the middle of its glyph across and of its line down is
+			// on screen: inside the clip rectangle and not cut away by the CPU's
+			// clipping. A line cut by an edge is shown whole or not at all.
+			out.middleY = out.penY + found->font->FontSize * scale * 0.5f;
+			const ImVec2 middle(out.box.GetCenter().x, out.middleY);
+			const bool topCut = v[0].pos.y > min.y + 0.01f, bottomCut = v[2].pos.y < max.y - 0.01f;
+			if (!Inside(clip, middle) || middle.x < v[0].pos.x || middle.x > v[2].pos.x || (topCut && middle.y < v[0].pos.y) ||
+				(bottomCut && middle.y > v[2].pos.y)) {
 				return false;
 			}
-			const float scale = g.X1 > g.X0 ? (max.x - min.x) / (g.X1 - g.X0) : 1.0f;
 			out.codepoint = g.Codepoint;
 			out.penX = min.x - g.X0 * scale;
-			out.penY = min.y - g.Y0 * scale;
 			out.advanceEnd = out.penX + g.AdvanceX * scale;
 			out.space = found->font->GetCharAdvance(' ') * scale;
 			return true;
@@ -220,7 +223,8 @@ namespace vtlui
 	{
 		std::vector<DrawnGlyph> inside;
 		for (const DrawnGlyph& glyph : glyphs) {
-			if (rect.Contains(glyph.box.GetCenter())) {
+			// As on screen: a line in the rectangle or out of it whole.
+			if (rect.Contains(ImVec2(glyph.box.GetCenter().x, glyph.middleY))) {
 				inside.push_back(glyph);
 			}
 		}

@@ -21,6 +21,7 @@ namespace vtlui
 		ImRect box;          // where it is drawn, unclipped
 		float penX{ 0.0f };  // where the text's pen stood for it
 		float penY{ 0.0f };
+		float middleY{ 0.0f };  // the middle of its line, down
 		float advanceEnd{ 0.0f };
 		float space{ 0.0f };  // the width of a space in its font and size
 	};

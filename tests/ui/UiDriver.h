@@ -68,7 +68,8 @@
 //   EXPECT_TRUE(ui.ClickScreen({ 600, 400 }));                            // 4 frames
 //
 // Reading. `ShownText` gives the text a window, a tree node's subtree or a
-// table shows, read from what the last frame drew (clipped text left out),
+// table shows, read from what the last frame drew (clipped text left out; a
+// line cut by an edge counts whole when its middle shows, else not at all),
 // one line per row of text, top to bottom; pieces of a line far apart (table
 // columns, a label beside its control) are parted by a tab. `ComboPreview`
 // and `ShownValue` give the text inside a combo's or a slider's frame.
@@ -76,16 +77,17 @@
 // (a CollapsingHeader's rows are not). `PresenceOf` tells a control drawn and
 // reachable from one drawn but out of navigation's reach (in another window
 // than the one named, such as a scrolling table's rows looked for in the
-// table's window: found by hovering over the window, a frame each 12 pixels)
-// and from one not drawn, which takes as long; `Locate` answers "drawn?" in
-// one frame. `IsEnabled` hovers the control: a disabled one says so.
+// table's window: found by hovering over the window, a frame each square of
+// 12 by 12 pixels) and from one not drawn, which takes as long; `Locate`
+// answers "drawn?" in one frame. `IsEnabled` hovers the control: a disabled
+// one says so.
 //
 //   EXPECT_EQ(ui.ShownText("W"), "W\nTarget is not selected\n");        // no frame
 //   EXPECT_EQ(ui.ShownText(ui.Find("W", { "Stats" })), "Stats\nHealth\t100\n");   // 1 frame
 //   EXPECT_EQ(ui.ComboPreview(ui.Find("W", { "Kind" })), "Static");       // 1 frame
 //   EXPECT_EQ(ui.ShownValue(ui.Find("W", { "Speed" })), "2.500");         // 1 frame
 //   EXPECT_FALSE(ui.IsEnabled(ui.Find("W", { "Save" })));                // 2 frames
-//   EXPECT_EQ(ui.PresenceOf(ui.Find("W", { "Hidden" })), vtlui::Presence::NotDrawn);  // ~1,600 frames
+//   EXPECT_EQ(ui.PresenceOf(ui.Find("W", { "Hidden" })), vtlui::Presence::NotDrawn);  // ~2,100 frames (500 x 600)
 //
 // Tree nodes. `IsTreeNodeOpen` says whether the node is open as ImGui draws
 // it, nodes open by default or by SetNextItemOpen included: ImGui's stored
@@ -106,8 +108,8 @@
 // A row is named by its whole text or by the editor id before its " [form
 // id]". The list keeps its forms in editor-id order, so the mouse halves it
 // by the scrollbar and wheels the last steps (about 45 frames over 5,000
-// forms), the keys page towards the row (about 500 frames there, a dozen
-// through a filter); a list out of that order is gone through from its top.
+// forms), the keys page towards the row (about 500 frames there, one to a
+// few dozen through a filter); a list out of that order is gone through from its top.
 // Either fails naming the picker when no row shows the label, and checks
 // that the picker closed showing the row chosen.
 //
@@ -139,9 +141,10 @@
 //
 //   EXPECT_TRUE(ui.TypeMultiline(ui.Find("W", { "Notes" }), "first\nsecond"));  // 13 frames + 1 a character
 //
-// Costs: 5 frames for a click, about 10 for a drag (one more each 4 pixels
-// dragged), a dozen for a typed entry or value (11 or 9, and one frame a
-// character), none or 1 for reading; scrolling adds three frames a wheel step.
+// Costs: 5 frames for a click, 6 for a drag and one more each 4 pixels
+// dragged (16 for 40 pixels), a dozen for a typed entry or value (11 or 9,
+// and one frame a character), none or 1 for reading; scrolling adds three
+// frames a wheel step.
 
 #include <gtest/gtest.h>
 #include <imgui.h>
