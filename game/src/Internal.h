@@ -48,6 +48,8 @@ namespace game
 	void AdvanceWeather(World& world, float hoursPassed);
 
 	void SetGameString(RE::BSFixedString& string, const char* text);
+	// A line of the game's own log: its error output, and the world's list.
+	void GameLog(const std::string& line);
 	void LockRead(RE::BSReadWriteLock* lock);
 	void UnlockRead(RE::BSReadWriteLock* lock);
 	void LockWrite(RE::BSReadWriteLock* lock);

@@ -1,5 +1,6 @@
 #include "game/World.h"
 
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 
@@ -38,6 +39,14 @@ namespace game
 				// Records whose layout nothing fixes yet get room to spare.
 				return 0x400;
 			}
+		}
+	}
+
+	void GameLog(const std::string& line)
+	{
+		std::fprintf(stderr, "[game] %s\n", line.c_str());
+		if (g_world != nullptr) {
+			g_world->log.push_back(line);
 		}
 	}
 

@@ -159,10 +159,10 @@ TEST_F(HooksEndToEnd, TheGamesOwnPathsRunThePluginsReplacements)
 	RE::NiSkinInstance* skin = game::NewSkinInstance(false, game::NewSkinData(1), nullptr, game::NewNode(false), { bone });
 	auto save = game::NewNifStream();
 	game::SaveNif(*save, skin);
-	EXPECT_EQ(save->registered.back(), bone);
+	EXPECT_EQ(save->registered().back(), bone);
 	auto bodyStream = game::NewNifStream();
 	game::SaveObject(*bodyStream, game::NewRigidBody());
-	EXPECT_EQ(bodyStream->out.bytes.size(), 240u);
+	EXPECT_EQ(bodyStream->out.bytes.size(), 4u + 240u);  // its shape link, then the record
 
 	host->Quit();
 	EXPECT_EQ(world.quitSaveCalls, 1u);

@@ -141,6 +141,8 @@ namespace game
 		// The editor id each form's data gives it, whether or not its type keeps it.
 		std::unordered_map<std::uint32_t, std::string> dataEditorIDs;
 		std::vector<RE::TESObjectREFR*> deletedReferences;
+		// The game's own log lines, in order.
+		std::vector<std::string> log;
 
 	private:
 		Image& _image;
