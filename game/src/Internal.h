@@ -41,6 +41,7 @@ namespace game
 	void* const* D3D11CreateImportSlot();
 
 	void LoadDefaultWorld(World& world);
+	void LoadDefaultScenes(World& world);
 	void LinkDefaultRecords(World& world);
 	void PublishWorldSingletons(World& world);
 	void SetClimate(RE::Sky* sky, RE::TESClimate* climate);

@@ -151,7 +151,7 @@ TEST_F(HooksEndToEnd, TheGamesOwnPathsRunThePluginsReplacements)
 	EXPECT_TRUE(holder->flag);
 
 	auto stream = game::NewNifStream();
-	stream->input = { 0x03, 0, 0, 0, 200 };
+	stream->input = { 0xFF, 0xFF, 0xFF, 0xFF, 0x03, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 200 };  // each: no name, its field
 	EXPECT_EQ(game::LoadNifObject(*stream, game::StreamLoadClass::FlagObject)->flags, 0x1u);
 	EXPECT_EQ(game::LoadNifObject(*stream, game::StreamLoadClass::ByteObject)->value, 64);
 

@@ -29,6 +29,8 @@ namespace game
 		Node,
 		FadeNode,
 		Camera,
+		Geometry,
+		TriShape,
 		ExtraData,
 		StringExtraData,
 		CollisionObject,

@@ -78,7 +78,14 @@ namespace RE
 			array->data = data;
 			array->capacity = grown;
 		}
+		object->IncRefCount();
 		array->data[array->size++] = object;
+	}
+
+	void NiStream_Construct(NiStream* stream)
+	{
+		static const auto fn = GameFunction<void (*)(NiStream*)>(ID::NiStream_Construct);
+		fn(stream);
 	}
 
 	void* BSExtraData::operator new(std::size_t size) { return RE::malloc(size); }

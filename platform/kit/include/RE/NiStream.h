@@ -46,7 +46,7 @@ namespace RE
 	};
 	static_assert(sizeof(NiObjectArray) == 0x18);
 
-	// Appends a pointer whose count the caller has taken; the storage grows
+	// Appends a pointer, the array taking its own count; the storage grows
 	// from the game heap ("out of memory" is a fatal report).
 	void NiObjectArray_Add(NiObjectArray* array, NiObject* object);
 
@@ -86,6 +86,9 @@ namespace RE
 	static_assert(offsetof(NiStream, topObjects) + offsetof(NiObjectArray, size) == 0x268);
 	static_assert(offsetof(NiStream, output) == 0x2A0);
 	static_assert(sizeof(NiStream) == NiStream::kSize);
+
+	// Sets up the stream in 0x620 zeroed bytes.
+	void NiStream_Construct(NiStream* stream);
 
 	// Registers an object and what it references with a stream (its slot 26).
 	inline bool RegisterStreamables(NiObject* object, NiStream* stream)
