@@ -215,27 +215,29 @@ namespace game
 
 		constexpr RE::NiTransform kIdentity{ { { { 1, 0, 0 }, { 0, 1, 0 }, { 0, 0, 1 } } }, { 0, 0, 0 }, 1.0f };
 
-		RE::NiTransform Multiply(const RE::NiTransform& a, const RE::NiTransform& b)
-		{
-			RE::NiTransform out{};
-			for (int r = 0; r < 3; ++r) {
-				for (int c = 0; c < 3; ++c) {
-					for (int k = 0; k < 3; ++k) {
-						out.rotate.entry[r][c] += a.rotate.entry[r][k] * b.rotate.entry[k][c];
-					}
-				}
-			}
-			const float t[3] = { b.translate.x, b.translate.y, b.translate.z };
-			float rt[3] = {};
-			for (int r = 0; r < 3; ++r) {
+	}
+
+	// The transform product: `a` applied after `b`.
+	RE::NiTransform Combine(const RE::NiTransform& a, const RE::NiTransform& b)
+	{
+		RE::NiTransform out{};
+		for (int r = 0; r < 3; ++r) {
+			for (int c = 0; c < 3; ++c) {
 				for (int k = 0; k < 3; ++k) {
-					rt[r] += a.rotate.entry[r][k] * t[k];
+					out.rotate.entry[r][c] += a.rotate.entry[r][k] * b.rotate.entry[k][c];
 				}
 			}
-			out.translate = { a.scale * rt[0] + a.translate.x, a.scale * rt[1] + a.translate.y, a.scale * rt[2] + a.translate.z };
-			out.scale = a.scale * b.scale;
-			return out;
 		}
+		const float t[3] = { b.translate.x, b.translate.y, b.translate.z };
+		float rt[3] = {};
+		for (int r = 0; r < 3; ++r) {
+			for (int k = 0; k < 3; ++k) {
+				rt[r] += a.rotate.entry[r][k] * t[k];
+			}
+		}
+		out.translate = { a.scale * rt[0] + a.translate.x, a.scale * rt[1] + a.translate.y, a.scale * rt[2] + a.translate.z };
+		out.scale = a.scale * b.scale;
+		return out;
 	}
 
 	std::span<const Slot> ObjectSlots() { return kObjectSlots; }
@@ -285,7 +287,7 @@ namespace game
 
 	void UpdateWorldTransforms(RE::NiAVObject* object)
 	{
-		object->world = object->parent != nullptr ? Multiply(object->parent->world, object->local) : object->local;
+		object->world = object->parent != nullptr ? Combine(object->parent->world, object->local) : object->local;
 		const GameClass type = ClassOf(object);
 		if (type != GameClass::Count && IsA(type, GameClass::Node)) {
 			const auto& children = static_cast<RE::NiNode*>(object)->children;

@@ -31,6 +31,14 @@ namespace game
 
 	int HorizonRow(int height) { return height * 2 / 5; }
 
+	ScreenPoint ScreenPointOf(const World& world, const RE::NiPoint3& at, int width, int height)
+	{
+		const RE::NiPoint3 eye = world.player != nullptr ? world.player->position : RE::NiPoint3{ 0, 0, 0 };
+		const int horizon = HorizonRow(height);
+		return { static_cast<float>(width) / 2 + (at.x - eye.x) / kUnitsPerColumn,
+			static_cast<float>(horizon + height) / 2 - (at.y - eye.y) / kUnitsPerRow };
+	}
+
 	ScreenBox ScreenBoxOf(const World& world, const RE::TESObjectREFR& reference, int width, int height)
 	{
 		const RE::NiPoint3 eye = world.player != nullptr ? world.player->position : RE::NiPoint3{ 0, 0, 0 };

@@ -123,6 +123,8 @@ namespace game
 	// The game's own children and extra-data arrays.
 	void AttachChild(RE::NiNode* node, RE::NiAVObject* child);
 	void AddExtraData(RE::NiObjectNET* object, RE::NiExtraData* extra);
+	// `parent` applied after `local`: the world transform of a child.
+	RE::NiTransform Combine(const RE::NiTransform& parent, const RE::NiTransform& local);
 	// A node's world transforms from its parent's and its own local one.
 	void UpdateWorldTransforms(RE::NiAVObject* object);
 
