@@ -104,6 +104,10 @@ namespace game
 			if (count > nif::kMaxBlocks) {
 				return Failure{ "too many blocks", std::nullopt, countAt };
 			}
+			// Each entry takes at least its name length and payload size.
+			if (static_cast<std::uint64_t>(count) * 6 > in.left()) {
+				return Failure{ "block list past the end of the file", std::nullopt, countAt };
+			}
 			std::uint64_t payloads = 0;
 			for (std::uint32_t i = 0; i < count; ++i) {
 				const std::size_t entryAt = in.at();
@@ -119,7 +123,11 @@ namespace game
 				}
 				const auto type = FactoryClass(name);
 				if (!type) {
-					return Failure{ "unknown class \"" + name + "\"", i, entryAt };
+					std::string shown = name;
+					for (char& c : shown) {
+						c = c >= 0x20 && c < 0x7F ? c : '?';
+					}
+					return Failure{ "unknown class \"" + shown + "\"", i, entryAt };
 				}
 				layout.blocks.push_back({ *type, 0, size });
 				payloads += size;
