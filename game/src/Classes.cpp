@@ -76,6 +76,8 @@ namespace game
 			{ C::AVObject, C::ObjectNET, 684827, "NiAVObject", sizeof(RE::NiAVObject), false, 0, 0, {}, kAVObjectFields },
 			{ C::Node, C::AVObject, 684841, "NiNode", sizeof(RE::NiNode), true, 0, RE::ID::NiRTTI_NiNode, {}, kNodeFields },
 			{ C::FadeNode, C::Node, 690447, "BSFadeNode", sizeof(RE::BSFadeNode), true, 0, 0, kFadeNodeSlots, {} },
+			// A node class the plug-in's list leaves out: its type descriptor has no id.
+			{ C::GroupNode, C::Node, 0, "NiGroupNode", sizeof(RE::NiNode), true, 0, 0, {}, {} },
 			{ C::Camera, C::AVObject, 690715, "NiCamera", sizeof(RE::NiCamera), true, 0, 0, {}, kCameraFields },
 			{ C::Geometry, C::AVObject, 685043, "BSGeometry", sizeof(RE::BSGeometry), false, 0, 0, {}, kGeometryFields },
 			{ C::TriShape, C::Geometry, 685042, "BSTriShape", sizeof(RE::BSTriShape), true, 0, 0, {}, {} },
@@ -283,7 +285,9 @@ namespace game
 			const ClassState* base = root ? nullptr : &g_classes[Index(row.base)];
 			state.type = image.AddClass(row.descriptorId, rtti::Decorate(row.name),
 				root ? std::vector<rtti::Base>{} : std::vector<rtti::Base>{ { base->type, 0 } });
-			g_allIds.push_back(row.descriptorId);
+			if (row.descriptorId != 0) {
+				g_allIds.push_back(row.descriptorId);
+			}
 
 			state.niRTTI = row.rttiId != 0 ? image.AddGlobal<RE::NiRTTI>(row.rttiId)
 			                               : reinterpret_cast<RE::NiRTTI*>(image.AddRData(sizeof(RE::NiRTTI)));

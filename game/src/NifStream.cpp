@@ -237,6 +237,7 @@ namespace game
 		{
 			stream->vtbl = g_table;
 			StatePointer(stream) = new State();
+			++TheWorld().streamsConstructed;
 		}
 	}
 

@@ -14,6 +14,7 @@
 #include <game/Nif.h>
 #include <game/World.h>
 
+#include <functional>
 #include <memory>
 
 #include "Gui/MainWindow.h"
@@ -148,6 +149,8 @@ namespace vtltest
 		RE::NiObject* edited{ nullptr };
 		bool editChanged{ false };
 		bool drawMainWindow{ true };
+		// Something more the test draws in the "Scene" window.
+		std::function<void()> inScene;
 
 		vtlui::Driver ui{ [this] {
 			if (drawMainWindow) {
@@ -156,6 +159,9 @@ namespace vtltest
 			ImGui::Begin("Scene");
 			if (edited != nullptr) {
 				editChanged = VTL::SNiObjectEditor::Edit(edited);
+			}
+			if (inScene) {
+				inScene();
 			}
 			ImGui::End();
 		} };

@@ -28,6 +28,7 @@ namespace game
 		AVObject,
 		Node,
 		FadeNode,
+		GroupNode,
 		Camera,
 		Geometry,
 		TriShape,

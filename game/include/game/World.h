@@ -131,6 +131,7 @@ namespace game
 		std::uint32_t weatherChanges{ 0 };
 		std::uint32_t skyRefreshCalls{ 0 };
 		std::uint32_t updateNodeCalls{ 0 };
+		std::uint32_t streamsConstructed{ 0 };
 		RE::NiUpdateData lastUpdateData{};
 		// The object whose update the game runs every frame with a flag call.
 		FlagHolder* flagHolder{ nullptr };
