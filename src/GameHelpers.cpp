@@ -6,7 +6,14 @@ namespace VTL
 {
 	std::string GetFormLabel(std::string_view editorID, std::uint32_t formID) { return Format("{} [{:X}]", editorID, formID); }
 
-	std::string GetFormLabel(const RE::TESForm* form) { return GetFormLabel(form->GetFormEditorID(), form->formID); }
+	std::string GetFormLabel(const RE::TESForm* form) { return GetFormLabel(GetEditorID(form), form->formID); }
+
+	std::string_view GetEditorID(const RE::TESForm* form)
+	{
+		// The game's own getters return null for forms without an id.
+		const char* editorID = form->GetFormEditorID();
+		return editorID != nullptr ? editorID : "";
+	}
 
 	void SetGameHour(float hour)
 	{
@@ -58,7 +65,8 @@ namespace VTL
 		});
 
 		const RE::TESObjectCELL* cell = player != nullptr ? player->parentCell : nullptr;
-		if (cell != nullptr && !cell->IsInterior() && cell->HasWater() && tes->gridCells != nullptr) {
+		if (cell != nullptr && !cell->IsInterior() && cell->HasWater() && tes->gridCells != nullptr &&
+			tes->gridCells->cells != nullptr) {
 			RE::WaterCellManager* manager = RE::WaterCellManager::GetSingleton();
 			const RE::GridCellArray& grid = *tes->gridCells;
 			const std::uint32_t side = grid.length;
@@ -90,6 +98,17 @@ namespace VTL
 			}
 			return RE::BSContainer_ForEachResult::kContinue;
 		});
+	}
+
+	RE::NiCamera* GetCameraNode(RE::PlayerCamera* camera)
+	{
+		RE::NiNode* root = camera != nullptr ? camera->cameraRoot : nullptr;
+		RE::NiAVObject* first = root != nullptr ? root->GetFirstChild() : nullptr;
+		const RE::NiRTTI* rtti = first != nullptr ? first->GetRTTI() : nullptr;
+		if (rtti == nullptr || rtti->name == nullptr || std::string_view(rtti->name) != "NiCamera") {
+			return nullptr;
+		}
+		return static_cast<RE::NiCamera*>(first);
 	}
 
 	std::string GetNiObjectLabel(const RE::NiObject* object)

@@ -15,6 +15,8 @@ namespace VTL
 	std::string GetFormLabel(const RE::TESForm* form);
 	// The same label from an editor id already read.
 	std::string GetFormLabel(std::string_view editorID, std::uint32_t formID);
+	// The form's editor id from its getter; "" when the getter gives null.
+	std::string_view GetEditorID(const RE::TESForm* form);
 
 	// Sets the global variable "GameHour"; nothing when there is none.
 	void SetGameHour(float hour);
@@ -26,6 +28,10 @@ namespace VTL
 	// Disables and enables the water references of the loaded cells again,
 	// rebuilding the water of the loaded exterior grid in between.
 	void ReloadWaterObjects();
+
+	// The player camera's camera object: its root's first child, when that is
+	// of class "NiCamera"; null when the camera, its root or the child is missing.
+	RE::NiCamera* GetCameraNode(RE::PlayerCamera* camera);
 
 	// "<{class}> {name}" for the named classes, "<{class}>" for the others.
 	std::string GetNiObjectLabel(const RE::NiObject* object);

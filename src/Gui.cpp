@@ -147,8 +147,9 @@ namespace VTL
 				savedPresent.store(reinterpret_cast<IDXGISwapChain::PresentFn*>(previous));
 			}
 		}
-		// No frame loop, no ImGui: nothing would ever take its input.
-		if (std::atomic_ref(*slot).load() != hook || imguiReady.load()) {
+		// No frame loop, no ImGui: nothing would ever take its input. One
+		// context only, whether or not its back ends came up.
+		if (std::atomic_ref(*slot).load() != hook || contextMade.exchange(true)) {
 			return result;
 		}
 
@@ -181,6 +182,10 @@ namespace VTL
 		IDXGISwapChain::PresentFn* const present = savedPresent.load();
 		if (present == nullptr) {
 			return DXGI_ERROR_INVALID_CALL;
+		}
+		// Without its back ends the overlay is down: the game presents alone.
+		if (!imguiReady.load()) {
+			return present(swapChain, syncInterval, flags);
 		}
 
 		// The frame begun at the previous Present becomes part of this picture.
@@ -219,11 +224,14 @@ namespace VTL
 			ImGui::NewFrame();
 			// A left release is ImGui's when it lands on one of its windows or
 			// a popup is open; ImGui's capture of a press that began on a
-			// window does not keep the release from the game.
-			releaseWanted = ImGui::GetIO().WantCaptureMouse &&
-			                (ImGui::IsWindowHovered(ImGuiHoveredFlags_AnyWindow | ImGuiHoveredFlags_AllowWhenBlockedByPopup |
-			                                        ImGuiHoveredFlags_AllowWhenBlockedByActiveItem) ||
-			                 ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopup));
+			// window does not keep the release from the game. The gizmo's
+			// window takes no mouse input, so a release ending a drag of its
+			// handles, or a click on one, is kept from the pick here.
+			releaseWanted = (ImGui::GetIO().WantCaptureMouse &&
+			                    (ImGui::IsWindowHovered(ImGuiHoveredFlags_AnyWindow | ImGuiHoveredFlags_AllowWhenBlockedByPopup |
+			                                            ImGuiHoveredFlags_AllowWhenBlockedByActiveItem) ||
+			                     ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopup))) ||
+			                ImGuizmo::IsUsing() || ImGuizmo::IsOver();
 		}
 
 		ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f), ImGuiCond_Always, ImVec2(0.0f, 0.0f));

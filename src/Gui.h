@@ -47,6 +47,10 @@ namespace VTL
 		// clock's epoch at the first).
 		static std::int64_t TakeElapsedMicroseconds();
 
+		// Hides the editor from within a frame (the main window's "Build"):
+		// as with F7, nothing stays held in ImGui while it is away.
+		static void Hide();
+
 		// The editor is shown (F7; the main window hides it).
 		static inline std::atomic<bool> isShown{ false };
 		// The output window of the game's swap chain.
@@ -57,6 +61,7 @@ namespace VTL
 		~Gui() = default;
 
 		static void Toggle();
+		static void ReleaseHeldInput();
 		static void ReleaseHeldInput(ImGuiIO& io);
 		static void PickUnderCursor();
 
@@ -67,7 +72,9 @@ namespace VTL
 		static inline std::atomic<IDXGISwapChain::PresentFn*> savedPresent{ nullptr };
 		static inline std::int64_t lastFrameTime{ 0 };
 
-		// ImGui's context exists (set once, after it is made).
+		// ImGui's context was made (at most once, at the first device).
+		static inline std::atomic<bool> contextMade{ false };
+		// ImGui and both its back ends are up (set once, after they are).
 		static inline std::atomic<bool> imguiReady{ false };
 		// Keeps the sink's queued ImGui input apart from the frame loop's
 		// NewFrame; also guards what the sink remembers below.

@@ -177,15 +177,27 @@ namespace VTL
 			control->ignoreKeyboardMouse = shown ? 0 : 1;
 		}
 		toggledOnce = true;
+		ReleaseHeldInput();
+	}
+
+	void Gui::Hide()
+	{
+		isShown.store(false);
+		ReleaseHeldInput();
+	}
+
+	void Gui::ReleaseHeldInput()
+	{
 		// Nothing stays down in ImGui across a toggle: a key released while
 		// the editor is hidden never reaches it.
-		if (imguiReady.load()) {
-			std::lock_guard guard(inputLock);
-			ReleaseHeldInput(ImGui::GetIO());
-			// What the last shown frame wanted is stale once the editor is
-			// away: until a new frame is drawn, no window claims a release.
-			releaseWanted = false;
+		if (!imguiReady.load()) {
+			return;
 		}
+		std::lock_guard guard(inputLock);
+		ReleaseHeldInput(ImGui::GetIO());
+		// What the last shown frame wanted is stale once the editor is away:
+		// until a new frame is drawn, no window claims a release.
+		releaseWanted = false;
 	}
 
 	void Gui::ReleaseHeldInput(ImGuiIO& io)

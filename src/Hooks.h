@@ -9,6 +9,7 @@
 #include <SKSE/Trampoline.h>
 #include <Windows.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -39,16 +40,20 @@ namespace VTL::Hooks
 	// Writes T::thunk into entry `slot` of the virtual table `table`; T::func
 	// becomes the entry's value. An entry that cannot be made writable keeps
 	// its value, and the hook is absent.
+	//
+	// The game's threads may call through the table meanwhile: T::func is set
+	// first, and the entry then changes in one release store of the aligned
+	// word, so a caller sees the old entry or the thunk with its func.
 	template <class T>
 	void WriteVTableEntry(REL::ID table, std::size_t slot)
 	{
 		auto* entry = reinterpret_cast<std::uintptr_t*>(table.address() + sizeof(std::uintptr_t) * slot);
-		T::func = reinterpret_cast<decltype(T::func)>(*entry);
+		T::func = reinterpret_cast<decltype(T::func)>(std::atomic_ref(*entry).load(std::memory_order_acquire));
 		DWORD previous = 0;
 		if (!VirtualProtect(entry, sizeof(*entry), PAGE_EXECUTE_READWRITE, &previous)) {
 			return;
 		}
-		*entry = reinterpret_cast<std::uintptr_t>(&T::thunk);
+		std::atomic_ref(*entry).store(reinterpret_cast<std::uintptr_t>(&T::thunk), std::memory_order_release);
 		DWORD ignored = 0;
 		VirtualProtect(entry, sizeof(*entry), previous, &ignored);
 	}

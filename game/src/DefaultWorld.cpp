@@ -78,6 +78,7 @@ namespace game
 				data->worldX = static_cast<float>(x) * kCellSize;
 				data->worldY = static_cast<float>(y) * kCellSize;
 				cell->exteriorData = data;
+				cell->worldSpace = world.LookupForm(0x3C);
 			}
 			return cell;
 		}
@@ -161,6 +162,7 @@ namespace game
 		};
 
 		LinkDefaultRecords(world);
+		FillDefaultVisualRecords(world);
 		// An object with a flag-carrying update, which the game runs every frame.
 		world.flagHolder = world.Create<FlagHolder>();
 		world.flagHolder->values = world.Create<FlagValues>();

@@ -15,6 +15,7 @@
 #include <mutex>
 #include <thread>
 
+#include "HostLog.h"
 #include "game/Display.h"
 #include "game/Engine.h"
 #include "Internal.h"
@@ -142,6 +143,12 @@ namespace game
 		}
 		g_host = this;
 		g_interfaces = _interfaces.get();
+		// The game changes into its folder at boot: a relative folder would
+		// then name another one.
+		std::error_code ec;
+		if (const auto absolute = std::filesystem::absolute(_options.gameDir, ec); !ec) {
+			_options.gameDir = absolute.lexically_normal();
+		}
 
 		const std::uint32_t version = _options.faults.outdatedInterfaces ? 0 : 0xFFFF;
 		auto& q = _interfaces->query;
@@ -177,11 +184,22 @@ namespace game
 		(void)retiredInterfaces;
 	}
 
-	void Host::Log(const std::string& line) const
+	void Host::Log(const std::string& line)
 	{
+		if (_log) {
+			_log->Line(line);
+		}
 		if (_options.verbose) {
 			std::fprintf(stderr, "[host] %s\n", line.c_str());
 		}
+	}
+
+	void Host::LogFailure(const std::string& line)
+	{
+		if (_log) {
+			_log->Line(line);
+		}
+		std::fprintf(stderr, "[host] %s\n", line.c_str());
 	}
 
 	void Host::Start()
@@ -197,6 +215,9 @@ namespace game
 
 	void Host::Boot()
 	{
+		_log = std::make_unique<HostLog>();
+		Log("runtime " + RuntimeText(_options.runtime) + (_options.editor ? ", in the editor" : ""));
+		Log("game folder " + _options.gameDir.string());
 		std::filesystem::create_directories(pluginsDir());
 		// The game runs in its own folder, as its launcher starts it: paths
 		// relative to the working folder (Data\..., imgui.ini) land there.
@@ -226,14 +247,16 @@ namespace game
 			}
 		}
 		std::sort(files.begin(), files.end());
+		Log("plug-in folder " + pluginsDir().string() + ": " + std::to_string(files.size()) + " file(s)");
 
 		SKSE::PluginHandle next = 1;
 		for (const auto& file : files) {
 			LoadedPlugin plugin;
 			plugin.file = file;
+			const std::string name = file.filename().string();
 			plugin.library = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
 			if (plugin.library == nullptr) {
-				std::fprintf(stderr, "[host] cannot load %s: %s\n", file.c_str(), ::dlerror());
+				LogFailure(name + ": cannot load: " + ::dlerror());
 				continue;
 			}
 			using Query = bool (*)(const SKSE::QueryInterface*, SKSE::PluginInfo*);
@@ -241,7 +264,7 @@ namespace game
 			auto query = reinterpret_cast<Query>(::dlsym(plugin.library, "SKSEPlugin_Query"));
 			auto load = reinterpret_cast<Load>(::dlsym(plugin.library, "SKSEPlugin_Load"));
 			if (query == nullptr || load == nullptr) {
-				Log(file.filename().string() + " is not a plug-in");
+				Log(name + ": not a plug-in (no SKSEPlugin_Query or SKSEPlugin_Load)");
 				::dlclose(plugin.library);
 				continue;
 			}
@@ -252,7 +275,13 @@ namespace game
 				plugin.loaded = load(&_interfaces->query);
 			}
 			_interfaces->current = SKSE::kInvalidPluginHandle;
-			Log(file.filename().string() + (plugin.loaded ? " loaded" : " not loaded"));
+			if (!plugin.queried) {
+				Log(name + ": refused by its query");
+			} else if (!plugin.loaded) {
+				Log(name + ": its load failed");
+			} else {
+				Log(name + ": loaded");
+			}
 			_plugins.push_back(plugin);
 		}
 	}
@@ -260,13 +289,16 @@ namespace game
 	void Host::SendMessage(std::uint32_t type)
 	{
 		SKSE::MessagingInterface::Message message{ "SKSE", type, 0, nullptr };
+		std::size_t sent = 0;
 		// A listener may register others while it runs: walk by index.
 		for (std::size_t i = 0; i < _interfaces->listeners.size(); ++i) {
 			const auto listener = _interfaces->listeners[i];
 			if (listener.sender == "SKSE") {
 				listener.callback(&message);
+				++sent;
 			}
 		}
+		Log(MessageText(type) + " sent to " + std::to_string(sent) + " listener(s)");
 	}
 
 	Faults& Host::faults() { return _world ? _world->faults() : _options.faults; }

@@ -27,6 +27,8 @@ namespace game
 	void UpdateFreeCamera(World& world);
 	// Gives the player camera its scene graph and fields of view.
 	void SetUpPlayerCamera(World& world);
+	// The camera object's transform and world-to-clip, after the player and the frustum.
+	void UpdatePlayerCamera(World& world);
 
 	// Each frame's draws: one technique begin per game shader.
 	void RenderShaderPasses();
@@ -45,6 +47,9 @@ namespace game
 	void RegisterCombatTrees(Image& image, World& world);
 	void LoadCombatTrees(World& world);
 	void LinkDefaultRecords(World& world);
+	// The values of the image spaces, lighting templates, volumetric lighting
+	// and particle geometry.
+	void FillDefaultVisualRecords(World& world);
 	void PublishWorldSingletons(World& world);
 	void SetClimate(RE::Sky* sky, RE::TESClimate* climate);
 	// The sky moves on to the next weather every kHoursPerWeather game hours.

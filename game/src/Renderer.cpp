@@ -4,9 +4,11 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
+#include "Atmosphere.h"
 #include "Internal.h"
 #include "Scene.h"
 #include "game/Classes.h"
@@ -101,7 +103,7 @@ namespace game
 		// What the display switches hide is not drawn: the land, object
 		// types, disabled references, and the fog in the distance.
 		if (IsObjectTypeShown(RE::ObjectType::Land)) {
-			Fill(pixels, pitch, 0, horizon, kWidth, kHeight, kGroundColour);
+			Fill(pixels, pitch, 0, horizon, kWidth, kHeight, GroundColour(_world));
 		}
 		ForEachLoadedReference(_world, [&](const RE::TESObjectREFR& reference) {
 			if (IsDrawn(reference)) {
@@ -119,6 +121,9 @@ namespace game
 		if (IsFogDrawn()) {
 			Haze(pixels, pitch, horizon, horizon + kFogRows, kFogColour);
 		}
+		DrawVolumetricGlow(_world, pixels, pitch, horizon);
+		DrawPrecipitation(_world, pixels, pitch, _frames.load());
+		ApplyImageSpace(_world, pixels, pitch);
 	}
 
 	void Renderer::MarkNodes(std::uint8_t* pixels, UINT pitch, const RE::NiAVObject* node, const RE::NiTransform* parent) const
@@ -127,10 +132,11 @@ namespace game
 			return;
 		}
 		const RE::NiTransform world = parent != nullptr ? Combine(*parent, node->local) : node->local;
-		const ScreenPoint at = ScreenPointOf(_world, world.translate, kWidth, kHeight);
-		const int x = static_cast<int>(at.x);
-		const int y = static_cast<int>(at.y);
-		Fill(pixels, pitch, x - kMarkHalf, y - kMarkHalf, x + kMarkHalf, y + kMarkHalf, kNodeMarkColour);
+		if (const auto at = ScreenPointOf(_world, world.translate, kWidth, kHeight)) {
+			const int x = static_cast<int>(std::floor(at->x));
+			const int y = static_cast<int>(std::floor(at->y));
+			Fill(pixels, pitch, x - kMarkHalf, y - kMarkHalf, x + kMarkHalf, y + kMarkHalf, kNodeMarkColour);
+		}
 		const GameClass type = ClassOf(node);
 		if (type != GameClass::Count && IsA(type, GameClass::Node)) {
 			const auto& children = static_cast<const RE::NiNode*>(node)->children;
@@ -144,9 +150,13 @@ namespace game
 
 	void Renderer::RenderFrame()
 	{
+		// The camera is set up for the frame the render thread draws (the
+		// overlay's gizmo reads it there too).
+		UpdatePlayerCamera(_world);
 		if (!ready()) {
 			return;
 		}
+		UpdateImageSpace(_world);
 		std::uint32_t sky = kDefaultSkyColour;
 		if (_world.sky != nullptr && _world.sky->currentWeather != nullptr) {
 			const auto it = _world.skyColours.find(_world.sky->currentWeather->formID);

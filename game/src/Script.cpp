@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <mutex>
 #include <sstream>
 
@@ -88,6 +89,12 @@ namespace game
 			return std::nullopt;
 		};
 		using Kind = Action::Kind;
+		// Frames are counted in an int: a command that would take the script
+		// past its largest value is refused.
+		const auto fits = [&](std::size_t frames) {
+			return frames <= static_cast<std::size_t>(std::numeric_limits<int>::max() - frame);
+		};
+		const auto tooLong = [&] { return fail("the script takes more than " + std::to_string(std::numeric_limits<int>::max()) + " frames"); };
 		std::size_t at = 0;
 		while (at <= text.size()) {
 			const std::size_t end = std::min(text.find('\n', at), text.size());
@@ -115,13 +122,20 @@ namespace game
 			if (command == "text") {
 				const auto rest = line.substr(line.find("text") + 4);
 				const auto start = rest.find_first_not_of(" \t");
-				for (std::uint32_t c : CodePoints(start == std::string_view::npos ? std::string_view{} : rest.substr(start))) {
+				const auto characters = CodePoints(start == std::string_view::npos ? std::string_view{} : rest.substr(start));
+				if (!fits(characters.size())) {
+					return tooLong();
+				}
+				for (std::uint32_t c : characters) {
 					script._actions.push_back({ frame++, Kind::Character, c });
 				}
 			} else if (command == "wait" || command == "wheel") {
 				int n = 0;
 				if (args.size() != 1 || !ParseInt(args[0], &n) || (command == "wait" && n < 0)) {
 					return fail("expected " + std::string(command) + " N");
+				}
+				if (!fits(command == "wait" ? static_cast<std::size_t>(n) : 1)) {
+					return tooLong();
 				}
 				if (command == "wait") {
 					frame += n;
@@ -135,6 +149,9 @@ namespace game
 				if (!scan) {
 					return fail("unknown key " + std::string(args.empty() ? "" : args[0]));
 				}
+				if (!fits(command == "key" ? 2 : 1)) {
+					return tooLong();
+				}
 				if (command != "up") {
 					script._actions.push_back({ frame++, Kind::Key, *scan, true });
 				}
@@ -142,6 +159,9 @@ namespace game
 					script._actions.push_back({ frame++, Kind::Key, *scan, false });
 				}
 			} else if (command == "move") {
+				if (!fits(1)) {
+					return tooLong();
+				}
 				Action a{ frame++, Kind::Move };
 				if (args.size() != 2 || !ParseInt(args[0], &a.x) || !ParseInt(args[1], &a.y)) {
 					return fail("expected move X Y");
@@ -166,6 +186,9 @@ namespace game
 				if (next != args.size()) {
 					return fail("unexpected words after " + std::string(command));
 				}
+				if (!fits(command == "click" ? 2 : 1)) {
+					return tooLong();
+				}
 				if (command != "release") {
 					script._actions.push_back({ frame++, Kind::MouseButton, button, true });
 				}
@@ -175,6 +198,9 @@ namespace game
 			} else if (command == "screenshot") {
 				if (args.size() != 1) {
 					return fail("expected screenshot FILE");
+				}
+				if (!fits(1)) {
+					return tooLong();
 				}
 				Action a{ frame++, Kind::Screenshot };
 				a.file = std::string(args[0]);

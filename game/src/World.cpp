@@ -4,6 +4,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "Atmosphere.h"
 #include "Internal.h"
 #include "Objects.h"
 #include "game/Display.h"
@@ -30,6 +31,14 @@ namespace game
 				return sizeof(RE::TESObjectCELL);
 			case RE::FormType::Water:
 				return sizeof(RE::TESWaterForm);
+			case RE::FormType::LightingMaster:
+				return sizeof(RE::BGSLightingTemplate);
+			case RE::FormType::ImageSpace:
+				return sizeof(RE::TESImageSpace);
+			case RE::FormType::VolumetricLighting:
+				return sizeof(RE::BGSVolumetricLighting);
+			case RE::FormType::ShaderParticleGeometryData:
+				return sizeof(RE::BGSShaderParticleGeometryData);
 			case RE::FormType::Reference:
 			case RE::FormType::ActorCharacter:
 				// The game's references are larger than the kit's view of them
@@ -96,6 +105,7 @@ namespace game
 	void World::LoadData()
 	{
 		LoadDefaultWorld(*this);
+		UpdatePlayerCamera(*this);
 		_dataLoaded = true;
 	}
 
@@ -120,6 +130,9 @@ namespace game
 				hour->value -= 24.0f;
 			}
 			AdvanceWeather(*this, passed);
+		}
+		if (hour != nullptr) {
+			NoteTimeOfDay(*this, hour->value);
 		}
 		UpdateFreeCamera(*this);
 		RenderShaderPasses();

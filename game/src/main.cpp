@@ -1,10 +1,16 @@
 // The simulated game with its script-extender host: loads the plug-ins from
 // the game folder's Data/SKSE/Plugins, runs the game's start, its frames
 // (a number of them, or those of a session script) and its quit.
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <limits>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <system_error>
 
 #include "game/Host.h"
 #include "game/Image.h"
@@ -30,15 +36,43 @@ namespace
 			"  --verbose           the host says what it does on stderr\n");
 	}
 
-	bool ParseRuntime(const char* text, std::uint32_t* runtime)
+	// The whole text a decimal number from 0 to `max`: no sign, no spaces,
+	// nothing after it.
+	std::optional<std::uint32_t> ParseNumber(std::string_view text, std::uint32_t max)
 	{
-		unsigned major = 0, minor = 0, build = 0, sub = 0;
-		if (std::sscanf(text, "%u.%u.%u.%u", &major, &minor, &build, &sub) != 4 || major > 255 || minor > 255 ||
-			build > 4095 || sub > 15) {
-			return false;
+		std::uint32_t value = 0;
+		const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+		if (text.empty() || error != std::errc() || end != text.data() + text.size() || value > max) {
+			return std::nullopt;
 		}
-		*runtime = SKSE::MakeRuntimeVersion(major, minor, build, sub);
-		return true;
+		return value;
+	}
+
+	std::optional<std::uint32_t> ParseRuntime(std::string_view text)
+	{
+		constexpr std::uint32_t kMax[] = { 255, 255, 4095, 15 };
+		std::uint32_t parts[4]{};
+		for (std::size_t i = 0; i < 4; ++i) {
+			const std::size_t dot = i < 3 ? text.find('.') : std::string_view::npos;
+			if (i < 3 && dot == std::string_view::npos) {
+				return std::nullopt;
+			}
+			const auto part = ParseNumber(text.substr(0, dot), kMax[i]);
+			if (!part) {
+				return std::nullopt;
+			}
+			parts[i] = *part;
+			text = i < 3 ? text.substr(dot + 1) : std::string_view();
+		}
+		return SKSE::MakeRuntimeVersion(parts[0], parts[1], parts[2], parts[3]);
+	}
+
+	// A mistake in the command line: what was wrong, then the usage.
+	int Mistake(const std::string& what)
+	{
+		std::fprintf(stderr, "vantorel_game: %s\n", what.c_str());
+		Usage();
+		return 2;
 	}
 }
 
@@ -52,29 +86,51 @@ int main(int argc, char** argv)
 	bool step = false;
 	for (int i = 1; i < argc; ++i) {
 		const std::string arg = argv[i];
-		const bool hasValue = i + 1 < argc;
-		if (arg == "--game-dir" && hasValue) {
-			options.gameDir = argv[++i];
-		} else if (arg == "--frames" && hasValue) {
-			frames = std::atoi(argv[++i]);
-		} else if (arg == "--script" && hasValue) {
-			scriptFile = argv[++i];
-		} else if (arg == "--write-image" && hasValue) {
-			imageFile = argv[++i];
-		} else if (arg == "--step") {
-			step = true;
-		} else if (arg == "--runtime" && hasValue) {
-			if (!ParseRuntime(argv[++i], &options.runtime)) {
-				Usage();
-				return 2;
-			}
-		} else if (arg == "--editor") {
-			options.editor = true;
-		} else if (arg == "--verbose") {
-			options.verbose = true;
-		} else {
+		if (arg == "--help") {
 			Usage();
-			return arg == "--help" ? 0 : 2;
+			return 0;
+		}
+		if (arg == "--step") {
+			step = true;
+			continue;
+		}
+		if (arg == "--editor") {
+			options.editor = true;
+			continue;
+		}
+		if (arg == "--verbose") {
+			options.verbose = true;
+			continue;
+		}
+		if (arg != "--game-dir" && arg != "--frames" && arg != "--script" && arg != "--write-image" && arg != "--runtime") {
+			return Mistake("unknown option \"" + arg + "\"");
+		}
+		if (i + 1 >= argc) {
+			return Mistake(arg + " needs a value");
+		}
+		const std::string value = argv[++i];
+		const auto bad = [&](const char* wanted) { return Mistake(arg + " \"" + value + "\": " + wanted); };
+		if (arg == "--game-dir") {
+			if (value.empty()) {
+				return bad("not a folder");
+			}
+			options.gameDir = value;
+		} else if (arg == "--frames") {
+			const auto count = ParseNumber(value, std::numeric_limits<int>::max());
+			if (!count) {
+				return bad("not a number of frames from 0 to 2147483647");
+			}
+			frames = static_cast<int>(*count);
+		} else if (arg == "--script") {
+			scriptFile = value;
+		} else if (arg == "--write-image") {
+			imageFile = value;
+		} else {
+			const auto runtime = ParseRuntime(value);
+			if (!runtime) {
+				return bad("not a runtime version A.B.C.D (A and B to 255, C to 4095, D to 15)");
+			}
+			options.runtime = *runtime;
 		}
 	}
 
@@ -89,6 +145,12 @@ int main(int argc, char** argv)
 	}
 
 	game::Host host(std::move(options));
+	// The host has made the folder absolute: the message says where it looked.
+	std::error_code ec;
+	if (!std::filesystem::is_directory(host.options().gameDir, ec)) {
+		std::fprintf(stderr, "vantorel_game: no game folder at %s\n", host.options().gameDir.c_str());
+		return 2;
+	}
 	host.Boot();
 	if (!imageFile.empty() && !host.image().WriteTo(imageFile)) {
 		std::fprintf(stderr, "cannot write the image to %s\n", imageFile.c_str());

@@ -72,6 +72,35 @@ namespace VTL
 
 		bool KeyPressed(ImGuiKey key) { return ImGui::IsKeyPressed(ImGui::GetKeyIndex(key), true); }
 
+		// ImGui shows a label only up to a "##", which game text may hold:
+		// the text is drawn whole, as ImGui would have placed it.
+		void RenderWhole(ImDrawList* drawList, ImVec2 min, ImVec2 max, const std::string& text, ImVec2 align, const ImRect* clip)
+		{
+			const char* end = text.c_str() + text.size();
+			const ImVec2 size = ImGui::CalcTextSize(text.c_str(), end, false);
+			ImGui::RenderTextClippedEx(drawList, min, max, text.c_str(), end, &size, align, clip);
+			// ImGui's log (copy to clipboard, file) takes the text as its own widgets give it.
+			if (GImGui->LogEnabled) {
+				ImGui::LogRenderedText(&min, text.c_str(), end);
+			}
+		}
+
+		// A list row whose id is its label's, as Selectable(label) has, with
+		// the whole label shown.
+		bool Row(const std::string& label, bool selected)
+		{
+			ImGuiWindow* window = ImGui::GetCurrentWindow();
+			const ImVec2 pos = window->DC.CursorPos;
+			// An empty label hashes to the id below it.
+			ImGui::PushOverrideID(window->GetID(label.c_str(), label.c_str() + label.size()));
+			const bool pressed = ImGui::Selectable("", selected);
+			ImGui::PopID();
+			const ImRect& bb = GImGui->LastItemData.Rect;
+			RenderWhole(window->DrawList, pos, ImVec2(window->WorkRect.Max.x, pos.y + GImGui->FontSize), label,
+				GImGui->Style.SelectableTextAlign, &bb);
+			return pressed;
+		}
+
 		// The shown items: the filtered ones while filtering, else all in order.
 		struct Shown
 		{
@@ -99,7 +128,7 @@ namespace VTL
 		}
 
 		const auto n = static_cast<std::int32_t>(items.size());
-		const char* preview = index >= 0 && index < n ? items[static_cast<std::size_t>(index)].c_str() : nullptr;
+		const std::string* preview = index >= 0 && index < n ? &items[static_cast<std::size_t>(index)] : nullptr;
 
 		const ImGuiID comboId = window->GetID(label);
 		const ImGuiID popupId = ImHashStr("##ComboPopup", 0, comboId);
@@ -118,14 +147,28 @@ namespace VTL
 		const Shown shown{ filtering, filtering ? static_cast<std::int32_t>(g_filter.shown.size()) : n };
 		const std::int32_t rows = std::min(shown.count, kMaxRows);
 
+		const ImGuiStyle& style = g.Style;
 		if ((g.NextWindowData.Flags & ImGuiNextWindowDataFlags_HasSizeConstraint) == 0) {
-			const ImGuiStyle& style = g.Style;
 			const float height = (g.FontSize + style.ItemSpacing.y) * static_cast<float>(rows + 3) - style.ItemSpacing.y +
 				style.WindowPadding.y * 2.0f;
 			ImGui::SetNextWindowSizeConstraints(ImVec2(0.0f, 0.0f), ImVec2(FLT_MAX, height));
 		}
 
-		if (!ImGui::BeginCombo(label, preview, ImGuiComboFlags_None)) {
+		// The preview goes where BeginCombo would put it: in the combo's
+		// frame, left of the arrow button.
+		const ImVec2 framePos = window->DC.CursorPos;
+		const ImRect frame(framePos, ImVec2(framePos.x + ImGui::CalcItemWidth(),
+										 framePos.y + ImGui::CalcTextSize(label, nullptr, true).y + style.FramePadding.y * 2.0f));
+		const bool open = ImGui::BeginCombo(label, nullptr, ImGuiComboFlags_None);
+		if (preview != nullptr && window->ClipRect.Overlaps(frame)) {
+			const float previewEnd = std::max(frame.Min.x, frame.Max.x - ImGui::GetFrameHeight());
+			if (g.LogEnabled) {
+				ImGui::LogSetNextTextDecoration("{", "}");
+			}
+			RenderWhole(window->DrawList, ImVec2(frame.Min.x + style.FramePadding.x, frame.Min.y + style.FramePadding.y),
+				ImVec2(previewEnd, frame.Max.y), *preview, ImVec2(0.0f, 0.0f), nullptr);
+		}
+		if (!open) {
 			return false;
 		}
 
@@ -183,7 +226,7 @@ namespace VTL
 					const std::int32_t item = shown.ItemAt(place);
 					ImGui::PushID(item);
 					const bool selected = item == focusedIndex;
-					if (ImGui::Selectable(items[static_cast<std::size_t>(item)].c_str(), selected)) {
+					if (Row(items[static_cast<std::size_t>(item)], selected)) {
 						clicked = true;
 						index = item;
 						ImGui::CloseCurrentPopup();

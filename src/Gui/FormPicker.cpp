@@ -30,7 +30,7 @@ namespace VTL::detail
 		std::vector<std::pair<std::string, RE::TESForm*>> byEditorID;
 		byEditorID.reserve(list.forms.size);
 		for (RE::TESForm* form : list.forms) {
-			byEditorID.emplace_back(form->GetFormEditorID(), form);
+			byEditorID.emplace_back(VTL::GetEditorID(form), form);
 		}
 		std::sort(byEditorID.begin(), byEditorID.end(),
 			[](const auto& a, const auto& b) { return std::strcmp(a.first.c_str(), b.first.c_str()) < 0; });

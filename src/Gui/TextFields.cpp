@@ -19,7 +19,9 @@ namespace VTL
 		// The chosen file as the game's text of a path relative to the working
 		// folder joined with `root`, computed without touching the disk. Empty
 		// when the file lies where no relative path reaches; nothing when the
-		// working folder cannot be read.
+		// working folder cannot be read, or when no file was chosen: the
+		// dialog starts on the root's own name, and "OK" on it, or on any
+		// folder, names no file.
 		std::optional<std::string> RelativeToRoot(const std::string& chosen, const char* root)
 		{
 			std::error_code ec;
@@ -30,6 +32,9 @@ namespace VTL
 			}
 			const std::filesystem::path base = workingFolder / vtlwin::ToNativePath(root != nullptr ? root : "");
 			const std::filesystem::path relative = std::filesystem::path(chosen).lexically_relative(base);
+			if (relative == "." || std::filesystem::is_directory(chosen, ec)) {
+				return std::nullopt;
+			}
 			// The game's 8-bit path text is the path's own narrow text, so that
 			// names outside ASCII keep every character.
 			return vtlwin::ToWindowsPath(relative.string());

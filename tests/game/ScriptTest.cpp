@@ -33,6 +33,14 @@ TEST(Script, CommandsTakeTheirFramesAndBadLinesAreReportedByNumber)
 		{ "press\n", -1, "line 1: expected press BUTTON" },
 		{ "click left 1\n", -1, "line 1: unexpected words after click" },
 		{ "jump\n", -1, "line 1: unknown command jump" },
+		// The frame count stops at the largest int, exactly.
+		{ "wait 2147483646\nwheel 1\n", 2147483647, "" },
+		{ "wait 2147483647\nmove 1 2\n", -1, "line 2: the script takes more than 2147483647 frames" },
+		{ "wait 2147483646\nkey A\n", -1, "line 2: the script takes more than 2147483647 frames" },
+		{ "wait 2147483646\nclick 1 2\n", -1, "line 2: the script takes more than 2147483647 frames" },
+		{ "wait 2147483645\ntext abc\n", -1, "line 2: the script takes more than 2147483647 frames" },
+		{ "wait 2\nwait 2147483647\n", -1, "line 2: the script takes more than 2147483647 frames" },
+		{ "wait 2147483647\nscreenshot a.png\n", -1, "line 2: the script takes more than 2147483647 frames" },
 	};
 	for (const auto& c : cases) {
 		std::string error;

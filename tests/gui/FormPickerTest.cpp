@@ -165,6 +165,41 @@ TEST_F(FormPickerTest, ChoosingWritesTheFormAndNoneWritesNull)
 	EXPECT_EQ(keyword, forms[0]);
 }
 
+TEST_F(FormPickerTest, GameTextIsShownWholeAndANullEditorIdIsAnEmptyOne)
+{
+	const auto forms = Fill(kWithNone, { "Two##Hashes", "Three###Hashes", "Plain" });
+	// A form whose editor-id getter gives null, as the game's own may.
+	static std::uintptr_t table[game::kFormVTableSlots];
+	std::copy_n(forms[2]->vtbl, game::kFormVTableSlots, table);
+	table[RE::TESForm::kGetFormEditorID] = reinterpret_cast<std::uintptr_t>(+[](RE::TESForm*) -> const char* { return nullptr; });
+	forms[2]->vtbl = table;
+
+	// What ImGui draws, taken from its log as its own widgets give it (the
+	// end of the popup's window ends the log and copies it).
+	std::string drawn;
+	content = [&] {
+		ImGui::LogToClipboard();
+		keywordChanges += KeywordPicker(keyword) ? 1 : 0;
+		ImGui::LogFinish();
+		drawn = ImGui::GetClipboardText();
+	};
+	ui.Frame();
+	ASSERT_TRUE(Open("Keyword"));
+	// Sorted by editor id: "" first.
+	const std::vector<std::pair<int, std::string>> rows = { { 1, " [AB0003]" }, { 2, "Three###Hashes [AB0002]" },
+		{ 3, "Two##Hashes [AB0001]" } };
+	EXPECT_THAT(Shown(rows), ElementsAre(" [AB0003]", "Three###Hashes [AB0002]", "Two##Hashes [AB0001]"));
+	ui.Frame();
+	EXPECT_THAT(drawn, testing::HasSubstr("Three###Hashes [AB0002]"));
+	EXPECT_THAT(drawn, testing::HasSubstr("Two##Hashes [AB0001]"));
+
+	// Chosen, the preview shows it whole too.
+	ASSERT_TRUE(ui.Click(Row(3, "Two##Hashes [AB0001]")));
+	EXPECT_EQ(keyword, forms[0]);
+	ui.Frame();
+	EXPECT_THAT(drawn, testing::HasSubstr("{ Two##Hashes [AB0001] }"));
+}
+
 TEST_F(FormPickerTest, TypingFiltersAndRanksTheItems)
 {
 	const auto forms = Fill(kWithNone, { "GameMode", "gamemode", "Gm", "Mug", "Other" });

@@ -131,6 +131,42 @@ TEST_F(TextFieldsTest, AChosenFileIsStoredRelativeToTheRootUnderTheWorkingFolder
 	}
 }
 
+TEST_F(TextFieldsTest, OkWithNoFileChosenAcceptsNothing)
+{
+	struct Case
+	{
+		const char* root;
+		std::initializer_list<const char*> folders;  // opened from where the dialog starts
+		const char* typed;                           // the file name typed, or none
+	};
+	const Case cases[] = {
+		// The dialog starts on the root's own name.
+		{ "Data", {}, nullptr },
+		{ "Data\\Textures", {}, nullptr },
+		// A folder's name typed.
+		{ "Data", { "Data" }, "Meshes" },
+	};
+	for (const Case& c : cases) {
+		RE::BSFixedString path;
+		Set(path, "old.nif");
+		int changes = 0;
+		content = [&] { changes += VTL::InputFilePath("Path", "", &path, ".nif", c.root) ? 1 : 0; };
+		ui.Frame();
+		ASSERT_TRUE(ui.Click(InTest({ "Path", "Browse" })));
+		const std::string dialog = Dialog("Path");
+		for (const char* folder : c.folders) {
+			ASSERT_TRUE(ui.Click(Entry(dialog, folder))) << folder;
+		}
+		if (c.typed != nullptr) {
+			ASSERT_TRUE(ui.TypeInto(ui.Find(dialog, { "##FileName" }), c.typed));
+		}
+		ASSERT_TRUE(ui.Click(ui.Find(dialog, { "OK" }))) << c.root;
+		EXPECT_FALSE(Shown(dialog)) << c.root;
+		EXPECT_EQ(Text(path), "old.nif") << c.root;
+		EXPECT_EQ(changes, 0) << c.root;
+	}
+}
+
 TEST_F(TextFieldsTest, TheDialogListsFoldersAndMatchingFilesAndGoesUp)
 {
 	RE::BSFixedString path;

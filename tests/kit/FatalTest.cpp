@@ -4,7 +4,9 @@
 #include <spdlog/sinks/stdout_sinks.h>
 #include <spdlog/spdlog.h>
 
+#include <REL/Relocation.h>
 #include <SKSE/Fatal.h>
+#include <SKSE/Interfaces.h>
 
 #include "KitFixture.h"
 
@@ -63,4 +65,60 @@ TEST_F(FatalTest, NoAddressLibraryFileEndsTheProcess)
 	host->Boot();
 	std::filesystem::remove_all(host->pluginsDir());
 	EXPECT_EXIT(SKSE::Init(host->loadInterface()), testing::ExitedWithCode(1), "Failed to open the address library file");
+}
+
+TEST_F(FatalTest, AMalformedAddressLibraryFileEndsTheProcess)
+{
+	host = std::make_unique<game::Host>(vtltest::Options(folders));
+	host->Boot();
+	const auto file = host->pluginsDir() / REL::format::FileName(host->options().runtime);
+	std::string bytes = vtltest::ReadFile(file);
+	ASSERT_GT(bytes.size(), 40u);
+	// The first entry's offset moved past the end of the image.
+	bytes[24 + 8 + 7] = '\x7F';
+	vtltest::WriteFile(file, bytes);
+	EXPECT_EXIT(SKSE::Init(host->loadInterface()), testing::ExitedWithCode(1),
+		R"(The address library file \S+version-1-5-97-0\.bin is malformed: id [0-9]+ names offset 7F[0-9A-F]+, outside the image)");
+}
+
+// The reader itself: what it refuses leaves the database as it was.
+TEST(AddressLibraryReader, RefusesWhatIsNoDatabaseOfTheRuntimeAndImage)
+{
+	const std::uint32_t runtime = SKSE::MakeRuntimeVersion(1, 5, 97, 0);
+	const auto file = [&](std::vector<REL::format::Entry> entries, std::uint32_t written = 0, std::uint64_t count = ~0ull) {
+		std::string bytes(REL::format::kMagic, sizeof(REL::format::kMagic));
+		written = written != 0 ? written : runtime;
+		count = count != ~0ull ? count : entries.size();
+		bytes.append(reinterpret_cast<const char*>(&written), 4).append(4, '\0').append(reinterpret_cast<const char*>(&count), 8);
+		bytes.append(reinterpret_cast<const char*>(entries.data()), entries.size() * sizeof(REL::format::Entry));
+		return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+	};
+	struct Case
+	{
+		const char* what;
+		std::vector<std::uint8_t> bytes;
+		const char* error;  // "" when loaded
+	};
+	const Case cases[] = {
+		{ "two ids", file({ { 1, 0x10 }, { 5, 0xFFF } }), "" },
+		{ "no entries", file({}), "" },
+		{ "cut short", { 'V', 'T', 'L' }, "no address library header" },
+		{ "another runtime", file({ { 1, 0x10 } }, runtime + 16), "written for runtime" },
+		{ "more announced than held", file({ { 1, 0x10 } }, 0, 2), "2 entries announced in 40 bytes" },
+		{ "out of order", file({ { 5, 0x10 }, { 1, 0x20 } }), "ids out of order or listed twice" },
+		{ "an id twice", file({ { 5, 0x10 }, { 5, 0x20 } }), "ids out of order or listed twice" },
+		{ "an offset past the image", file({ { 5, 0x1000 } }), "id 5 names offset 1000, outside the image of 1000 bytes" },
+	};
+	for (const auto& c : cases) {
+		REL::IDDatabase database;
+		const std::string error = database.parse(c.bytes, runtime, 0x1000);
+		EXPECT_THAT(error, testing::StartsWith(c.error)) << c.what;
+		EXPECT_EQ(error.empty(), *c.error == '\0') << c.what;
+		EXPECT_EQ(database.find(1).has_value(), *c.error == '\0' && c.bytes.size() > 24) << c.what;
+	}
+	REL::IDDatabase database;
+	ASSERT_EQ(database.parse(file({ { 1, 0x10 }, { 5, 0xFFF } }), runtime, 0x1000), "");
+	EXPECT_EQ(database.find(5), 0xFFFu);
+	EXPECT_EQ(database.find(4), std::nullopt);
+	EXPECT_EQ(database.find(6), std::nullopt);
 }

@@ -208,6 +208,54 @@ TEST_F(DeviceFaults, APresentEntryThatCannotBeMadeWritableLeavesTheLoopOutAndImG
 	vtlwin::sim::SetProtectFault(nullptr);
 }
 
+TEST_F(DeviceFaults, ABackEndThatFailsToStartLeavesTheGamePresentingItsOwnPicture)
+{
+	// The Win32 back end cannot read the performance counter's frequency.
+	vtlwin::sim::SetPerformanceFrequencyFault(true);
+	Start(Options(folders));
+	vtlwin::sim::SetPerformanceFrequencyFault(false);
+	game::Renderer& renderer = host->renderer();
+	ASSERT_TRUE(renderer.ready());
+	ImGuiContext* context = ImGui::GetCurrentContext();
+	ASSERT_NE(context, nullptr);
+	EXPECT_EQ(ImGui::GetIO().BackendPlatformUserData, nullptr);
+	EXPECT_EQ(ImGui::GetIO().BackendRendererUserData, nullptr);
+
+	host->RunFrames(2);
+	const std::vector<std::uint32_t> game = renderer.ReadPixels();
+	// Shown and hidden again: frames go on, no ImGui frame begins, and the
+	// picture stays the game's.
+	ToggleEditor();
+	EXPECT_TRUE(VTL::Gui::isShown.load());
+	host->RunFrames(3);
+	EXPECT_EQ(ImGui::GetFrameCount(), 0);
+	EXPECT_EQ(renderer.ReadPixels(), game);
+	ToggleEditor();
+	EXPECT_FALSE(VTL::Gui::isShown.load());
+	host->RunFrames(2);
+	UINT count = 0;
+	renderer.swapChain()->GetLastPresentCount(&count);
+	EXPECT_EQ(count, 7u);
+	EXPECT_EQ(renderer.ReadPixels(), game);
+
+	// A later device, with the back ends able to start, makes no second context.
+	DXGI_SWAP_CHAIN_DESC desc{};
+	renderer.swapChain()->GetDesc(&desc);
+	IDXGISwapChain* chain = nullptr;
+	ID3D11Device* device = nullptr;
+	ID3D11DeviceContext* immediate = nullptr;
+	ASSERT_EQ(ImportSlot(host->image())(nullptr, D3D_DRIVER_TYPE_HARDWARE, nullptr, 0, nullptr, 0, D3D11_SDK_VERSION, &desc, &chain,
+				  &device, nullptr, &immediate),
+		S_OK);
+	EXPECT_EQ(ImGui::GetCurrentContext(), context);
+	ToggleEditor();
+	host->RunFrames(2);
+	EXPECT_EQ(ImGui::GetFrameCount(), 0);
+	chain->Release();
+	immediate->Release();
+	device->Release();
+}
+
 TEST_F(DeviceFaults, AnUnboundImportIsLeftNullAndTheGameMakesNoDevice)
 {
 	auto options = Options(folders);

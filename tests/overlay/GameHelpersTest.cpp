@@ -139,6 +139,21 @@ TEST_F(Helpers, ReloadingWaterInAnInteriorRunsBothPassesAndLeavesTheGridAlone)
 	EXPECT_EQ(world().tes->gridCells->cells[0]->waterStateE0, 1u);
 }
 
+TEST_F(Helpers, ReloadingWaterWithAGridWithoutItsCellArrayLeavesTheGridAlone)
+{
+	RE::GridCellArray* grid = world().tes->gridCells;
+	RE::TESObjectCELL** cells = grid->cells;
+	grid->cells = nullptr;
+	const std::size_t destroyedBefore = world().destroyedSceneObjects.size();
+
+	VTL::ReloadWaterObjects();
+
+	EXPECT_TRUE(world().waterRefreshes.empty());
+	EXPECT_EQ(world().destroyedSceneObjects.size(), destroyedBefore);
+	grid->cells = cells;
+	EXPECT_EQ(cells[0]->waterStateE0, 1u);
+}
+
 TEST_F(Helpers, SceneObjectLabelsNameTheClassAndTheNameOfNamedClasses)
 {
 	struct Case

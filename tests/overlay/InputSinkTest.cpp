@@ -2,7 +2,9 @@
 // devices, through the real dispatch, into ImGui's input queue.
 #include <Windows.h>
 #include <VtlWin32Sim.h>
+#include <imgui_internal.h>
 
+#include <algorithm>
 #include <set>
 #include <tuple>
 
@@ -42,6 +44,29 @@ namespace
 			ToggleEditor();
 			ASSERT_TRUE(VTL::Gui::isShown.load());
 			ASSERT_TRUE(Pending().empty());
+		}
+
+		// A key and a mouse button held down, as ImGui sees them.
+		void HoldKeyAndButton()
+		{
+			input().SetKey(game::scan::kA, true);
+			input().SetMouseButton(game::mouse::kRight, true);
+			host->RunFrames(2);
+			ASSERT_TRUE(ImGui::GetIO().KeysDown[ImGuiKey_A]);
+			ASSERT_TRUE(ImGui::GetIO().MouseDown[1]);
+		}
+
+		// Both released while the editor is hidden, where the game's release
+		// never reaches ImGui; shown again, ImGui holds neither.
+		void ReleaseWhileHiddenThenShow()
+		{
+			input().SetKey(game::scan::kA, false);
+			input().SetMouseButton(game::mouse::kRight, false);
+			Poll();
+			ToggleEditor();
+			host->RunFrames(3);
+			EXPECT_FALSE(ImGui::GetIO().KeysDown[ImGuiKey_A]);
+			EXPECT_FALSE(ImGui::GetIO().MouseDown[1]);
 		}
 	};
 
@@ -335,18 +360,42 @@ TEST_F(UnstartedOverlay, BeforeImGuiExistsNothingIsFedOrPickedButF7Toggles)
 
 TEST_F(ShownEditor, HidingReleasesInImGuiWhatItHoldsDown)
 {
-	input().SetKey(game::scan::kA, true);
-	input().SetMouseButton(game::mouse::kRight, true);
+	ASSERT_NO_FATAL_FAILURE(HoldKeyAndButton());
+	ToggleEditor();
+	ReleaseWhileHiddenThenShow();
+}
+
+TEST_F(ShownEditor, BuildInTheMainWindowHidesAndReleasesInImGuiWhatItHoldsDown)
+{
 	host->RunFrames(2);
-	ASSERT_TRUE(ImGui::GetIO().KeysDown[ImGuiKey_A]);
-	ASSERT_TRUE(ImGui::GetIO().MouseDown[1]);
-	ToggleEditor();
-	// Released while hidden: the game's release never reaches ImGui.
-	input().SetKey(game::scan::kA, false);
-	input().SetMouseButton(game::mouse::kRight, false);
-	Poll();
-	ToggleEditor();
-	host->RunFrames(3);
-	EXPECT_FALSE(ImGui::GetIO().KeysDown[ImGuiKey_A]);
-	EXPECT_FALSE(ImGui::GetIO().MouseDown[1]);
+	// Between Presents a frame is begun: place the main window, open its
+	// builder node and find "Build" as ImGui's navigation target.
+	ImGui::SetWindowPos("Vantorel", ImVec2(20.0f, 10.0f));
+	ImGui::SetWindowSize("Vantorel", ImVec2(512.0f, 700.0f));
+	ImGuiWindow* window = ImGui::FindWindowByName("Vantorel");
+	ASSERT_NE(window, nullptr);
+	const ImGuiID node = ImHashStr("Overhead Builder", 0, window->ID);
+	window->DC.StateStorage->SetInt(node, 1);
+	host->RunFrames(1);
+	const ImGuiID buildId = ImHashStr("Build", 0, node);
+	ImGui::SetFocusID(buildId, window);
+	host->RunFrames(1);
+	// The next frame has begun: the button's rectangle is what it was drawn with.
+	ASSERT_EQ(GImGui->NavId, buildId);
+	const ImRect build = ImGui::WindowRectRelToAbs(window, window->NavRectRel[0]);
+	ASSERT_GT(build.GetWidth(), 0.0f);
+	input().MoveCursor(static_cast<int>(build.GetCenter().x), static_cast<int>(build.GetCenter().y));
+	ASSERT_NO_FATAL_FAILURE(HoldKeyAndButton());
+	ASSERT_EQ(GImGui->HoveredIdPreviousFrame, buildId);
+
+	input().SetMouseButton(game::mouse::kLeft, true);
+	host->RunFrames(2);
+	input().SetMouseButton(game::mouse::kLeft, false);
+	host->RunFrames(2);
+	ASSERT_FALSE(VTL::Gui::isShown.load());
+	// ImGui's releases are queued as the editor goes away, for its next frame.
+	const auto queued = Pending();
+	EXPECT_TRUE(std::any_of(queued.begin(), queued.end(), [](const Event& e) { return Is(e, Kind::Key, ImGuiKey_A, false); }));
+	EXPECT_TRUE(std::any_of(queued.begin(), queued.end(), [](const Event& e) { return Is(e, Kind::MouseButton, 1, false); }));
+	ReleaseWhileHiddenThenShow();
 }

@@ -17,6 +17,10 @@
 // RunFrames() steps them one by one on the calling thread, each frame
 // polling the input first. Both advance the Windows stand-in's performance
 // counter by the frame's time. Quit() runs the game's quit.
+//
+// The host keeps a log of its own (HostLog.h) from Boot() on: the runtime it
+// reports, each plug-in file it found and what became of it, the messages it
+// sent and the quit.
 
 #include <SKSE/Interfaces.h>
 
@@ -32,6 +36,7 @@
 
 namespace game
 {
+	class HostLog;
 	class Image;
 	class Input;
 	class Renderer;
@@ -40,6 +45,7 @@ namespace game
 	struct HostOptions
 	{
 		// The game's folder: its executable, Data/SKSE/Plugins and its outputs.
+		// The host makes it absolute when it is made, before anything uses it.
 		std::filesystem::path gameDir;
 		std::uint32_t runtime{ SKSE::MakeRuntimeVersion(1, 5, 97, 0) };
 		bool editor{ false };
@@ -111,7 +117,10 @@ namespace game
 
 	private:
 
-		void Log(const std::string& line) const;
+		// A line of the host's log, also on stderr with `verbose`; a failure
+		// goes to stderr in any case.
+		void Log(const std::string& line);
+		void LogFailure(const std::string& line);
 		void GameFrame(int frame, double seconds);
 		void RenderFrame(int frame);
 
@@ -119,6 +128,7 @@ namespace game
 		std::unique_ptr<Image> _image;
 		std::unique_ptr<World> _world;
 		std::unique_ptr<Interfaces> _interfaces;
+		std::unique_ptr<HostLog> _log;
 		std::vector<LoadedPlugin> _plugins;
 		FrameHooks _hooks;
 		int _frame{ 0 };

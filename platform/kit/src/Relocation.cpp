@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 
 #include "SKSE/Fatal.h"
 
@@ -45,33 +46,65 @@ namespace REL
 		if (!in) {
 			SKSE::stl::report_and_fail(fmt::format("Failed to open the address library file {}", path.string()));
 		}
-		char magic[sizeof(format::kMagic)]{};
-		std::uint32_t runtime = 0;
-		std::uint32_t reserved = 0;
-		std::uint64_t count = 0;
-		in.read(magic, sizeof(magic));
-		in.read(reinterpret_cast<char*>(&runtime), sizeof(runtime));
-		in.read(reinterpret_cast<char*>(&reserved), sizeof(reserved));
-		in.read(reinterpret_cast<char*>(&count), sizeof(count));
-		if (!in || std::memcmp(magic, format::kMagic, sizeof(magic)) != 0 || runtime != runtimeVersion ||
-			count > (1u << 24)) {
-			SKSE::stl::report_and_fail(fmt::format("The address library file {} is malformed", path.string()));
+		const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+		const std::string error = in.bad() ? "unreadable" : parse(bytes, runtimeVersion, Module::size());
+		if (!error.empty()) {
+			SKSE::stl::report_and_fail(fmt::format("The address library file {} is malformed: {}", path.string(), error));
 		}
-		std::vector<format::Entry> entries(count);
-		in.read(reinterpret_cast<char*>(entries.data()), static_cast<std::streamsize>(count * sizeof(format::Entry)));
-		if (!in || !std::is_sorted(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.id < b.id; })) {
-			SKSE::stl::report_and_fail(fmt::format("The address library file {} is malformed", path.string()));
-		}
-		_entries = std::move(entries);
 	}
 
-	std::size_t IDDatabase::id2offset(std::uint64_t id, const std::source_location& where) const
+	std::string IDDatabase::parse(std::span<const std::uint8_t> bytes, std::uint32_t runtimeVersion, std::size_t imageSize)
+	{
+		constexpr std::size_t kHeaderSize = sizeof(format::kMagic) + 4 + 4 + 8;
+		if (bytes.size() < kHeaderSize || std::memcmp(bytes.data(), format::kMagic, sizeof(format::kMagic)) != 0) {
+			return "no address library header";
+		}
+		std::uint32_t runtime = 0;
+		std::uint64_t count = 0;
+		std::memcpy(&runtime, bytes.data() + sizeof(format::kMagic), sizeof(runtime));
+		std::memcpy(&count, bytes.data() + sizeof(format::kMagic) + 8, sizeof(count));
+		if (runtime != runtimeVersion) {
+			return fmt::format("written for runtime {:08X}", runtime);
+		}
+		if (count > (1u << 24) || count != (bytes.size() - kHeaderSize) / sizeof(format::Entry) ||
+			(bytes.size() - kHeaderSize) % sizeof(format::Entry) != 0) {
+			return fmt::format("{} entries announced in {} bytes", count, bytes.size());
+		}
+		std::vector<format::Entry> entries(count);
+		if (count > 0) {
+			std::memcpy(entries.data(), bytes.data() + kHeaderSize, count * sizeof(format::Entry));
+		}
+		// Sorted and unique: an id listed twice would name two offsets.
+		if (std::adjacent_find(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.id >= b.id; }) !=
+			entries.end()) {
+			return "ids out of order or listed twice";
+		}
+		// An offset past the image would hand out an address outside the game.
+		for (const auto& entry : entries) {
+			if (entry.offset >= imageSize) {
+				return fmt::format("id {} names offset {:X}, outside the image of {:X} bytes", entry.id, entry.offset, imageSize);
+			}
+		}
+		_entries = std::move(entries);
+		return {};
+	}
+
+	std::optional<std::size_t> IDDatabase::find(std::uint64_t id) const
 	{
 		const auto it = std::lower_bound(_entries.begin(), _entries.end(), id,
 			[](const format::Entry& entry, std::uint64_t wanted) { return entry.id < wanted; });
 		if (it == _entries.end() || it->id != id) {
-			SKSE::stl::report_and_fail(fmt::format("Failed to find the address library id {}", id), where);
+			return std::nullopt;
 		}
 		return static_cast<std::size_t>(it->offset);
+	}
+
+	std::size_t IDDatabase::id2offset(std::uint64_t id, const std::source_location& where) const
+	{
+		const std::optional<std::size_t> offset = find(id);
+		if (!offset) {
+			SKSE::stl::report_and_fail(fmt::format("Failed to find the address library id {}", id), where);
+		}
+		return *offset;
 	}
 }

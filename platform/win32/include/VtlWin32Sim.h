@@ -67,4 +67,6 @@ namespace vtlwin::sim
 	// so frames stepped by the game see the time the game says has passed.
 	VTL_WIN32_API_CPP void SetManualClock(bool manual);
 	VTL_WIN32_API_CPP void AdvanceClock(std::int64_t nanoseconds);
+	// Fault injection: QueryPerformanceFrequency fails while set.
+	VTL_WIN32_API_CPP void SetPerformanceFrequencyFault(bool fails);
 }

@@ -10,6 +10,7 @@ namespace
 {
 	std::atomic<bool> g_manual{ false };
 	std::atomic<std::int64_t> g_manualNow{ 0 };
+	std::atomic<bool> g_frequencyFails{ false };
 
 	std::int64_t RealNow()
 	{
@@ -29,6 +30,8 @@ namespace vtlwin::sim
 	}
 
 	void AdvanceClock(std::int64_t nanoseconds) { g_manualNow.fetch_add(nanoseconds > 0 ? nanoseconds : 0); }
+
+	void SetPerformanceFrequencyFault(bool fails) { g_frequencyFails.store(fails); }
 }
 
 BOOL QueryPerformanceCounter(LARGE_INTEGER* count)
@@ -42,7 +45,7 @@ BOOL QueryPerformanceCounter(LARGE_INTEGER* count)
 
 BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency)
 {
-	if (frequency == nullptr) {
+	if (frequency == nullptr || g_frequencyFails.load()) {
 		return FALSE;
 	}
 	frequency->QuadPart = 1'000'000'000;

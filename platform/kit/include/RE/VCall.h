@@ -16,6 +16,9 @@ namespace RE
 	R VCall(T* object, std::size_t slot, Args... args)
 	{
 		using Fn = R (*)(T*, Args...);
-		return reinterpret_cast<Fn>(GetVTable(object)[slot])(object, args...);
+		// A plug-in may replace an entry while another thread calls through
+		// it: the processor loads the aligned word whole, and the acquire
+		// pairs with the replacement's release store.
+		return reinterpret_cast<Fn>(__atomic_load_n(&GetVTable(object)[slot], __ATOMIC_ACQUIRE))(object, args...);
 	}
 }

@@ -6,7 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <source_location>
+#include <span>
+#include <string>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -34,6 +37,15 @@ namespace REL
 		void load(std::uint32_t runtimeVersion);
 		bool loaded() const { return !_entries.empty(); }
 
+		// Takes the bytes of a database file written for the runtime, whose
+		// offsets must lie inside an image of `imageSize` bytes: "" when they
+		// are one (the database then holds their entries), else why not (the
+		// database is left as it was).
+		std::string parse(std::span<const std::uint8_t> bytes, std::uint32_t runtimeVersion, std::size_t imageSize);
+
+		// The offset the id names; none when the database lacks it.
+		std::optional<std::size_t> find(std::uint64_t id) const;
+		// The offset the id names; fatal when the database lacks it.
 		std::size_t id2offset(std::uint64_t id, const std::source_location& where) const;
 
 	private:
