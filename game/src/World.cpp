@@ -1,5 +1,6 @@
 #include "game/World.h"
 
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 
@@ -51,6 +52,14 @@ namespace game
 		}
 	}
 
+	void GameLog(const std::string& line)
+	{
+		std::fprintf(stderr, "[game] %s\n", line.c_str());
+		if (g_world != nullptr) {
+			g_world->log.push_back(line);
+		}
+	}
+
 	World& TheWorld()
 	{
 		if (g_world == nullptr) {
@@ -93,6 +102,7 @@ namespace game
 		RegisterFreeCamera(_image, *this);
 		RegisterOverhead(_image, *this);
 		RegisterActors(_image, *this);
+		RegisterCombatTrees(_image, *this);
 	}
 
 	void World::LoadData()

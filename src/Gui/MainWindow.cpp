@@ -14,6 +14,7 @@
 #include "Core/SShaderCache.h"
 #include "EngineSystems.h"
 #include "Format.h"
+#include "Gui/NifEditor.h"
 #include "GameHelpers.h"
 #include "Gui.h"
 #include "Gui/FormPicker.h"
@@ -385,6 +386,7 @@ namespace VTL
 		RE::PlayerCharacter* player = RE::PlayerCharacter::GetSingleton();
 		DrawCellNodes(player);
 		if (player != nullptr && player->Get3D() != nullptr && ImGui::TreeNode("Nif Editor")) {
+			NifEditor(static_cast<RE::NiNode*>(player->Get3D()));
 			ImGui::TreePop();
 		}
 		DrawCamera();
@@ -397,6 +399,10 @@ namespace VTL
 		}
 		if (ImGui::TreeNode("Misc")) {
 			DrawMisc();
+			ImGui::TreePop();
+		}
+		if (ImGui::TreeNode("Combat Behavior Trees Viewer")) {
+			SMainWindow::DrawCombatBehaviorTrees();
 			ImGui::TreePop();
 		}
 

@@ -127,6 +127,7 @@ namespace game
 		RE::TES* tes{ nullptr };
 		RE::PlayerCharacter* player{ nullptr };
 		RE::PlayerCamera* camera{ nullptr };
+		RE::CombatBehaviorTrees* combatTrees{ nullptr };
 		RE::BSReadWriteLock* formMapLock{ nullptr };
 
 		// The game's renderer and input devices.
@@ -155,6 +156,7 @@ namespace game
 		std::uint32_t weatherChanges{ 0 };
 		std::uint32_t skyRefreshCalls{ 0 };
 		std::uint32_t updateNodeCalls{ 0 };
+		std::uint32_t streamsConstructed{ 0 };
 		RE::NiUpdateData lastUpdateData{};
 		// The object whose update the game runs every frame with a flag call.
 		FlagHolder* flagHolder{ nullptr };
@@ -165,6 +167,8 @@ namespace game
 		// The editor id each form's data gives it, whether or not its type keeps it.
 		std::unordered_map<std::uint32_t, std::string> dataEditorIDs;
 		std::vector<RE::TESObjectREFR*> deletedReferences;
+		// The game's own log lines, in order.
+		std::vector<std::string> log;
 		// Each call of the game's reference move, with whether it saw the
 		// reference disabled, and of its scale.
 		struct MoveToCall
