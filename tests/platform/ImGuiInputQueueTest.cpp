@@ -5,6 +5,8 @@
 #include <imgui.h>
 #include <imgui_input_queue.h>
 
+#include <utility>
+
 namespace
 {
 	class Queue : public testing::Test
@@ -108,4 +110,25 @@ TEST_F(Queue, The22KeysOf186KeepTheirPlaceSoItsOwnKeyHandlingWorks)
 	}
 	EXPECT_EQ(ImGuiKey_KeypadEnter, ImGuiKey_KeyPadEnter);
 	EXPECT_EQ(ImGui::GetKeyIndex(ImGuiKey_Enter), ImGuiKey_Enter);
+}
+
+TEST_F(Queue, OnlyTheModifierStateKeysSetTheModifiers)
+{
+	// A Ctrl key alone is a key; its modifier state comes beside it.
+	ImGuiInputQueue::AddKeyEvent(io(), ImGuiKey_LeftCtrl, true);
+	ImGuiInputQueue::ApplyQueuedEvents(io());
+	EXPECT_TRUE(io().KeysDown[ImGuiKey_LeftCtrl]);
+	EXPECT_FALSE(io().KeyCtrl);
+
+	const std::pair<ImGuiKey, bool ImGuiIO::*> modifiers[] = { { ImGuiKey_ModCtrl, &ImGuiIO::KeyCtrl },
+		{ ImGuiKey_ModShift, &ImGuiIO::KeyShift }, { ImGuiKey_ModAlt, &ImGuiIO::KeyAlt },
+		{ ImGuiKey_ModSuper, &ImGuiIO::KeySuper } };
+	for (const auto& [key, flag] : modifiers) {
+		ImGuiInputQueue::AddKeyEvent(io(), key, true);
+		ImGuiInputQueue::ApplyQueuedEvents(io());
+		EXPECT_TRUE(io().*flag) << key;
+		ImGuiInputQueue::AddKeyEvent(io(), key, false);
+		ImGuiInputQueue::ApplyQueuedEvents(io());
+		EXPECT_FALSE(io().*flag) << key;
+	}
 }

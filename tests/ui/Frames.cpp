@@ -100,8 +100,25 @@ namespace vtlui
 	}
 
 	void Frames::MouseWheel(float steps) { ImGuiInputQueue::AddMouseWheelEvent(ImGui::GetIO(), 0.0f, steps); }
+	void Frames::MouseWheelH(float steps) { ImGuiInputQueue::AddMouseWheelEvent(ImGui::GetIO(), steps, 0.0f); }
 	void Frames::Key(ImGuiKey key, bool down) { ImGuiInputQueue::AddKeyEvent(ImGui::GetIO(), key, down); }
-	void Frames::Ctrl(bool down) { ImGui::GetIO().KeyCtrl = down; }
+	void Frames::Ctrl(bool down)
+	{
+		Key(ImGuiKey_LeftCtrl, down);
+		Key(ImGuiKey_ModCtrl, down);
+	}
+
+	void Frames::Shift(bool down)
+	{
+		Key(ImGuiKey_LeftShift, down);
+		Key(ImGuiKey_ModShift, down);
+	}
+
+	void Frames::Alt(bool down)
+	{
+		Key(ImGuiKey_LeftAlt, down);
+		Key(ImGuiKey_ModAlt, down);
+	}
 	void Frames::Character(unsigned int codepoint) { ImGuiInputQueue::AddInputCharacter(ImGui::GetIO(), codepoint); }
 
 	void Frames::Run(const std::function<void()>& draw, float seconds)

@@ -29,9 +29,14 @@ namespace vtlui
 		// Input for the next frame.
 		void MouseMove(ImVec2 position);
 		void MouseButton(ImGuiMouseButton button, bool down);
-		void MouseWheel(float steps);  // positive: away from the user (scrolls up)
+		void MouseWheel(float steps);   // positive: away from the user (scrolls up)
+		void MouseWheelH(float steps);  // positive: scrolls left
 		void Key(ImGuiKey key, bool down);
+		// A modifier key with the modifier state beside it, as newer back ends
+		// send them: Ctrl, Shift or Alt as seen by ImGui.
 		void Ctrl(bool down);
+		void Shift(bool down);
+		void Alt(bool down);
 		void Character(unsigned int codepoint);
 
 		// One frame of `seconds`: `draw` runs between the frame's start and its

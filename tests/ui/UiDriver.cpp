@@ -72,6 +72,36 @@ namespace vtlui
 		return item;
 	}
 
+	Item Driver::Within(const Item& item, Path path) const
+	{
+		Item inner{ item.window, item.id, item.path };
+		for (const PathPart& part : path) {
+			inner.id = part.Hash(inner.id);
+			inner.path += " > " + part.Text();
+		}
+		return inner;
+	}
+
+	// Each component is an unlabelled control under PushID(index).
+	Item Driver::Component(const Item& item, int index) const { return Within(item, { index }); }
+
+	Item Driver::InTable(const Item& table, Path path) const
+	{
+		Item inner = Within(table, path);
+		// A table that scrolls keeps its rows in a child window of its own.
+		if (const ImGuiTable* found = ImGui::TableFindByID(table.id); found != nullptr && found->InnerWindow != nullptr) {
+			inner.window = found->InnerWindow->Name;
+		}
+		return inner;
+	}
+
+	std::string Driver::PopupWindow(const Item& popup) const
+	{
+		char name[20];
+		std::snprintf(name, sizeof(name), "##Popup_%08x", popup.id);
+		return name;
+	}
+
 	std::string Driver::ChildWindow(std::string_view parent, Path path) const
 	{
 		const Item item = Find(parent, path);
@@ -139,17 +169,21 @@ namespace vtlui
 		return middle.y >= clip.Min.y && middle.y <= clip.Max.y;
 	}
 
-	bool Driver::Wheel(ImGuiWindow& window, float steps)
+	bool Driver::Wheel(ImGuiWindow& window, float steps, ImGuiAxis axis)
 	{
 		// Just inside the window's left edge lies its padding, where no child
 		// window is, so the wheel goes to this window.
 		const ImRect& clip = window.InnerClipRect;
-		const float before = window.Scroll.y;
+		const float before = window.Scroll[axis];
 		_frames.MouseMove(ImVec2(clip.Min.x + 1.0f, clip.GetCenter().y));
 		Frame();
-		_frames.MouseWheel(steps);
+		if (axis == ImGuiAxis_X) {
+			_frames.MouseWheelH(steps);
+		} else {
+			_frames.MouseWheel(steps);
+		}
 		Frame();
-		return window.Scroll.y != before;
+		return window.Scroll[axis] != before;
 	}
 
 	bool Driver::RevealWindow(ImGuiWindow& window)
@@ -163,29 +197,40 @@ namespace vtlui
 
 	std::optional<ImRect> Driver::Reveal(const Item& item)
 	{
+		_hidden = "is not drawn";
 		for (int step = 0; step < kMaxWheelSteps; ++step) {
 			auto rect = Locate(item);
 			if (!rect) {
 				return std::nullopt;
 			}
 			ImGuiWindow& window = *Context().NavWindow;
-			if (step == 0 && !RevealWindow(window)) {
-				return std::nullopt;
-			}
-			if (step == 0) {
+			const bool child = (window.Flags & ImGuiWindowFlags_ChildWindow) != 0;
+			if (step == 0 && child) {
+				if (!RevealWindow(window)) {
+					_hidden = "is in a child window that cannot be scrolled into view";
+					return std::nullopt;
+				}
 				rect = Locate(item);  // where it is now that its window is in view
 				if (!rect) {
+					_hidden = "is not drawn";
 					return std::nullopt;
 				}
 			}
 			if (Visible(window, *rect)) {
 				return rect;
 			}
-			const bool above = rect->Min.y < window.InnerClipRect.Min.y;
-			if (!Wheel(window, above ? 1.0f : -1.0f)) {
-				return std::nullopt;  // it cannot be scrolled into view
+			// Sideways first (wide trees and tables), then up or down.
+			const ImRect& clip = window.InnerClipRect;
+			const float middle = rect->GetCenter().x;
+			const bool sideways = middle < clip.Min.x || middle > clip.Max.x;
+			const bool ok = sideways ? Wheel(window, middle < clip.Min.x ? 1.0f : -1.0f, ImGuiAxis_X)
+									 : Wheel(window, rect->Min.y < clip.Min.y ? 1.0f : -1.0f);
+			if (!ok) {
+				_hidden = "cannot be scrolled into view";
+				return std::nullopt;
 			}
 		}
+		_hidden = "cannot be scrolled into view";
 		return std::nullopt;
 	}
 
@@ -209,55 +254,169 @@ namespace vtlui
 		return false;
 	}
 
-	testing::AssertionResult Driver::Hover(const Item& item)
+	testing::AssertionResult Driver::Hover(const Item& item) { return HoverAt(item, ImVec2(0.5f, 0.5f)); }
+
+	testing::AssertionResult Driver::HoverAt(const Item& item, ImVec2 fraction)
 	{
 		const auto rect = Reveal(item);
 		if (!rect) {
-			return testing::AssertionFailure() << item.path << " is not drawn";
+			return testing::AssertionFailure() << item.path << " " << _hidden;
 		}
-		_frames.MouseMove(rect->GetCenter());
+		_frames.MouseMove(ImVec2(rect->Min.x + rect->GetWidth() * fraction.x, rect->Min.y + rect->GetHeight() * fraction.y));
 		Frame();
+		return UnderMouse(item);
+	}
+
+	testing::AssertionResult Driver::UnderMouse(const Item& item) const
+	{
+		const ImGuiContext& g = Context();
 		if (HoveredId() != item.id) {
-			return testing::AssertionFailure() << item.path << " is not under the mouse (hovered id " << HoveredId() << ", wanted "
-											   << item.id << ")";
+			const ImGuiWindow* window = Window(item.window);
+			if (g.HoveredWindow != nullptr && window != nullptr && g.HoveredWindow->RootWindow != window->RootWindow) {
+				return testing::AssertionFailure() << item.path << " is covered by the window " << g.HoveredWindow->Name;
+			}
+			const char* over = g.HoveredWindow != nullptr ? g.HoveredWindow->Name : "no window";
+			return testing::AssertionFailure() << item.path << " is not under the mouse (the mouse is over " << over
+											   << ", hovered id " << HoveredId() << ", wanted " << item.id << ")";
+		}
+		if (g.HoveredIdDisabled) {
+			return testing::AssertionFailure() << item.path << " is disabled";
 		}
 		return testing::AssertionSuccess();
 	}
 
-	testing::AssertionResult Driver::Click(const Item& item, ImGuiMouseButton button)
+	void Driver::PressAndRelease(ImGuiMouseButton button)
 	{
-		if (auto hovered = Hover(item); !hovered) {
-			return hovered;
-		}
 		_frames.MouseButton(button, true);
 		Frame();
 		_frames.MouseButton(button, false);
 		Frame();
-		Wait(ImGui::GetIO().MouseDoubleClickTime + 0.05f);
+	}
+
+	void Driver::PastDoubleClick() { Wait(ImGui::GetIO().MouseDoubleClickTime + 0.05f); }
+
+	testing::AssertionResult Driver::Click(const Item& item, ImGuiMouseButton button) { return ClickAt(item, 0.5f, 0.5f, button); }
+
+	testing::AssertionResult Driver::ClickAt(const Item& item, float fx, float fy, ImGuiMouseButton button)
+	{
+		if (auto hovered = HoverAt(item, ImVec2(fx, fy)); !hovered) {
+			return hovered;
+		}
+		PressAndRelease(button);
+		PastDoubleClick();
 		return testing::AssertionSuccess();
 	}
 
-	testing::AssertionResult Driver::Drag(const Item& item, ImVec2 by)
+	testing::AssertionResult Driver::ClickWith(const Item& item, int modifiers, ImGuiMouseButton button)
 	{
 		if (auto hovered = Hover(item); !hovered) {
 			return hovered;
 		}
-		ImVec2 at = ImGui::GetIO().MousePos;
-		const ImVec2 end(at.x + by.x, at.y + by.y);
+		HoldModifiers(modifiers, true);
+		PressAndRelease(button);
+		HoldModifiers(modifiers, false);
+		PastDoubleClick();
+		return testing::AssertionSuccess();
+	}
+
+	testing::AssertionResult Driver::Drag(const Item& item, ImVec2 by) { return DragFrom(item, 0.5f, 0.5f, by.x, by.y); }
+
+	testing::AssertionResult Driver::DragFrom(const Item& item, float fx, float fy, float dx, float dy)
+	{
+		if (auto hovered = HoverAt(item, ImVec2(fx, fy)); !hovered) {
+			return hovered;
+		}
+		const ImVec2 from = ImGui::GetIO().MousePos;
+		DragPath(from, ImVec2(from.x + dx, from.y + dy), 0);
+		return testing::AssertionSuccess();
+	}
+
+	void Driver::DragPath(ImVec2 from, ImVec2 to, int steps)
+	{
+		const ImVec2 by(to.x - from.x, to.y - from.y);
 		_frames.MouseButton(ImGuiMouseButton_Left, true);
 		Frame();
-		const float length = ImMax(ImFabs(by.x), ImFabs(by.y));
-		const int steps = ImMax(1, static_cast<int>(length / kDragStep));
+		if (steps <= 0) {
+			const float length = ImMax(ImFabs(by.x), ImFabs(by.y));
+			steps = ImMax(1, static_cast<int>(length / kDragStep));
+		}
 		for (int i = 1; i <= steps; ++i) {
 			const float t = static_cast<float>(i) / static_cast<float>(steps);
-			_frames.MouseMove(ImVec2(at.x + by.x * t, at.y + by.y * t));
+			_frames.MouseMove(ImVec2(from.x + by.x * t, from.y + by.y * t));
 			Frame();
 		}
-		_frames.MouseMove(end);
+		// Where the steps rounded, the last move lands on the point.
+		_frames.MouseMove(to);
 		Frame();
 		_frames.MouseButton(ImGuiMouseButton_Left, false);
 		Frame();
-		Wait(ImGui::GetIO().MouseDoubleClickTime + 0.05f);
+		PastDoubleClick();
+	}
+
+	testing::AssertionResult Driver::OnScreen(ImVec2 at) const
+	{
+		const ImVec2 size = _frames.DisplaySize();
+		if (at.x < 0.0f || at.y < 0.0f || at.x >= size.x || at.y >= size.y) {
+			return testing::AssertionFailure() << "the point " << at.x << ", " << at.y << " is outside the game's window ("
+											   << size.x << " x " << size.y << ")";
+		}
+		return testing::AssertionSuccess();
+	}
+
+	testing::AssertionResult Driver::ClickScreen(ImVec2 at, ImGuiMouseButton button)
+	{
+		if (auto inside = OnScreen(at); !inside) {
+			return inside;
+		}
+		_frames.MouseMove(at);
+		Frame();
+		PressAndRelease(button);
+		PastDoubleClick();
+		return testing::AssertionSuccess();
+	}
+
+	testing::AssertionResult Driver::DragScreen(ImVec2 from, ImVec2 to, int steps)
+	{
+		for (const ImVec2 point : { from, to }) {
+			if (auto inside = OnScreen(point); !inside) {
+				return inside;
+			}
+		}
+		_frames.MouseMove(from);
+		Frame();
+		DragPath(from, to, steps);
+		return testing::AssertionSuccess();
+	}
+
+	testing::AssertionResult Driver::SetValue(const Item& item, std::string_view text)
+	{
+		if (auto hovered = Hover(item); !hovered) {
+			return hovered;
+		}
+		// Ctrl+Click turns a slider or drag into a text field that selects
+		// its text; a scalar input is a text field that does so already.
+		HoldModifiers(kCtrl, true);
+		_frames.MouseButton(ImGuiMouseButton_Left, true);
+		Frame();
+		HoldModifiers(kCtrl, false);
+		_frames.MouseButton(ImGuiMouseButton_Left, false);
+		Frame();
+		const ImGuiContext& g = Context();
+		if (g.ActiveId != item.id) {
+			PastDoubleClick();
+			return testing::AssertionFailure() << item.path << " did not turn into a text field";
+		}
+		Type(text);
+		const bool edited = g.ActiveId == item.id && g.ActiveIdHasBeenEditedBefore;
+		PressKey(ImGuiKey_Enter);
+		PastDoubleClick();
+		if (g.ActiveId == item.id) {
+			return testing::AssertionFailure() << item.path << " kept the keyboard after Enter";
+		}
+		if (!edited) {
+			return testing::AssertionFailure() << item.path << " reported no edit for \"" << text
+											   << "\" (not a value it takes, or the value it had)";
+		}
 		return testing::AssertionSuccess();
 	}
 
@@ -299,13 +458,30 @@ namespace vtlui
 		Frame();
 	}
 
-	void Driver::PressCtrl(ImGuiKey key)
+	void Driver::PressCtrl(ImGuiKey key) { PressWith(kCtrl, key); }
+	void Driver::PressShift(ImGuiKey key) { PressWith(kShift, key); }
+
+	void Driver::PressWith(int modifiers, ImGuiKey key)
 	{
-		_frames.Ctrl(true);
-		Frame();
+		HoldModifiers(modifiers, true);
 		PressKey(key);
-		_frames.Ctrl(false);
-		Frame();
+		HoldModifiers(modifiers, false);
+	}
+
+	void Driver::HoldModifiers(int modifiers, bool down)
+	{
+		if ((modifiers & kCtrl) != 0) {
+			_frames.Ctrl(down);
+			Frame();
+		}
+		if ((modifiers & kShift) != 0) {
+			_frames.Shift(down);
+			Frame();
+		}
+		if ((modifiers & kAlt) != 0) {
+			_frames.Alt(down);
+			Frame();
+		}
 	}
 
 	testing::AssertionResult Driver::ChooseComboEntry(const Item& combo, Path entry)
@@ -322,13 +498,83 @@ namespace vtlui
 		return Click(Find(popup, entry));
 	}
 
-	bool Driver::IsTreeNodeOpen(const Item& node) const
-	{
-		const ImGuiWindow* window = Window(node.window);
-		return window != nullptr && window->StateStorage.GetInt(node.id, 0) != 0;
-	}
-
 	bool Driver::IsPopupOpen(ImGuiID popup) const { return ImGui::IsPopupOpen(popup, ImGuiPopupFlags_None); }
 
 	bool Driver::IsComboOpen(const Item& combo) const { return IsPopupOpen(ImHashStr("##ComboPopup", 0, combo.id)); }
+
+
+	testing::AssertionResult Driver::Open(const Item& node)
+	{
+		if (IsTreeNodeOpen(node)) {
+			return testing::AssertionSuccess();
+		}
+		if (auto clicked = Click(node); !clicked) {
+			return clicked;
+		}
+		if (!IsTreeNodeOpen(node)) {
+			return testing::AssertionFailure() << node.path << " did not open";
+		}
+		return testing::AssertionSuccess();
+	}
+
+	testing::AssertionResult Driver::ContextMenu(const Item& item)
+	{
+		const int start = ImGui::GetFrameCount();
+		if (auto clicked = Click(item, ImGuiMouseButton_Right); !clicked) {
+			return clicked;
+		}
+		// Opened by this click (a menu open already closes and opens again).
+		const ImGuiContext& g = Context();
+		if (g.OpenPopupStack.empty() || g.OpenPopupStack.back().OpenFrameCount <= start || TopPopup().empty()) {
+			return testing::AssertionFailure() << item.path << " opened no popup on a right click";
+		}
+		return testing::AssertionSuccess();
+	}
+
+	testing::AssertionResult Driver::ChooseContextItem(const Item& item, Path entry)
+	{
+		if (auto opened = ContextMenu(item); !opened) {
+			return opened;
+		}
+		return Click(Find(TopPopup(), entry));
+	}
+
+	testing::AssertionResult Driver::TypeMultiline(const Item& item, std::string_view text)
+	{
+		if (auto clicked = Click(item); !clicked) {
+			return clicked;
+		}
+		const ImGuiContext& g = Context();
+		if (g.ActiveId != item.id || g.InputTextState.ID != item.id) {
+			return testing::AssertionFailure() << item.path << " did not take the keyboard";
+		}
+		// A multi-line field draws its text in a child window of its own id.
+		bool multiline = false;
+		for (const ImGuiWindow* window : g.Windows) {
+			multiline |= (window->Flags & ImGuiWindowFlags_ChildWindow) != 0 && window->ChildId == item.id && window->Active;
+		}
+		if (!multiline) {
+			return testing::AssertionFailure() << item.path << " is not a multi-line field";
+		}
+		PressCtrl(ImGuiKey_A);
+		if (text.empty()) {
+			PressKey(ImGuiKey_Delete);
+		}
+		// New lines as characters: an Enter would confirm a field that takes
+		// Ctrl+Enter for a new line.
+		Type(text);
+		// Confirmed by Ctrl+Enter; a field that takes Ctrl+Enter for a new line
+		// gets one, which Backspace takes back before Enter confirms.
+		const int length = g.InputTextState.CurLenW;
+		PressCtrl(ImGuiKey_Enter);
+		if (g.ActiveId == item.id && g.InputTextState.CurLenW == length + 1) {
+			PressKey(ImGuiKey_Backspace);
+			PressKey(ImGuiKey_Enter);
+		}
+		if (g.ActiveId == item.id) {
+			return testing::AssertionFailure() << item.path << " kept the keyboard after its text was confirmed";
+		}
+		return testing::AssertionSuccess();
+	}
+
 }

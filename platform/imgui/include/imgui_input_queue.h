@@ -12,7 +12,9 @@
 // Keys: the 22 names of 1.86 keep their values; the other named keys follow
 // them. A key's value is also its index in io.KeysDown[] and io.KeyMap[] maps
 // each of the 22 to itself, so 1.86's own key handling (text editing,
-// navigation, IsKeyPressed) works on these keys.
+// navigation, IsKeyPressed) works on these keys. 1.86 takes Ctrl, Shift, Alt
+// and Super from io.KeyCtrl and the like, which only the modifier-state keys
+// change; a left or right Ctrl alone is a key, not the modifier.
 
 #include <imgui.h>
 
@@ -39,6 +41,9 @@ enum ImGuiNamedKey_ : int
 	ImGuiKey_LeftShift, ImGuiKey_LeftCtrl, ImGuiKey_LeftAlt, ImGuiKey_LeftSuper,
 	ImGuiKey_RightShift, ImGuiKey_RightCtrl, ImGuiKey_RightAlt, ImGuiKey_RightSuper,
 	ImGuiKey_Menu,
+	// The modifier state, as newer back ends send it beside the keys: down
+	// sets io.KeyCtrl (KeyShift, KeyAlt, KeySuper), up clears it.
+	ImGuiKey_ModCtrl, ImGuiKey_ModShift, ImGuiKey_ModAlt, ImGuiKey_ModSuper,
 	ImGuiKey_NamedKey_END,
 };
 static_assert(ImGuiKey_NamedKey_END <= 512, "every key has its place in io.KeysDown");

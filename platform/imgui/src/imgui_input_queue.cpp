@@ -16,6 +16,26 @@ namespace ImGuiInputQueue
 			g_queues[&io].push_back(event);
 		}
 
+		void ApplyModifier(ImGuiIO& io, int key, bool down)
+		{
+			switch (key) {
+			case ImGuiKey_ModCtrl:
+				io.KeyCtrl = down;
+				break;
+			case ImGuiKey_ModShift:
+				io.KeyShift = down;
+				break;
+			case ImGuiKey_ModAlt:
+				io.KeyAlt = down;
+				break;
+			case ImGuiKey_ModSuper:
+				io.KeySuper = down;
+				break;
+			default:
+				break;
+			}
+		}
+
 		// The 22 keys of 1.86 map to themselves; see the header.
 		void MapLegacyKeys(ImGuiIO& io)
 		{
@@ -75,6 +95,7 @@ namespace ImGuiInputQueue
 					}
 					io.KeysDown[e.index] = e.down;
 					keyChanged[e.index] = true;
+					ApplyModifier(io, e.index, e.down);
 				}
 			} else if (e.kind == Event::Kind::MouseButton) {
 				if (io.MouseDown[e.index] != e.down) {
