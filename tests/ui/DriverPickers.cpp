@@ -270,11 +270,8 @@ namespace vtlui
 		int last = 0;
 		for (int step = 0; step < kMaxKeySteps; ++step) {
 			const auto text = focused();
-			if (!text) {
+			if (!text || RowIs(*text, label)) {
 				break;
-			}
-			if (RowIs(*text, label)) {
-				return choose(*text);
 			}
 			const int direction = Compare(label, *text) < 0 ? -1 : 1;
 			if (last != 0 && direction != last) {
@@ -289,6 +286,9 @@ namespace vtlui
 			}
 		}
 		// Else every row from the top, one at a time.
+		if (const auto text = focused(); text && RowIs(*text, label)) {
+			return choose(*text);
+		}
 		for (int step = 0; step < kMaxKeySteps; ++step) {
 			const auto text = focused();
 			if (!text || !press(ImGuiKey_PageUp, *text)) {
@@ -297,13 +297,10 @@ namespace vtlui
 		}
 		for (int step = 0; step < kMaxKeySteps; ++step) {
 			const auto text = focused();
-			if (!text) {
-				break;
-			}
-			if (RowIs(*text, label)) {
+			if (text && RowIs(*text, label)) {
 				return choose(*text);
 			}
-			if (!press(ImGuiKey_DownArrow, *text)) {
+			if (!text || !press(ImGuiKey_DownArrow, *text)) {
 				break;
 			}
 		}

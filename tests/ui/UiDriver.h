@@ -43,6 +43,8 @@
 //   ui.PressCtrl(ImGuiKey_Enter);                 // Ctrl+Enter
 //   ui.ClickWith(item, vtlui::kShift);            // Shift+Click: 7 frames
 //   ui.CtrlClick(item);                           // the same with Ctrl
+//   ui.PressWith(vtlui::kCtrl | vtlui::kShift, ImGuiKey_Z);   // 6 frames
+//   ui.HoldModifiers(vtlui::kAlt, true);          // held through other actions
 //
 // Exact values. `SetValue` Ctrl+Clicks a slider, drag or scalar input so that
 // it turns into a text field (a scalar input is one already), types the text
