@@ -162,6 +162,8 @@ namespace game
 
 		LinkDefaultRecords(world);
 		FillDefaultVisualRecords(world);
+		FillDefaultWater(world);
+		FillDefaultCells(world);
 		// An object with a flag-carrying update, which the game runs every frame.
 		world.flagHolder = world.Create<FlagHolder>();
 		world.flagHolder->values = world.Create<FlagValues>();

@@ -15,6 +15,7 @@
 #include "EngineSystems.h"
 #include "Format.h"
 #include "Gui.h"
+#include "Gui/CellEditor.h"
 #include "Gui/FormPicker.h"
 #include "Gui/TextFields.h"
 #include "Serialization/Serializer.h"
@@ -267,6 +268,7 @@ namespace VTL
 				return;
 			}
 			if (ImGui::TreeNode("Cell Editor")) {
+				CellEditor(cell);
 				ImGui::TreePop();
 			}
 			if (!cell->IsInterior() && ImGui::TreeNode("Overhead Builder")) {
