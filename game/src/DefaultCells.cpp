@@ -1,6 +1,6 @@
-// The default world's cells as the cell panel edits them: the exterior grid
-// in the worldspace "Tamriel", the player's cell with its water, and the
-// test room with its name, sky, lighting, inherited values and a pool.
+// The default world's cells as the cell panel edits them: the player's cell
+// with its water, and the test room with its name, sky, lighting, inherited
+// values and a pool.
 #include "Internal.h"
 #include "game/Engine.h"
 #include "game/World.h"
@@ -36,11 +36,6 @@ namespace game
 
 	void FillDefaultCells(World& world)
 	{
-		RE::TESForm* tamriel = world.LookupForm(0x3C);
-		const RE::GridCellArray& grid = *world.tes->gridCells;
-		for (std::uint32_t i = 0; i < grid.length * grid.length; ++i) {
-			grid.cells[i]->worldSpace = tamriel;
-		}
 		// The player's cell has the exterior's water.
 		world.AddCellExtraForm(world.player->parentCell, RE::ExtraDataType::kCellWaterType, world.LookupForm(0x18));
 

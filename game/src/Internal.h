@@ -27,6 +27,8 @@ namespace game
 	void UpdateFreeCamera(World& world);
 	// Gives the player camera its scene graph and fields of view.
 	void SetUpPlayerCamera(World& world);
+	// The camera object's transform and world-to-clip, after the player and the frustum.
+	void UpdatePlayerCamera(World& world);
 
 	// Each frame's draws: one technique begin per game shader.
 	void RenderShaderPasses();

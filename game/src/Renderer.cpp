@@ -119,6 +119,9 @@ namespace game
 
 	void Renderer::RenderFrame()
 	{
+		// The camera is set up for the frame the render thread draws (the
+		// overlay's gizmo reads it there too).
+		UpdatePlayerCamera(_world);
 		if (!ready()) {
 			return;
 		}

@@ -16,6 +16,8 @@ namespace
 		const char* name;
 		std::uint32_t formID;
 		bool temporary;
+
+		friend std::ostream& operator<<(std::ostream& out, const Case& c) { return out << c.name; }
 	};
 
 	class Recording : public vtltest::PanelFixture, public testing::WithParamInterface<Case>
