@@ -43,24 +43,8 @@ namespace
 			return cell;
 		}
 
-		vtlui::Item At(const Path& path) const
-		{
-			Path full{ "CellEditor" };
-			full.insert(full.end(), path.begin(), path.end());
-			return InPanel(full);
-		}
-
-		testing::AssertionResult OpenNodes(const Path& nodes)
-		{
-			Path path;
-			for (const auto& node : nodes) {
-				path.push_back(node);
-				if (auto opened = ui.Open(At(path)); !opened) {
-					return opened;
-				}
-			}
-			return testing::AssertionSuccess();
-		}
+		vtlui::Item At(const Path& path) const { return Under("CellEditor", path); }
+		testing::AssertionResult OpenNodes(const Path& nodes) { return OpenUnder("CellEditor", nodes); }
 
 		bool Drawn(const Path& path, int component = -1)
 		{

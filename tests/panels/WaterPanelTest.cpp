@@ -37,25 +37,8 @@ namespace
 			return water;
 		}
 
-		vtlui::Item At(const Path& path) const
-		{
-			Path full{ "WaterEditor" };
-			full.insert(full.end(), path.begin(), path.end());
-			return InPanel(full);
-		}
-
-		// Opens the nodes of a path in the panel, outermost first.
-		testing::AssertionResult OpenNodes(const Path& nodes)
-		{
-			Path path;
-			for (const auto& node : nodes) {
-				path.push_back(node);
-				if (auto opened = ui.Open(At(path)); !opened) {
-					return opened;
-				}
-			}
-			return testing::AssertionSuccess();
-		}
+		vtlui::Item At(const Path& path) const { return Under("WaterEditor", path); }
+		testing::AssertionResult OpenNodes(const Path& nodes) { return OpenUnder("WaterEditor", nodes); }
 
 		RE::TESWaterSystem*& WaterSystemCell()
 		{
