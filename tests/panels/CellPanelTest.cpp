@@ -355,3 +355,19 @@ TEST_F(CellPanel, WithoutATemplateOrLightingDataTheirPanelsAreNotDrawn)
 	EXPECT_FALSE(Drawn({ "Lighting" }));
 	EXPECT_TRUE(Drawn({ "Name" }));
 }
+
+TEST_F(CellPanel, WithoutASkyShowSkyStillChangesTheCellAndRecordsIt)
+{
+	auto* room = Form<RE::TESObjectCELL>(kRoom);
+	Show(room);
+	ASSERT_TRUE(OpenNodes({ "Lighting" }));
+	RE::Sky* sky = world().sky;
+	world().sky = nullptr;
+	const std::uint32_t refreshes = world().skyRefreshCalls;
+	ASSERT_TRUE(ui.Click(At({ "Lighting", "Show Sky" })));
+	EXPECT_EQ(world().skyRefreshCalls, refreshes);
+	EXPECT_EQ(room->cellFlags & RE::TESObjectCELL::kShowSky, 0);
+	EXPECT_EQ(Entries(*room, kSkyRegion), 0);
+	EXPECT_EQ(Recorded(), 1u);
+	world().sky = sky;
+}

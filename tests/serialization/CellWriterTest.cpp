@@ -149,3 +149,24 @@ TEST_F(CellWriter, TheLightingObjectTakesTheBlocksOwnAmbientColoursAndItsSignedI
 	EXPECT_EQ(written["FogNear"].dump(), "0.10000000149011612");
 	EXPECT_EQ(written["AmbientColor"], "4, 1, 2, 3");
 }
+
+TEST_F(CellWriter, ARemovalFindsTheEntryAgainAndLeavesAListWithoutItAlone)
+{
+	RE::TESObjectCELL* cell = NewCell(0x1, &block);
+	RE::BSExtraData* region = world().AddCellExtraForm(cell, RE::ExtraDataType::kCellSkyRegion, Form(0x0001B0E3));
+	RE::BSExtraData* water = world().AddCellExtraForm(cell, RE::ExtraDataType::kCellWaterType, Form(0x0001A7E6));
+	// The second of two entries: its predecessor takes its next.
+	EXPECT_TRUE(VTL::RemoveExtraData(cell->extraList, region));
+	EXPECT_EQ(cell->extraList.data, water);
+	EXPECT_EQ(water->next, nullptr);
+	EXPECT_FALSE(cell->extraList.presence->HasType(static_cast<std::uint32_t>(RE::ExtraDataType::kCellSkyRegion)));
+	// Gone already: nothing changes, the water's mark stays.
+	EXPECT_FALSE(VTL::RemoveExtraData(cell->extraList, region));
+	EXPECT_TRUE(cell->extraList.presence->HasType(static_cast<std::uint32_t>(RE::ExtraDataType::kCellWaterType)));
+	EXPECT_EQ(cell->extraList.data, water);
+	EXPECT_TRUE(Unlocked(*cell));
+	// The head: the list moves on.
+	EXPECT_TRUE(VTL::RemoveExtraData(cell->extraList, water));
+	EXPECT_EQ(cell->extraList.data, nullptr);
+	EXPECT_EQ(json(*cell)["Water"], "null");
+}
