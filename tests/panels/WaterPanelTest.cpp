@@ -203,7 +203,17 @@ TEST_F(WaterPanel, UntouchedColoursAndWindsKeepEveryBitAndADraggedWindIsStoredIn
 	EXPECT_EQ(ui.ShownValue(At({ "Noise Properties", "Noise Layer One", "Wind Direction" })), "45 deg");
 	EXPECT_EQ(Recorded(), 0u);
 
-	ASSERT_TRUE(ui.SetValue(At({ "Noise Properties", "Noise Layer One", "Wind Direction" }), "90"));
+	// Dragged by an eighth of the slider (45 of its 360 degrees) to 90.
+	const vtlui::Item wind = At({ "Noise Properties", "Noise Layer One", "Wind Direction" });
+	const auto rect = ui.Locate(wind);
+	ASSERT_TRUE(rect);
+	// ImGui's slider: 2 pixels of padding each side, a grab as wide as its
+	// least size, its centre on the value.
+	const float grab = ImGui::GetStyle().GrabMinSize;
+	const float usable = rect->GetWidth() - 4.0f - grab;
+	const float from = 2.0f + grab / 2.0f + usable * 0.125f;
+	ASSERT_TRUE(ui.DragFrom(wind, from / rect->GetWidth(), 0.5f, usable * 0.125f, 0.0f));
+	EXPECT_EQ(ui.ShownValue(wind), "90 deg");
 	EXPECT_EQ(water->windDirection[0], 90.0f);
 	EXPECT_EQ(Recorded(), 1u);
 	EXPECT_EQ(std::bit_cast<std::uint32_t>(water->windDirection[1]), std::bit_cast<std::uint32_t>(30.0f));
