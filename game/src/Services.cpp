@@ -2,10 +2,12 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "Internal.h"
 #include "game/World.h"
@@ -183,16 +185,48 @@ namespace game
 		}
 	}
 
+	namespace
+	{
+		// The game's heap holds every block it gave out until it is freed, as
+		// the game's own memory manager does: a block the game or a plug-in
+		// stops pointing to (an unlinked extra-data entry) is still its own.
+		struct HeapBlocks
+		{
+			std::mutex lock;
+			std::unordered_set<void*> live;
+		};
+
+		HeapBlocks& Blocks()
+		{
+			static HeapBlocks* blocks = new HeapBlocks;  // outlives every game object
+			return *blocks;
+		}
+	}
+
 	void* HeapAllocate(std::size_t size)
 	{
 		void* block = std::calloc(1, size == 0 ? 1 : size);
 		if (block == nullptr) {
 			throw std::bad_alloc();
 		}
+		HeapBlocks& blocks = Blocks();
+		std::lock_guard guard(blocks.lock);
+		blocks.live.insert(block);
 		return block;
 	}
 
-	void HeapFree(void* block) { std::free(block); }
+	void HeapFree(void* block)
+	{
+		if (block == nullptr) {
+			return;
+		}
+		{
+			HeapBlocks& blocks = Blocks();
+			std::lock_guard guard(blocks.lock);
+			blocks.live.erase(block);
+		}
+		std::free(block);
+	}
 
 	void RegisterServices(Image& image)
 	{
