@@ -172,6 +172,8 @@ namespace game
 		LinkDefaultRecords(world);
 		FillDefaultVisualRecords(world);
 		LoadActors(world);
+		FillDefaultWater(world);
+		FillDefaultCells(world);
 		// An object with a flag-carrying update, which the game runs every frame.
 		world.flagHolder = world.Create<FlagHolder>();
 		world.flagHolder->values = world.Create<FlagValues>();

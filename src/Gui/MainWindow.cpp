@@ -17,6 +17,7 @@
 #include "Gui/NifEditor.h"
 #include "GameHelpers.h"
 #include "Gui.h"
+#include "Gui/CellEditor.h"
 #include "Gui/FormPicker.h"
 #include "Gui/TextFields.h"
 #include "Serialization/Serializer.h"
@@ -262,6 +263,7 @@ namespace VTL
 				return;
 			}
 			if (ImGui::TreeNode("Cell Editor")) {
+				CellEditor(cell);
 				ImGui::TreePop();
 			}
 			if (!cell->IsInterior() && ImGui::TreeNode("Overhead Builder")) {

@@ -2,12 +2,14 @@
 
 #include <array>
 
+#include "Serialization/CellWriter.h"
 #include "Serialization/Encodings.h"
 #include "Serialization/ImageSpaceWriter.h"
 #include "Serialization/LightingWriter.h"
 #include "Serialization/ParticleGeometryWriter.h"
 #include "Serialization/References.h"
 #include "Serialization/VolumetricLightingWriter.h"
+#include "Serialization/WaterWriter.h"
 
 namespace VTL::SSerializer
 {
@@ -31,9 +33,9 @@ namespace VTL::SSerializer
 		constexpr std::array<RecordType, 8> kRecordTypes{ {
 			{ RE::FormType::Weather, nullptr },
 			{ RE::FormType::ShaderParticleGeometryData, &Write<RE::BGSShaderParticleGeometryData> },
-			{ RE::FormType::Cell, nullptr },
+			{ RE::FormType::Cell, &Write<RE::TESObjectCELL> },
 			{ RE::FormType::Reference, nullptr },
-			{ RE::FormType::Water, nullptr },
+			{ RE::FormType::Water, &Write<RE::TESWaterForm> },
 			{ RE::FormType::ImageSpace, &Write<RE::TESImageSpace> },
 			{ RE::FormType::LightingMaster, &Write<RE::BGSLightingTemplate> },
 			{ RE::FormType::VolumetricLighting, &Write<RE::BGSVolumetricLighting> },

@@ -78,6 +78,8 @@ namespace game
 	// The mark of a shown scene node: a square of 2 * kMarkHalf pixels.
 	inline constexpr std::uint32_t kNodeMarkColour = 0xF0C020;
 	inline constexpr int kMarkHalf = 2;
+	// Above an interior's ground while it shows no sky.
+	inline constexpr std::uint32_t kInteriorCeilingColour = 0x1C1A18;
 	// The fog over the ground's most distant rows, below the horizon.
 	inline constexpr std::uint32_t kFogColour = 0xB4B9BE;
 	inline constexpr int kFogRows = 48;
