@@ -5,8 +5,6 @@
 
 #include <RE/Skyrim.h>
 #include <SKSE/API.h>
-#include <spdlog/sinks/basic_file_sink.h>
-#include <spdlog/spdlog.h>
 
 #include <memory>
 #include <vector>
@@ -15,6 +13,7 @@
 #include <game/World.h>
 
 #include "Serialization/Serializer.h"
+#include "BenchLog.h"
 #include "TestGame.h"
 
 namespace
@@ -36,11 +35,7 @@ namespace
 			host->Boot();
 			SKSE::Init(host->loadInterface());
 			host->LoadData();
-			auto sink = std::make_shared<spdlog::sinks::basic_file_sink_mt>((folders.home() / "Vantorel.log").string(), true);
-			auto log = std::make_shared<spdlog::logger>("global log", std::move(sink));
-			log->set_level(spdlog::level::info);
-			log->flush_on(spdlog::level::info);
-			spdlog::set_default_logger(std::move(log));
+			vtlbench::LogToFile(folders.home() / "Vantorel.log");
 
 			// Weathers, cells and water types with their references, and
 			// statics, spread over the three plug-in files.

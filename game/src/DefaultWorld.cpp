@@ -161,6 +161,7 @@ namespace game
 		};
 
 		LinkDefaultRecords(world);
+		FillDefaultVisualRecords(world);
 		// An object with a flag-carrying update, which the game runs every frame.
 		world.flagHolder = world.Create<FlagHolder>();
 		world.flagHolder->values = world.Create<FlagValues>();

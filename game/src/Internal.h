@@ -43,6 +43,9 @@ namespace game
 
 	void LoadDefaultWorld(World& world);
 	void LinkDefaultRecords(World& world);
+	// The values of the image spaces, lighting templates, volumetric lighting
+	// and particle geometry.
+	void FillDefaultVisualRecords(World& world);
 	void PublishWorldSingletons(World& world);
 	void SetClimate(RE::Sky* sky, RE::TESClimate* climate);
 	// The sky moves on to the next weather every kHoursPerWeather game hours.

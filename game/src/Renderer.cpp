@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Atmosphere.h"
 #include "Internal.h"
 #include "Scene.h"
 #include "game/Display.h"
@@ -100,7 +101,7 @@ namespace game
 		// What the display switches hide is not drawn: the land, object
 		// types, disabled references, and the fog in the distance.
 		if (IsObjectTypeShown(RE::ObjectType::Land)) {
-			Fill(pixels, pitch, 0, horizon, kWidth, kHeight, kGroundColour);
+			Fill(pixels, pitch, 0, horizon, kWidth, kHeight, GroundColour(_world));
 		}
 		ForEachLoadedReference(_world, [&](const RE::TESObjectREFR& reference) {
 			if (IsDrawn(reference)) {
@@ -111,6 +112,9 @@ namespace game
 		if (IsFogDrawn()) {
 			Haze(pixels, pitch, horizon, horizon + kFogRows, kFogColour);
 		}
+		DrawVolumetricGlow(_world, pixels, pitch, horizon);
+		DrawPrecipitation(_world, pixels, pitch, _frames.load());
+		ApplyImageSpace(_world, pixels, pitch);
 	}
 
 	void Renderer::RenderFrame()
@@ -118,6 +122,7 @@ namespace game
 		if (!ready()) {
 			return;
 		}
+		UpdateImageSpace(_world);
 		std::uint32_t sky = kDefaultSkyColour;
 		if (_world.sky != nullptr && _world.sky->currentWeather != nullptr) {
 			const auto it = _world.skyColours.find(_world.sky->currentWeather->formID);

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "Atmosphere.h"
 #include "Internal.h"
 #include "game/Display.h"
 #include "game/Engine.h"
@@ -28,6 +29,14 @@ namespace game
 				return sizeof(RE::TESObjectCELL);
 			case RE::FormType::Water:
 				return sizeof(RE::TESWaterForm);
+			case RE::FormType::LightingMaster:
+				return sizeof(RE::BGSLightingTemplate);
+			case RE::FormType::ImageSpace:
+				return sizeof(RE::TESImageSpace);
+			case RE::FormType::VolumetricLighting:
+				return sizeof(RE::BGSVolumetricLighting);
+			case RE::FormType::ShaderParticleGeometryData:
+				return sizeof(RE::BGSShaderParticleGeometryData);
 			case RE::FormType::Reference:
 			case RE::FormType::ActorCharacter:
 				// The game's references are larger than the kit's view of them
@@ -108,6 +117,9 @@ namespace game
 				hour->value -= 24.0f;
 			}
 			AdvanceWeather(*this, passed);
+		}
+		if (hour != nullptr) {
+			NoteTimeOfDay(*this, hour->value);
 		}
 		UpdateFreeCamera(*this);
 		RenderShaderPasses();

@@ -3,12 +3,23 @@
 #include <array>
 
 #include "Serialization/Encodings.h"
+#include "Serialization/ImageSpaceWriter.h"
+#include "Serialization/LightingWriter.h"
+#include "Serialization/ParticleGeometryWriter.h"
 #include "Serialization/References.h"
+#include "Serialization/VolumetricLightingWriter.h"
 
 namespace VTL::SSerializer
 {
 	namespace
 	{
+		// The writer of one record type: the to_json of its form class.
+		template <class Form>
+		void Write(nlohmann::json& record, const RE::TESForm& form)
+		{
+			record = static_cast<const Form&>(form);
+		}
+
 		struct RecordType
 		{
 			RE::FormType type;
@@ -19,13 +30,13 @@ namespace VTL::SSerializer
 		// with its record panel; until it exists the type's "Form" is null.
 		constexpr std::array<RecordType, 8> kRecordTypes{ {
 			{ RE::FormType::Weather, nullptr },
-			{ RE::FormType::ShaderParticleGeometryData, nullptr },
+			{ RE::FormType::ShaderParticleGeometryData, &Write<RE::BGSShaderParticleGeometryData> },
 			{ RE::FormType::Cell, nullptr },
 			{ RE::FormType::Reference, nullptr },
 			{ RE::FormType::Water, nullptr },
-			{ RE::FormType::ImageSpace, nullptr },
-			{ RE::FormType::LightingMaster, nullptr },
-			{ RE::FormType::VolumetricLighting, nullptr },
+			{ RE::FormType::ImageSpace, &Write<RE::TESImageSpace> },
+			{ RE::FormType::LightingMaster, &Write<RE::BGSLightingTemplate> },
+			{ RE::FormType::VolumetricLighting, &Write<RE::BGSVolumetricLighting> },
 		} };
 
 		nlohmann::json ToArray(const FileNames& names)

@@ -77,4 +77,7 @@ namespace game
 	// The fog over the ground's most distant rows, below the horizon.
 	inline constexpr std::uint32_t kFogColour = 0xB4B9BE;
 	inline constexpr int kFogRows = 48;
+	// The weather's precipitation: rain streaks and snow flakes.
+	inline constexpr std::uint32_t kRainColour = 0x9AAAC0;
+	inline constexpr std::uint32_t kSnowColour = 0xF0F4FA;
 }

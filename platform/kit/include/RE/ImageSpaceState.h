@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "RE/ImageSpace.h"
+
 namespace RE
 {
 	struct ImageSpaceState
@@ -17,8 +19,13 @@ namespace RE
 		};
 		static_assert(offsetof(Effect, enabled) == 0x40);
 
-		std::uint8_t pad000[0x188];  // 000
-		Effect* effect;              // 188
+		std::uint8_t pad000[0xA8];          // 000
+		// The data of the image space in effect, which the game sets when the
+		// cell or the weather changes.
+		ImageSpaceData* data;               // 0A8
+		std::uint8_t pad0B0[0x188 - 0xB0];  // 0B0
+		Effect* effect;                     // 188
 	};
+	static_assert(offsetof(ImageSpaceState, data) == 0xA8);
 	static_assert(offsetof(ImageSpaceState, effect) == 0x188);
 }

@@ -1,0 +1,30 @@
+#pragma once
+// What the game's picture takes from the records the editor's panels edit:
+// the image space in effect (the cell's, else the current weather's for the
+// time of day), the weather's volumetric lighting glowing above the horizon
+// and its precipitation, and an interior's ambient colour on its ground.
+
+#include <cstdint>
+
+namespace game
+{
+	class World;
+
+	// The game's own note of the time of day (0 sunrise, 1 day, 2 sunset,
+	// 3 night) from the hour and the climate, made on the game's thread.
+	void NoteTimeOfDay(const World& world, float hour);
+	std::int32_t CurrentTimeOfDay();
+
+	// On the render thread, before a frame: points g_ImageSpaceState at the
+	// data of the image space in effect, or at none.
+	void UpdateImageSpace(World& world);
+
+	// The colour of the ground: an interior's lighting template's ambient
+	// colour, else the land's.
+	std::uint32_t GroundColour(const World& world);
+
+	// Drawn into the frame in this order, after the scene.
+	void DrawVolumetricGlow(World& world, std::uint8_t* pixels, unsigned pitch, int horizon);
+	void DrawPrecipitation(World& world, std::uint8_t* pixels, unsigned pitch, std::uint64_t frame);
+	void ApplyImageSpace(World& world, std::uint8_t* pixels, unsigned pitch);
+}

@@ -1,0 +1,30 @@
+#pragma once
+// Controls the record panels share: an RGB editor of a game colour kept as
+// bytes, and a slider of an angle the game keeps in degrees. Each shows the
+// game value converted and writes it back only when the control reports a
+// change, so a value the user leaves alone keeps every bit.
+
+#include <RE/Skyrim.h>
+
+#include <cstdint>
+
+namespace VTL
+{
+	// A colour byte as the editor shows it: byte / 255, at most 1.
+	float ColorByteToFloat(std::uint8_t byte);
+	// Back to a byte: min(value x 255, 255) truncated toward zero; a value
+	// below 0 (or NaN) gives 0, so no byte wraps.
+	std::uint8_t ColorFloatToByte(float value);
+
+	// An RGB editor of three colour bytes. True when the user changed the
+	// colour this frame; the three bytes then hold it.
+	bool ColorEdit(const char* label, std::uint8_t& red, std::uint8_t& green, std::uint8_t& blue);
+	// The same on a 4-byte game colour; its fourth byte is never touched.
+	bool ColorEdit(const char* label, RE::Color* color);
+
+	// ImGui's angle slider on an angle kept in degrees: the slider works on a
+	// copy in radians (degrees / 57.29578), and the angle is stored back
+	// (radians x 57.29578) only when the slider reports a change. True then.
+	bool SliderDegrees(const char* label, float* degrees, float minDegrees, float maxDegrees,
+		const char* format = "%.0f deg");
+}
