@@ -23,6 +23,15 @@ namespace game
 	// The first row of the ground; the sky lies above it.
 	int HorizonRow(int height);
 
+	struct ScreenPoint
+	{
+		float x;
+		float y;
+	};
+
+	// Where a point of the world appears on a picture of the given size.
+	ScreenPoint ScreenPointOf(const World& world, const RE::NiPoint3& at, int width, int height);
+
 	// Where an enabled reference appears on a picture of the given size.
 	ScreenBox ScreenBoxOf(const World& world, const RE::TESObjectREFR& reference, int width, int height);
 

@@ -14,6 +14,7 @@
 #include "Core/ShaderCache.h"
 #include "EngineSystems.h"
 #include "Format.h"
+#include "Gui/NifEditor.h"
 #include "Gui.h"
 #include "Gui/FormPicker.h"
 #include "Gui/TextFields.h"
@@ -403,6 +404,7 @@ namespace VTL
 		RE::PlayerCharacter* player = RE::PlayerCharacter::GetSingleton();
 		DrawCellNodes(player);
 		if (player != nullptr && player->Get3D() != nullptr && ImGui::TreeNode("Nif Editor")) {
+			NifEditor(static_cast<RE::NiNode*>(player->Get3D()));
 			ImGui::TreePop();
 		}
 		DrawCamera();

@@ -295,7 +295,7 @@ TEST_F(InstallFailureTest, ARefusedProtectionChangeLeavesThatOneTableHookOutSile
 
 	// The game's own load runs alone for that class.
 	auto stream = game::NewNifStream();
-	stream->input = { 200 };
+	stream->input = { 0xFF, 0xFF, 0xFF, 0xFF, 200 };  // no name, then the byte
 	EXPECT_EQ(game::LoadNifObject(*stream, game::StreamLoadClass::ByteObject)->value, 200);
 }
 

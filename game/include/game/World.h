@@ -131,6 +131,7 @@ namespace game
 		std::uint32_t weatherChanges{ 0 };
 		std::uint32_t skyRefreshCalls{ 0 };
 		std::uint32_t updateNodeCalls{ 0 };
+		std::uint32_t streamsConstructed{ 0 };
 		RE::NiUpdateData lastUpdateData{};
 		// The object whose update the game runs every frame with a flag call.
 		FlagHolder* flagHolder{ nullptr };
@@ -141,6 +142,8 @@ namespace game
 		// The editor id each form's data gives it, whether or not its type keeps it.
 		std::unordered_map<std::uint32_t, std::string> dataEditorIDs;
 		std::vector<RE::TESObjectREFR*> deletedReferences;
+		// The game's own log lines, in order.
+		std::vector<std::string> log;
 
 	private:
 		Image& _image;
