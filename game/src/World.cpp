@@ -131,6 +131,7 @@ namespace game
 		}
 		if (hour != nullptr) {
 			NoteTimeOfDay(*this, hour->value);
+			NoteDayFraction(*this, hour->value);
 		}
 		UpdateFreeCamera(*this);
 		RenderShaderPasses();

@@ -8,6 +8,7 @@
 #include "Serialization/ParticleGeometryWriter.h"
 #include "Serialization/References.h"
 #include "Serialization/VolumetricLightingWriter.h"
+#include "Serialization/WeatherWriter.h"
 
 namespace VTL::SSerializer
 {
@@ -29,7 +30,7 @@ namespace VTL::SSerializer
 		// The record types the outside writer takes. Each type's writer comes
 		// with its record panel; until it exists the type's "Form" is null.
 		constexpr std::array<RecordType, 8> kRecordTypes{ {
-			{ RE::FormType::Weather, nullptr },
+			{ RE::FormType::Weather, &Write<RE::TESWeather> },
 			{ RE::FormType::ShaderParticleGeometryData, &Write<RE::BGSShaderParticleGeometryData> },
 			{ RE::FormType::Cell, nullptr },
 			{ RE::FormType::Reference, nullptr },
