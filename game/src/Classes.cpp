@@ -219,21 +219,37 @@ namespace game
 	std::span<const ClassRow> ClassRows() { return kRows; }
 	const ClassRow& RowOf(GameClass type) { return kRows[Index(type)]; }
 
-	std::vector<Field> FieldsOf(GameClass type)
+	namespace
 	{
-		std::vector<GameClass> chain;
-		for (GameClass c = type;; c = RowOf(c).base) {
-			chain.push_back(c);
-			if (RowOf(c).base == c) {
-				break;
+		std::vector<Field> ChainFields(GameClass type)
+		{
+			std::vector<GameClass> chain;
+			for (GameClass c = type;; c = RowOf(c).base) {
+				chain.push_back(c);
+				if (RowOf(c).base == c) {
+					break;
+				}
 			}
+			std::vector<Field> fields;
+			for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+				const auto own = RowOf(*it).fields;
+				fields.insert(fields.end(), own.begin(), own.end());
+			}
+			return fields;
 		}
-		std::vector<Field> fields;
-		for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-			const auto own = RowOf(*it).fields;
-			fields.insert(fields.end(), own.begin(), own.end());
-		}
-		return fields;
+	}
+
+	// Made once: every registration and save walks them.
+	const std::vector<Field>& FieldsOf(GameClass type)
+	{
+		static const auto all = [] {
+			std::array<std::vector<Field>, kGameClassCount> fields;
+			for (std::size_t i = 0; i < kGameClassCount; ++i) {
+				fields[i] = ChainFields(static_cast<GameClass>(i));
+			}
+			return fields;
+		}();
+		return all[Index(type)];
 	}
 
 	const std::uintptr_t* VTableOf(GameClass type) { return g_classes[Index(type)].table; }

@@ -121,6 +121,7 @@ namespace game
 	void LoadDefaultScenes(World& world)
 	{
 		Give3D(world.player, PlayerScene());
+		LoadCombatTrees(world);
 		if (RE::TESForm* form = world.LookupForm(0x0001A001)) {
 			auto* reference = static_cast<RE::TESObjectREFR*>(form);
 			Give3D(reference, StaticScene(reference->position));

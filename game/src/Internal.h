@@ -42,6 +42,8 @@ namespace game
 
 	void LoadDefaultWorld(World& world);
 	void LoadDefaultScenes(World& world);
+	void RegisterCombatTrees(Image& image, World& world);
+	void LoadCombatTrees(World& world);
 	void LinkDefaultRecords(World& world);
 	// The values of the image spaces, lighting templates, volumetric lighting
 	// and particle geometry.

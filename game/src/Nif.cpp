@@ -18,8 +18,9 @@ namespace game
 
 	namespace
 	{
-		// The game's own tag for what its own construction-record save writes.
-		constexpr std::uint32_t kOwnRecordTag = 0x4E574F47;  // "GOWN"
+		// The game's own tags for what its own construction-record saves write.
+		constexpr std::uint32_t kOwnRecordTag = 0x4E574F47;  // "GOWN", rigid bodies
+		constexpr std::uint32_t kOwnShapeTag = 0x50485347;   // "GSHP", shapes
 
 		const void* F(auto function) { return reinterpret_cast<const void*>(function); }
 
@@ -96,7 +97,7 @@ namespace game
 						nifio::Read(stream, havok->record + w.offset, w.bytes);
 					}
 				}
-			} else if (left == sizeof(kOwnRecordTag)) {
+			} else if (left == sizeof(kOwnRecordTag) || left == sizeof(kOwnShapeTag)) {
 				(void)nifio::Read<std::uint32_t>(stream);
 			}
 		}
@@ -237,6 +238,7 @@ namespace game
 		// ---- Havok objects ---------------------------------------------------
 
 		bool SaveCinfo(RE::NiObject*, RE::NiStream* stream) { return stream->output->Write(&kOwnRecordTag, 4, 4) == 4; }
+		bool SaveShapeCinfo(RE::NiObject*, RE::NiStream* stream) { return stream->output->Write(&kOwnShapeTag, 4, 4) == 4; }
 
 		using SaveFn = void (*)(RE::NiObject*, RE::NiStream*);
 		SaveFn g_rigidBodySave = nullptr;
@@ -367,10 +369,9 @@ namespace game
 
 	void RegisterNif(Image& image, World&)
 	{
-		// One construction-record save behind both Havok save functions.
-		auto* cinfoSave = image.AddStub(F(&SaveCinfo));
-		code::AddCallingFunction(image, { RE::ID::bhkRigidBody_SaveBinary, 0xE8, 2, cinfoSave });
-		code::AddCallingFunction(image, { RE::ID::bhkShape_SaveBinary, 0x45, 2, cinfoSave });
+		// Each Havok save function calls a construction-record save of its own.
+		code::AddCallingFunction(image, { RE::ID::bhkRigidBody_SaveBinary, 0xE8, 2, image.AddStub(F(&SaveCinfo)) });
+		code::AddCallingFunction(image, { RE::ID::bhkShape_SaveBinary, 0x45, 2, image.AddStub(F(&SaveShapeCinfo)) });
 		g_rigidBodySave = reinterpret_cast<SaveFn>(image.AddressOf(RE::ID::bhkRigidBody_SaveBinary));
 		g_shapeSave = reinterpret_cast<SaveFn>(image.AddressOf(RE::ID::bhkShape_SaveBinary));
 		RegisterNifStream(image);

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <unordered_map>
+#include <vector>
 
 #include "Internal.h"
 #include "Traps.h"
@@ -27,6 +27,72 @@ namespace game
 		std::size_t StreamWrite(RE::NiOutputStream* base, const void* source, std::size_t count, const std::size_t* elementSizes,
 			std::size_t elementSizeCount);
 
+		// Registered object -> its index: open addressing over a power-of-two
+		// table kept at most half full, so a frame's registration of a large
+		// graph makes no allocation per object.
+		class ObjectIndex
+		{
+		public:
+			// False when the object is there already.
+			bool Insert(const RE::NiObject* object, std::uint32_t index)
+			{
+				if ((_count + 1) * 2 > _slots.size()) {
+					Grow();
+				}
+				Slot& slot = Find(object);
+				if (slot.object != nullptr) {
+					return false;
+				}
+				slot = { object, index };
+				++_count;
+				return true;
+			}
+			std::optional<std::uint32_t> Get(const RE::NiObject* object) const
+			{
+				if (_slots.empty()) {
+					return std::nullopt;
+				}
+				const Slot& slot = const_cast<ObjectIndex*>(this)->Find(object);
+				return slot.object != nullptr ? std::optional(slot.index) : std::nullopt;
+			}
+			void clear()
+			{
+				_slots.clear();
+				_count = 0;
+			}
+
+		private:
+			struct Slot
+			{
+				const RE::NiObject* object{ nullptr };
+				std::uint32_t index{ 0 };
+			};
+
+			Slot& Find(const RE::NiObject* object)
+			{
+				const std::size_t mask = _slots.size() - 1;
+				std::size_t at = (reinterpret_cast<std::uintptr_t>(object) >> 4) * 0x9E3779B97F4A7C15ull >> 20 & mask;
+				while (_slots[at].object != nullptr && _slots[at].object != object) {
+					at = (at + 1) & mask;
+				}
+				return _slots[at];
+			}
+
+			void Grow()
+			{
+				std::vector<Slot> old = std::move(_slots);
+				_slots.assign(old.empty() ? 64 : old.size() * 2, Slot{});
+				for (const Slot& slot : old) {
+					if (slot.object != nullptr) {
+						Find(slot.object) = slot;
+					}
+				}
+			}
+
+			std::vector<Slot> _slots;
+			std::size_t _count{ 0 };
+		};
+
 		struct State : nifio::StreamState
 		{
 			State()
@@ -35,7 +101,7 @@ namespace game
 				out.position = 0;
 				out.write = &StreamWrite;
 			}
-			std::unordered_map<const RE::NiObject*, std::uint32_t> index;
+			ObjectIndex index;
 		};
 
 		State*& StatePointer(RE::NiStream* stream)
@@ -94,7 +160,7 @@ namespace game
 		bool Register(RE::NiStream* stream, RE::NiObject* object)
 		{
 			State* state = StatePointer(stream);
-			if (object == nullptr || !state->index.try_emplace(object, stream->registeredCount).second) {
+			if (object == nullptr || !state->index.Insert(object, stream->registeredCount)) {
 				return false;
 			}
 			if (stream->registeredCount == stream->registeredCapacity) {
@@ -187,9 +253,8 @@ namespace game
 			if (object == nullptr) {
 				return nif::kNoLink;
 			}
-			const auto& index = StatePointer(stream)->index;
-			const auto it = index.find(object);
-			return it != index.end() ? static_cast<std::int32_t>(it->second) : nif::kNoLink;
+			const auto index = StatePointer(stream)->index.Get(object);
+			return index ? static_cast<std::int32_t>(*index) : nif::kNoLink;
 		}
 
 		void Read(RE::NiStream* stream, void* to, std::size_t size)

@@ -33,7 +33,7 @@ namespace game
 		// bones before its data, whose count says how many there are.
 		void ReleaseFields(RE::NiObject* object, GameClass type)
 		{
-			const std::vector<Field> fields = FieldsOf(type);
+			const std::vector<Field>& fields = FieldsOf(type);
 			for (auto it = fields.rbegin(); it != fields.rend(); ++it) {
 				const Field& field = *it;
 				switch (field.kind) {

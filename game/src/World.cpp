@@ -99,6 +99,7 @@ namespace game
 		RegisterCameras(_image, *this);
 		RegisterControls(_image, *this);
 		RegisterFreeCamera(_image, *this);
+		RegisterCombatTrees(_image, *this);
 	}
 
 	void World::LoadData()

@@ -419,6 +419,10 @@ namespace VTL
 			DrawMisc();
 			ImGui::TreePop();
 		}
+		if (ImGui::TreeNode("Combat Behavior Trees Viewer")) {
+			SMainWindow::DrawCombatBehaviorTrees();
+			ImGui::TreePop();
+		}
 
 		ImGui::End();
 	}

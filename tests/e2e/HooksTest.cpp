@@ -82,7 +82,8 @@ TEST_F(HooksEndToEnd, AfterStartTheSitesAndTablesLeadIntoThePlugin)
 		SCOPED_TRACE(s.id);
 		EXPECT_TRUE(InPlugin(ThunkBehind(At(s.id, s.offset), s.opcode)));
 	}
-	EXPECT_EQ(ThunkBehind(At(RE::ID::bhkRigidBody_SaveBinary, 0xE8), 0xE8), ThunkBehind(At(RE::ID::bhkShape_SaveBinary, 0x45), 0xE8));
+	// One body behind two thunks, each site keeping its own previous target.
+	EXPECT_NE(ThunkBehind(At(RE::ID::bhkRigidBody_SaveBinary, 0xE8), 0xE8), ThunkBehind(At(RE::ID::bhkShape_SaveBinary, 0x45), 0xE8));
 
 	std::size_t entries = 0;
 	for (const std::uint64_t table : kEditorIDTables) {

@@ -184,7 +184,7 @@ TEST_F(NifStreamHooksTest, EachShapeClassWritesItsFields)
 		return bytes;
 	};
 	const std::size_t Z = SIZE_MAX;
-	const std::vector<std::uint8_t> ownTag = { 'G', 'O', 'W', 'N' };
+	const std::vector<std::uint8_t> ownTag = { 'G', 'S', 'H', 'P' };  // the shape save's own
 	const Case cases[] = {
 		{ "zero record", game::HavokShape::ZeroRecord, { 32 }, std::vector<std::uint8_t>(32, 0), false },
 		{ "four words", game::HavokShape::FourWords, { 4, 4, 4, 4 }, record({ { 0, 4 }, { 8, 4 }, { 0x10, 4 }, { 0x18, 4 } }), true },

@@ -27,7 +27,7 @@ namespace
 		{
 			return reinterpret_cast<const RE::RTTI::TypeDescriptor*>(REL::ID(id).address());
 		}
-		static const RE::RTTI::TypeDescriptor* Descriptor(game::GameClass type) { return Descriptor(game::RowOf(type).descriptorId); }
+		static const RE::RTTI::TypeDescriptor* Descriptor(game::GameClass type) { return game::TypeOf(type)->descriptor; }
 
 		VTL::ClassRegistry& registry() { return VTL::ClassRegistry::GetSingleton(); }
 	};

@@ -100,7 +100,7 @@ namespace game
 	std::span<const ClassRow> ClassRows();
 	const ClassRow& RowOf(GameClass type);
 	// The fields of the class's whole chain, root first.
-	std::vector<Field> FieldsOf(GameClass type);
+	const std::vector<Field>& FieldsOf(GameClass type);
 	const std::uintptr_t* VTableOf(GameClass type);
 	const RE::NiRTTI* RTTIOf(GameClass type);
 	const rtti::Class* TypeOf(GameClass type);

@@ -103,6 +103,7 @@ namespace game
 		RE::TES* tes{ nullptr };
 		RE::PlayerCharacter* player{ nullptr };
 		RE::PlayerCamera* camera{ nullptr };
+		RE::CombatBehaviorTrees* combatTrees{ nullptr };
 		RE::BSReadWriteLock* formMapLock{ nullptr };
 
 		// The game's renderer and input devices.

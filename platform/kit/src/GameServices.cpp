@@ -82,6 +82,12 @@ namespace RE
 		array->data[array->size++] = object;
 	}
 
+	CombatBehaviorTrees* GetCombatBehaviorTrees()
+	{
+		static const auto fn = GameFunction<CombatBehaviorTrees* (*)()>(ID::GetCombatBehaviorTrees);
+		return fn();
+	}
+
 	void NiStream_Construct(NiStream* stream)
 	{
 		static const auto fn = GameFunction<void (*)(NiStream*)>(ID::NiStream_Construct);
