@@ -144,11 +144,13 @@ TEST_F(Helpers, ReloadingWaterWithAGridWithoutItsCellArrayLeavesTheGridAlone)
 	RE::GridCellArray* grid = world().tes->gridCells;
 	RE::TESObjectCELL** cells = grid->cells;
 	grid->cells = nullptr;
+	// Registering the game's classes at data load makes and destroys objects.
+	const std::size_t destroyedBefore = world().destroyedSceneObjects.size();
 
 	VTL::ReloadWaterObjects();
 
 	EXPECT_TRUE(world().waterRefreshes.empty());
-	EXPECT_TRUE(world().destroyedSceneObjects.empty());
+	EXPECT_EQ(world().destroyedSceneObjects.size(), destroyedBefore);
 	grid->cells = cells;
 	EXPECT_EQ(cells[0]->waterStateE0, 1u);
 }
