@@ -18,6 +18,7 @@
 #include "Gui.h"
 #include "Gui/FormPicker.h"
 #include "Gui/TextFields.h"
+#include "Gui/WeatherEditor.h"
 #include "Serialization/Serializer.h"
 #include "Target.h"
 #include "Utils/OverheadBuilder.h"
@@ -228,6 +229,7 @@ namespace VTL
 					RE::SkyState_ForceWeather(current, weather, true);
 				}
 			}
+			WeatherEditor(weather);
 			ImGui::TreePop();
 		}
 
