@@ -11,6 +11,7 @@
 #include <game/Input.h>
 #include <game/Renderer.h>
 #include <game/Script.h>
+#include <game/World.h>
 
 #include "Pictures.h"
 #include "TestGame.h"
@@ -109,12 +110,16 @@ TEST_F(Overlay, TheDefaultSessionScriptShowsTheEditorHidesTheStaticsAndSaves)
 	const auto game = Shot("game.png");
 
 	const auto written = script->Play(*host, false, folders.game());
-	ASSERT_EQ(written.size(), 3u);
+	ASSERT_EQ(written.size(), 4u);
 	EXPECT_EQ(written[0], folders.game() / "editor-shown.png");
 	ExpectEditorAndCursorAt(Compare(vtltest::ReadPng(written[0]), game), 640, 300);
 	// "Static" unticked: the game's own mask hides the type.
 	EXPECT_FALSE(game::IsObjectTypeShown(RE::ObjectType::Static));
-	// "Save" with nothing recorded hands the writer null; it writes the file.
+	// The day's fog near dragged to 500: the weather's record is what "Save"
+	// hands the writer, and it writes the file.
+	const auto* clear = static_cast<RE::TESWeather*>(host->world().LookupForm(0x0000081A));
+	EXPECT_EQ(clear->fogData.dayNear, 500.0f);
+	EXPECT_EQ(written[2], folders.game() / "fog-near.png");
 	EXPECT_TRUE(std::filesystem::exists(folders.game() / "Data" / "VerudavEzudivArozev.esp"));
-	EXPECT_THAT(vtltest::ReadFile(folders.log()), testing::HasSubstr("Calling Quarrow for null to "));
+	EXPECT_THAT(vtltest::ReadFile(folders.log()), testing::HasSubstr("\"FogDistanceDayNear\": 500.0"));
 }
