@@ -123,3 +123,48 @@ TEST_F(Overlay, TheDefaultSessionScriptShowsTheEditorHidesTheStaticsAndSaves)
 	EXPECT_TRUE(std::filesystem::exists(folders.game() / "Data" / "VerudavEzudivArozev.esp"));
 	EXPECT_THAT(vtltest::ReadFile(folders.log()), testing::HasSubstr("\"FogDistanceDayNear\": 500.0"));
 }
+
+// A picture a person can read: the weather panel with its fog by day and a
+// cloud layer open, drawn by the overlay over the game's picture. The file
+// lands in the build folder's screenshots/.
+TEST_F(Overlay, TheWeatherPanelOverThePicture)
+{
+	std::string error;
+	const auto script = game::Script::Parse(R"(wait 30
+move 640 300
+key F7
+wait 10
+click 110 150
+wait 5
+click 134 213
+wait 5
+click 150 264
+wait 5
+click 162 298
+wait 5
+click 180 464
+wait 5
+click 200 481
+wait 5
+move 1000 650
+wait 2
+screenshot weather-panel.png
+)",
+		&error);
+	ASSERT_TRUE(script.has_value()) << error;
+	const std::filesystem::path folder = VTL_SCREENSHOT_DIR;
+	std::filesystem::create_directories(folder);
+	const auto written = script->Play(*host, false, folder);
+	ASSERT_EQ(written.size(), 1u);
+	const vtltest::Picture shot = vtltest::ReadPng(written[0]);
+	ASSERT_EQ(shot.width, 1280);
+	// The panel's nodes reach down the window; beside it the game's sky.
+	int drawn = 0;
+	for (int y = 450; y < 700; ++y) {
+		for (int x = 140; x < 560; ++x) {
+			drawn += shot.at(x, y) != shot.at(100, 700) ? 1 : 0;
+		}
+	}
+	EXPECT_GT(drawn, 2000);
+	EXPECT_EQ(shot.at(1200, 40), shot.at(1210, 40));
+}
