@@ -100,6 +100,17 @@ namespace VTL
 		});
 	}
 
+	RE::NiCamera* GetCameraNode(RE::PlayerCamera* camera)
+	{
+		RE::NiNode* root = camera != nullptr ? camera->cameraRoot : nullptr;
+		RE::NiAVObject* first = root != nullptr ? root->GetFirstChild() : nullptr;
+		const RE::NiRTTI* rtti = first != nullptr ? first->GetRTTI() : nullptr;
+		if (rtti == nullptr || rtti->name == nullptr || std::string_view(rtti->name) != "NiCamera") {
+			return nullptr;
+		}
+		return static_cast<RE::NiCamera*>(first);
+	}
+
 	std::string GetNiObjectLabel(const RE::NiObject* object)
 	{
 		static const RE::NiRTTI* const objectNET = REL::Relocation<const RE::NiRTTI*>(REL::ID(RE::ID::NiRTTI_NiObjectNET)).get();

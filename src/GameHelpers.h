@@ -29,6 +29,10 @@ namespace VTL
 	// rebuilding the water of the loaded exterior grid in between.
 	void ReloadWaterObjects();
 
+	// The player camera's camera object: its root's first child, when that is
+	// of class "NiCamera"; null when the camera, its root or the child is missing.
+	RE::NiCamera* GetCameraNode(RE::PlayerCamera* camera);
+
 	// "<{class}> {name}" for the named classes, "<{class}>" for the others.
 	std::string GetNiObjectLabel(const RE::NiObject* object);
 }

@@ -224,11 +224,14 @@ namespace VTL
 			ImGui::NewFrame();
 			// A left release is ImGui's when it lands on one of its windows or
 			// a popup is open; ImGui's capture of a press that began on a
-			// window does not keep the release from the game.
-			releaseWanted = ImGui::GetIO().WantCaptureMouse &&
-			                (ImGui::IsWindowHovered(ImGuiHoveredFlags_AnyWindow | ImGuiHoveredFlags_AllowWhenBlockedByPopup |
-			                                        ImGuiHoveredFlags_AllowWhenBlockedByActiveItem) ||
-			                 ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopup));
+			// window does not keep the release from the game. The gizmo's
+			// window takes no mouse input, so a release ending a drag of its
+			// handles, or a click on one, is kept from the pick here.
+			releaseWanted = (ImGui::GetIO().WantCaptureMouse &&
+			                    (ImGui::IsWindowHovered(ImGuiHoveredFlags_AnyWindow | ImGuiHoveredFlags_AllowWhenBlockedByPopup |
+			                                            ImGuiHoveredFlags_AllowWhenBlockedByActiveItem) ||
+			                     ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopup))) ||
+			                ImGuizmo::IsUsing() || ImGuizmo::IsOver();
 		}
 
 		ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f), ImGuiCond_Always, ImVec2(0.0f, 0.0f));

@@ -79,7 +79,8 @@ namespace VTL::Hooks
 		if (skin->rootParent != nullptr) {
 			RE::RegisterStreamables(skin->rootParent, stream);
 		}
-		const std::uint32_t bones = skin->skinData != nullptr ? skin->skinData->bones : 0;
+		// A skin without data or without a bone array has no bones.
+		const std::uint32_t bones = skin->skinData != nullptr && skin->bones != nullptr ? skin->skinData->bones : 0;
 		if (bones == 0) {
 			return true;
 		}

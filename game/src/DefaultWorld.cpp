@@ -78,6 +78,7 @@ namespace game
 				data->worldX = static_cast<float>(x) * kCellSize;
 				data->worldY = static_cast<float>(y) * kCellSize;
 				cell->exteriorData = data;
+				cell->worldSpace = world.LookupForm(0x3C);
 			}
 			return cell;
 		}

@@ -4,6 +4,7 @@
 #include <RE/Skyrim.h>
 
 #include "game/Faults.h"
+#include "game/World.h"
 #include "game/Image.h"
 
 namespace game
@@ -27,6 +28,8 @@ namespace game
 	void UpdateFreeCamera(World& world);
 	// Gives the player camera its scene graph and fields of view.
 	void SetUpPlayerCamera(World& world);
+	// The camera object's transform and world-to-clip, after the player and the frustum.
+	void UpdatePlayerCamera(World& world);
 
 	// Each frame's draws: one technique begin per game shader.
 	void RenderShaderPasses();
@@ -65,6 +68,24 @@ namespace game
 	void ApplyWeatherIfChanged(World& world);
 	// The sky moves on to the next weather every kHoursPerWeather game hours.
 	void AdvanceWeather(World& world, float hoursPassed);
+
+	// Makes room for one more pointer in a game array of game-heap storage:
+	// full, it doubles (from `first`).
+	template <class T, class N>
+	void GrowForOne(T**& data, N size, N& capacity, N first)
+	{
+		if (size < capacity) {
+			return;
+		}
+		const N grown = capacity == 0 ? first : static_cast<N>(capacity * 2);
+		auto* bigger = static_cast<T**>(HeapAllocate(sizeof(T*) * grown));
+		for (N i = 0; i < size; ++i) {
+			bigger[i] = data[i];
+		}
+		HeapFree(data);
+		data = bigger;
+		capacity = grown;
+	}
 
 	void SetGameString(RE::BSFixedString& string, const char* text);
 	// A line of the game's own log: its error output, and the world's list.

@@ -163,14 +163,7 @@ namespace game
 			if (object == nullptr || !state->index.Insert(object, stream->registeredCount)) {
 				return false;
 			}
-			if (stream->registeredCount == stream->registeredCapacity) {
-				const std::uint32_t grown = stream->registeredCapacity == 0 ? 16 : stream->registeredCapacity * 2;
-				auto* data = static_cast<RE::NiObject**>(HeapAllocate(sizeof(void*) * grown));
-				std::copy_n(stream->registered, stream->registeredCount, data);
-				HeapFree(stream->registered);
-				stream->registered = data;
-				stream->registeredCapacity = grown;
-			}
+			GrowForOne(stream->registered, stream->registeredCount, stream->registeredCapacity, std::uint32_t{ 16 });
 			object->IncRefCount();
 			stream->registered[stream->registeredCount++] = object;
 			return true;
@@ -279,14 +272,7 @@ namespace game
 		void AddTopObject(RE::NiStream* stream, RE::NiObject* object)
 		{
 			auto& top = stream->topObjects;
-			if (top.size == top.capacity) {
-				const std::uint32_t grown = top.capacity == 0 ? 4 : top.capacity * 2;
-				auto* data = static_cast<RE::NiObject**>(HeapAllocate(sizeof(void*) * grown));
-				std::copy_n(top.data, top.size, data);
-				HeapFree(top.data);
-				top.data = data;
-				top.capacity = grown;
-			}
+			GrowForOne(top.data, top.size, top.capacity, std::uint32_t{ 4 });
 			object->IncRefCount();
 			top.data[top.size++] = object;
 		}

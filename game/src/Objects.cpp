@@ -171,14 +171,7 @@ namespace game
 				}
 			}
 			if (slot == children.size) {
-				if (children.size == children.capacity) {
-					const std::uint16_t grown = children.capacity == 0 ? 4 : static_cast<std::uint16_t>(children.capacity * 2);
-					auto* data = static_cast<RE::NiAVObject**>(HeapAllocate(sizeof(void*) * grown));
-					std::copy_n(children.data, children.size, data);
-					HeapFree(children.data);
-					children.data = data;
-					children.capacity = grown;
-				}
+				GrowForOne(children.data, children.size, children.capacity, std::uint16_t{ 4 });
 				++children.size;
 				children.freeIndex = children.size;
 			}
@@ -273,14 +266,7 @@ namespace game
 
 	void AddExtraData(RE::NiObjectNET* object, RE::NiExtraData* extra)
 	{
-		if (object->extraCount == object->extraCapacity) {
-			const std::uint16_t grown = object->extraCapacity == 0 ? 2 : static_cast<std::uint16_t>(object->extraCapacity * 2);
-			auto* data = static_cast<RE::NiExtraData**>(HeapAllocate(sizeof(void*) * grown));
-			std::copy_n(object->extra, object->extraCount, data);
-			HeapFree(object->extra);
-			object->extra = data;
-			object->extraCapacity = grown;
-		}
+		GrowForOne(object->extra, object->extraCount, object->extraCapacity, std::uint16_t{ 2 });
 		extra->IncRefCount();
 		object->extra[object->extraCount++] = extra;
 	}

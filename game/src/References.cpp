@@ -1,4 +1,6 @@
 // References, the player, the world manager and the player camera.
+#include <cmath>
+
 #include "Internal.h"
 #include "game/Engine.h"
 #include "Traps.h"
@@ -30,6 +32,53 @@ namespace game
 			TheWorld().enableChanges.push_back({ reference, true });
 		}
 		void Delete(RE::TESObjectREFR* reference) { TheWorld().deletedReferences.push_back(reference); }
+
+		RE::TESObjectCELL* GetSaveParentCell(RE::TESObjectREFR* reference)
+		{
+			if (reference->parentCell != nullptr) {
+				return reference->parentCell;
+			}
+			const auto& kept = TheWorld().keptCells;
+			const auto it = kept.find(reference);
+			return it != kept.end() ? it->second : nullptr;
+		}
+
+		void RemoveFromCell(RE::TESObjectREFR* reference, RE::TESObjectCELL* cell)
+		{
+			auto& list = cell->references;
+			std::uint32_t kept = 0;
+			for (std::uint32_t i = 0; i < list.size; ++i) {
+				if (list.data[i] != reference) {
+					list.data[kept++] = list.data[i];
+				}
+			}
+			list.size = kept;
+		}
+
+		// The game's move: the new place, and the cell it lies in when one is
+		// given (through the game's own move into a cell).
+		void MoveTo(RE::TESObjectREFR* reference, const std::uint32_t* target, RE::TESObjectCELL* cell, RE::TESForm* worldSpace,
+			const RE::NiPoint3& position, const RE::NiPoint3& angle)
+		{
+			TheWorld().moveToCalls.push_back({ reference, target != nullptr ? *target : 0u, cell, worldSpace, position, angle,
+				reference->IsDisabled(), reference->refScale });
+			reference->position = position;
+			reference->angle = angle;
+			if (cell != nullptr && cell != reference->parentCell) {
+				if (reference->parentCell != nullptr) {
+					RemoveFromCell(reference, reference->parentCell);
+				}
+				MoveReferenceToCell(reference, cell);
+			}
+		}
+
+		// The game keeps the scale as a whole percentage.
+		void SetScale(RE::TESObjectREFR* reference, float scale)
+		{
+			TheWorld().setScaleCalls.push_back({ reference, scale });
+			const float percent = std::nearbyint(scale * 100.0f);
+			reference->refScale = !(percent > 0.0f) ? 0 : (percent >= 65535.0f ? 65535 : static_cast<std::uint16_t>(percent));
+		}
 	}
 
 	void RegisterReferences(Image& image, World& world)
@@ -43,6 +92,7 @@ namespace game
 		slots[RE::TESForm::kIsWater] = reinterpret_cast<const void*>(&ReferenceIsWater);
 		slots[RE::TESObjectREFR::kGet3D] = reinterpret_cast<const void*>(&Get3D);
 		slots[RE::TESObjectREFR::kDisable] = reinterpret_cast<const void*>(&Disable);
+		slots[RE::TESObjectREFR::kGetSaveParentCell] = reinterpret_cast<const void*>(&GetSaveParentCell);
 		const auto* table = image.AddVTable(0, slots);
 		world.SetReferenceVTable(table);
 		world.SetFormVTable(RE::FormType::Reference, table);
@@ -50,6 +100,8 @@ namespace game
 
 		image.AddFunction(RE::ID::TESObjectREFR_Enable, reinterpret_cast<const void*>(&Enable));
 		image.AddFunction(RE::ID::TESObjectREFR_Delete, reinterpret_cast<const void*>(&Delete));
+		image.AddFunction(RE::ID::TESObjectREFR_MoveTo, reinterpret_cast<const void*>(&MoveTo));
+		image.AddFunction(RE::ID::TESObjectREFR_SetScale, reinterpret_cast<const void*>(&SetScale));
 
 		g_tesCell = image.AddGlobal<RE::TES*>(RE::ID::g_TES);
 		g_playerCell = image.AddGlobal<RE::PlayerCharacter*>(RE::ID::g_PlayerRef);
@@ -72,6 +124,7 @@ namespace game
 			CreateForm(actor ? RE::FormType::ActorCharacter : RE::FormType::Reference, formID, nullptr, files));
 		reference->baseObject = base;
 		reference->position = position;
+		reference->refScale = 100;
 		reference->handleRefCount = 1;  // the cell's own count
 		{
 			std::lock_guard guard(_handleLock);

@@ -4,6 +4,7 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -133,10 +134,11 @@ namespace game
 			return;
 		}
 		const RE::NiTransform world = parent != nullptr ? Combine(*parent, node->local) : node->local;
-		const ScreenPoint at = ScreenPointOf(_world, world.translate, kWidth, kHeight);
-		const int x = static_cast<int>(at.x);
-		const int y = static_cast<int>(at.y);
-		Fill(pixels, pitch, x - kMarkHalf, y - kMarkHalf, x + kMarkHalf, y + kMarkHalf, kNodeMarkColour);
+		if (const auto at = ScreenPointOf(_world, world.translate, kWidth, kHeight)) {
+			const int x = static_cast<int>(std::floor(at->x));
+			const int y = static_cast<int>(std::floor(at->y));
+			Fill(pixels, pitch, x - kMarkHalf, y - kMarkHalf, x + kMarkHalf, y + kMarkHalf, kNodeMarkColour);
+		}
 		const GameClass type = ClassOf(node);
 		if (type != GameClass::Count && IsA(type, GameClass::Node)) {
 			const auto& children = static_cast<const RE::NiNode*>(node)->children;
@@ -150,6 +152,9 @@ namespace game
 
 	void Renderer::RenderFrame()
 	{
+		// The camera is set up for the frame the render thread draws (the
+		// overlay's gizmo reads it there too).
+		UpdatePlayerCamera(_world);
 		if (!ready()) {
 			return;
 		}

@@ -1,19 +1,22 @@
 #pragma once
 // What the renderer draws and the pick finds: the references of the loaded
-// cells, seen from above with the camera on the player.
+// cells, seen in perspective through the player camera's world-to-clip.
 
 #include <RE/Skyrim.h>
+
+#include <optional>
 
 #include "game/World.h"
 
 namespace game
 {
+	// Empty for a reference that is not seen.
 	struct ScreenBox
 	{
-		int left;
-		int top;
-		int right;   // outside
-		int bottom;  // outside
+		int left{ 0 };
+		int top{ 0 };
+		int right{ 0 };   // outside
+		int bottom{ 0 };  // outside
 
 		bool Contains(float x, float y) const { return x >= left && x < right && y >= top && y < bottom; }
 		float CentreX() const { return 0.5f * static_cast<float>(left + right); }
@@ -29,10 +32,14 @@ namespace game
 		float y;
 	};
 
-	// Where a point of the world appears on a picture of the given size.
-	ScreenPoint ScreenPointOf(const World& world, const RE::NiPoint3& at, int width, int height);
+	// Where a point of the world appears on a picture of the given size,
+	// projected by the camera object's world-to-clip; none when it lies
+	// behind the camera or far outside the picture.
+	std::optional<ScreenPoint> ScreenPointOf(const World& world, const RE::NiPoint3& at, int width, int height);
 
-	// Where an enabled reference appears on a picture of the given size.
+	// Where an enabled reference appears on a picture of the given size: the
+	// bounds of its box (a size by its base's type, at its scale) projected
+	// by the camera object's world-to-clip.
 	ScreenBox ScreenBoxOf(const World& world, const RE::TESObjectREFR& reference, int width, int height);
 
 	// Every reference of the loaded cells: the interior cell's, or those of

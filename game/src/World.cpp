@@ -105,6 +105,7 @@ namespace game
 	void World::LoadData()
 	{
 		LoadDefaultWorld(*this);
+		UpdatePlayerCamera(*this);
 		_dataLoaded = true;
 	}
 

@@ -15,6 +15,7 @@
 #include "EngineSystems.h"
 #include "Format.h"
 #include "Gui/NifEditor.h"
+#include "GameHelpers.h"
 #include "Gui.h"
 #include "Gui/FormPicker.h"
 #include "Gui/TextFields.h"
@@ -276,18 +277,6 @@ namespace VTL
 				DrawOverheadBuilder();
 				ImGui::TreePop();
 			}
-		}
-
-		// The camera object: the root's first child, when it is of class "NiCamera".
-		RE::NiCamera* GetCameraNode(RE::PlayerCamera* camera)
-		{
-			RE::NiNode* root = camera->cameraRoot;
-			RE::NiAVObject* first = root != nullptr ? root->GetFirstChild() : nullptr;
-			const RE::NiRTTI* rtti = first != nullptr ? first->GetRTTI() : nullptr;
-			if (rtti == nullptr || rtti->name == nullptr || std::string_view(rtti->name) != "NiCamera") {
-				return nullptr;
-			}
-			return static_cast<RE::NiCamera*>(first);
 		}
 
 		void DrawCamera()

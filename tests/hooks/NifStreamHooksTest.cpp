@@ -7,6 +7,7 @@
 #include <game/Nif.h>
 
 #include <cstring>
+#include <utility>
 
 #include "HooksFixture.h"
 
@@ -91,6 +92,14 @@ TEST_F(NifStreamHooksTest, NoBonesLogNothingAndARefusedInstanceRegistersNothingE
 	auto stream = game::NewNifStream();
 	EXPECT_TRUE(RE::RegisterStreamables(skin, stream->get()));
 	EXPECT_THAT(stream->registered(), ElementsAre(skin, data, root));
+
+	// Data that counts bones but no bone array: no bones either.
+	RE::NiSkinData* counted = game::NewSkinData(2);
+	RE::NiSkinInstance* unboned = game::NewSkinInstance(false, counted, nullptr, root, {});
+	game::HeapFree(std::exchange(unboned->bones, nullptr));
+	auto third = game::NewNifStream();
+	EXPECT_TRUE(RE::RegisterStreamables(unboned, third->get()));
+	EXPECT_THAT(third->registered(), ElementsAre(unboned, counted, root));
 
 	// Registered already: the stream refuses it.
 	RE::NiSkinInstance* boned = game::NewSkinInstance(false, game::NewSkinData(1), nullptr, root, { game::NewNode(false) });

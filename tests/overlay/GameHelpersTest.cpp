@@ -144,7 +144,6 @@ TEST_F(Helpers, ReloadingWaterWithAGridWithoutItsCellArrayLeavesTheGridAlone)
 	RE::GridCellArray* grid = world().tes->gridCells;
 	RE::TESObjectCELL** cells = grid->cells;
 	grid->cells = nullptr;
-	// Registering the game's classes at data load makes and destroys objects.
 	const std::size_t destroyedBefore = world().destroyedSceneObjects.size();
 
 	VTL::ReloadWaterObjects();

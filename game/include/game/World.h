@@ -149,6 +149,24 @@ namespace game
 		std::vector<RE::TESObjectREFR*> deletedReferences;
 		// The game's own log lines, in order.
 		std::vector<std::string> log;
+		// Each call of the game's reference move, with whether it saw the
+		// reference disabled, and of its scale.
+		struct MoveToCall
+		{
+			RE::TESObjectREFR* reference;
+			std::uint32_t target;
+			RE::TESObjectCELL* cell;
+			RE::TESForm* worldSpace;
+			RE::NiPoint3 position;
+			RE::NiPoint3 angle;
+			bool sawDisabled;
+			std::uint16_t scaleBefore;  // the reference's scale at the move
+		};
+		std::vector<MoveToCall> moveToCalls;
+		std::vector<std::pair<RE::TESObjectREFR*, float>> setScaleCalls;
+		// The cell the game keeps a reference in when it has no parent cell
+		// (what the reference's slot 151 falls back on).
+		std::unordered_map<const RE::TESObjectREFR*, RE::TESObjectCELL*> keptCells;
 
 	private:
 		Image& _image;

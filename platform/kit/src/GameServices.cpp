@@ -233,6 +233,20 @@ namespace RE
 
 	void TESObjectREFR::Enable() { TESObjectREFR_Enable(this); }
 
+	void TESObjectREFR_MoveTo(TESObjectREFR* reference, const std::uint32_t* target, TESObjectCELL* cell, TESForm* worldSpace,
+		const NiPoint3& position, const NiPoint3& angle)
+	{
+		static const auto fn = GameFunction<void (*)(TESObjectREFR*, const std::uint32_t*, TESObjectCELL*, TESForm*,
+			const NiPoint3&, const NiPoint3&)>(ID::TESObjectREFR_MoveTo);
+		fn(reference, target, cell, worldSpace, position, angle);
+	}
+
+	void TESObjectREFR_SetScale(TESObjectREFR* reference, float scale)
+	{
+		static const auto fn = GameFunction<void (*)(TESObjectREFR*, float)>(ID::TESObjectREFR_SetScale);
+		fn(reference, scale);
+	}
+
 	std::uint32_t TESObjectREFR::IncRefCount()
 	{
 		std::atomic_ref count(handleRefCount);

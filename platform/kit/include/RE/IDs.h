@@ -32,6 +32,8 @@ namespace RE::ID
 	inline constexpr std::uint64_t g_TES = 516923;
 	inline constexpr std::uint64_t g_PlayerCameraState = 514642;
 	inline constexpr std::uint64_t TESObjectREFR_Enable = 19373;
+	inline constexpr std::uint64_t TESObjectREFR_MoveTo = 56227;
+	inline constexpr std::uint64_t TESObjectREFR_SetScale = 19239;
 	inline constexpr std::uint64_t TESObjectREFR_Delete = 900201;  // kit: a reference whose last count is gone
 
 	// Game heap.

@@ -23,10 +23,11 @@ namespace RE
 
 	struct NiCamera : NiAVObject
 	{
-		std::uint8_t pad110[0x40];  // 110
+		float worldToClip[4][4];    // 110  rows: clip = worldToClip x (world point, 1)
 		NiFrustum viewFrustum;      // 150
 		std::uint8_t pad16C[0x14];  // 16C
 	};
+	static_assert(offsetof(NiCamera, worldToClip) == 0x110);
 	static_assert(offsetof(NiCamera, viewFrustum) + offsetof(NiFrustum, left) == 0x150);
 	static_assert(offsetof(NiCamera, viewFrustum) + offsetof(NiFrustum, right) == 0x154);
 	static_assert(offsetof(NiCamera, viewFrustum) + offsetof(NiFrustum, top) == 0x158);

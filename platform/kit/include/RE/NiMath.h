@@ -39,4 +39,18 @@ namespace RE
 	// Angles in radians.
 	void Matrix_FromEulerAngles(NiMatrix3* matrix, float first, float second, float third);
 	void Quaternion_FromMatrix(NiQuaternion* quaternion, const NiMatrix3* matrix);
+
+	// The kit's own transform maths (no game call).
+
+	// `a` applied after `b`: rotation a.R x b.R, translation a.s (a.R x b.t) + a.t,
+	// scale a.s b.s.
+	NiTransform SceneTransform_Multiply(const NiTransform& a, const NiTransform& b);
+
+	// The rotation of angles x, y, z (radians), rows
+	// (cy cz, cy sz, -sy), (sx sy cz - cx sz, sx sy sz + cx cz, sx cy),
+	// (cx sy cz + sx sz, cx sy sz - sx cz, cx cy).
+	NiMatrix3 RotationMatrix_FromEulerAngles(float x, float y, float z);
+
+	// atan2(a, b) by a polynomial, within 2e-6 radians; 0 for a = b = 0.
+	float FastAtan2(float a, float b);
 }

@@ -22,6 +22,7 @@ namespace RE
 		{
 			kGet3D = 112,
 			kDisable = 137,
+			kGetSaveParentCell = 151,
 		};
 		// The reference's count lives in the low 10 bits of the word at 0x28.
 		static constexpr std::uint32_t kRefCountMask = 0x3FF;
@@ -37,10 +38,16 @@ namespace RE
 		TESObjectCELL* parentCell;       // 60
 		NiAVObject* loaded3D;            // 68  what slot 112 returns in the game's own implementation
 		ExtraDataList extraList;         // 70
+		std::uint64_t pad88;             // 88
+		std::uint16_t refScale;          // 90  percent: 100 is 1.0
+		std::uint16_t pad92;             // 92
+		std::uint32_t pad94;             // 94
 
 		NiAVObject* Get3D() const { return VCall<NiAVObject*>(const_cast<TESObjectREFR*>(this), kGet3D); }
 		void Disable() { VCall<void>(this, kDisable); }
 		void Enable();
+		// The parent cell, or else the cell the game keeps the reference in.
+		TESObjectCELL* GetSaveParentCell() const { return VCall<TESObjectCELL*>(const_cast<TESObjectREFR*>(this), kGetSaveParentCell); }
 
 		std::uint32_t IncRefCount();
 		// A release that leaves the count at 0 hands the reference to the game.
@@ -52,9 +59,18 @@ namespace RE
 	static_assert(offsetof(TESObjectREFR, extraList) == 0x70);
 	static_assert(offsetof(TESObjectREFR, extraList) + offsetof(ExtraDataList, presence) == 0x78);
 	static_assert(offsetof(TESObjectREFR, extraList) + offsetof(ExtraDataList, lock) == 0x80);
-	static_assert(sizeof(TESObjectREFR) == 0x88);
+	static_assert(offsetof(TESObjectREFR, angle) == 0x48);
+	static_assert(offsetof(TESObjectREFR, position) == 0x54);
+	static_assert(offsetof(TESObjectREFR, refScale) == 0x90);
+	static_assert(sizeof(TESObjectREFR) == 0x98);
 
 	void TESObjectREFR_Enable(TESObjectREFR* reference);
+	// The game's move of a reference: `target` is a handle (0 for none), the
+	// cell null to stay where it is; position and angle (radians) are copied.
+	void TESObjectREFR_MoveTo(TESObjectREFR* reference, const std::uint32_t* target, TESObjectCELL* cell, TESForm* worldSpace,
+		const NiPoint3& position, const NiPoint3& angle);
+	// The game's scale of a reference (1.0 for its own size).
+	void TESObjectREFR_SetScale(TESObjectREFR* reference, float scale);
 
 	struct PlayerCharacter : TESObjectREFR
 	{
@@ -130,7 +146,8 @@ namespace RE
 		std::uint32_t waterStateF8;           // F8
 		std::uint8_t padFC[0x110 - 0xFC];     // FC
 		std::uint32_t waterState110;          // 110
-		std::uint8_t pad114[0x128 - 0x114];   // 114
+		std::uint8_t pad114[0x120 - 0x114];   // 114
+		TESForm* worldSpace;                  // 120  exterior cells
 		LoadedCellData* loadedData;           // 128
 		TESForm* lightingTemplate;            // 130
 
@@ -144,6 +161,7 @@ namespace RE
 	static_assert(offsetof(TESObjectCELL, waterStateE0) == 0xE0);
 	static_assert(offsetof(TESObjectCELL, waterStateF8) == 0xF8);
 	static_assert(offsetof(TESObjectCELL, waterState110) == 0x110);
+	static_assert(offsetof(TESObjectCELL, worldSpace) == 0x120);
 	static_assert(offsetof(TESObjectCELL, loadedData) == 0x128);
 	static_assert(offsetof(TESObjectCELL::ExteriorData, worldX) == 0x18);
 	static_assert(sizeof(TESObjectCELL) == 0x138);
