@@ -124,7 +124,14 @@ int main(int argc, char** argv)
 		} else if (arg == "--script") {
 			scriptFile = value;
 		} else if (arg == "--write-image") {
-			imageFile = value;
+			// The game changes into its folder at boot, before the image is
+			// written: the name is taken from the folder the game starts in.
+			std::error_code ec;
+			const std::filesystem::path file = value.empty() ? std::filesystem::path() : std::filesystem::absolute(value, ec);
+			if (ec) {
+				return bad("not a file name");
+			}
+			imageFile = file.string();
 		} else {
 			const auto runtime = ParseRuntime(value);
 			if (!runtime) {

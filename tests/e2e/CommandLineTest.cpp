@@ -138,11 +138,16 @@ TEST_F(CommandLine, ARelativeGameFolderIsTheOneItNamesFromTheWorkingFolder)
 TEST_F(CommandLine, AGoodRunExitsZeroAndSaysWhereItsGameFolderIs)
 {
 	folders.InstallPlugin();
-	const GameRun run = RunGame(folders.root(), { "--game-dir", folders.game().string(), "--frames", "2", "--runtime", "1.6.317.0" });
+	const GameRun run = RunGame(folders.root(),
+		{ "--game-dir", folders.game().string(), "--frames", "2", "--runtime", "1.6.317.0", "--write-image", "image.bin" });
 	EXPECT_EQ(run.code, 0) << run.err;
 	EXPECT_EQ(run.out, "game folder: " + folders.game().string() + "\n");
 	EXPECT_EQ(run.err, "");
 	EXPECT_THAT(vtltest::ReadLines(HostLog()), Contains("runtime 1.6.317.0"));
+	// A relative image file is named from the folder the game started in,
+	// though the game runs in its own.
+	EXPECT_THAT(vtltest::ReadFile(folders.root() / "image.bin"), testing::StartsWith("MZ"));
+	EXPECT_FALSE(fs::exists(folders.game() / "image.bin"));
 }
 
 TEST_F(CommandLine, TheHostsLogNamesEveryPluginFileAndWhatBecameOfIt)

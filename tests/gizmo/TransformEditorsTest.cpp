@@ -288,3 +288,30 @@ TEST_F(TransformEditors, TheGameKeepsTheScaleAsARoundedPercentageWithinSixteenBi
 	ui.RunFrames(1);
 	EXPECT_GT(gizmoVertices, 0) << "drawn at the smallest scale";
 }
+
+TEST_F(TransformEditors, TheFieldsDragAtTheirSpeedsAndTheReferencesScaleHasNoBounds)
+{
+	// Each pixel to the right moves a field by its speed; angles go 10
+	// pixels, so that the node editor's angles stay within a half turn.
+	const auto dragged = [&](vtlui::Item item, auto read, float pixels = 100.0f) {
+		const float before = read();
+		EXPECT_TRUE(ui.Drag(item, ImVec2(pixels, 0.0f))) << item.path;
+		return (read() - before) / pixels;
+	};
+	EXPECT_EQ(ui.ShownValue(In({ "Transform", "Scale" })), "1.000");
+	EXPECT_NEAR(dragged(ui.Component(In({ "Transform", "Translation" }), 0), [&] { return reference->position.x; }), 5.0f, 0.5f);
+	EXPECT_NEAR(dragged(ui.Component(In({ "Transform", "Rotation" }), 2), [&] { return reference->angle.z; }, 10.0f), 0.1f, 0.01f);
+	EXPECT_NEAR(dragged(In({ "Transform", "Scale" }), [&] { return world().setScaleCalls.back().second; }), 0.01f, 0.001f);
+	// Its limits (0.01 above 0) leave the drag free below 0.01.
+	ASSERT_TRUE(ui.Drag(In({ "Transform", "Scale" }), ImVec2(-400.0f, 0.0f)));
+	EXPECT_LT(world().setScaleCalls.back().second, 0.0f);
+
+	local = RE::NiTransform{ RE::RotationMatrix_FromEulerAngles(0.0f, 0.0f, 0.0f), { 50.0f, -60.0f, 50.0f }, 1.0f };
+	ui.RunFrames(2);
+	EXPECT_EQ(ui.ShownValue(In({ "Transform", "Scale" })), "1.000");
+	EXPECT_NEAR(dragged(ui.Component(In({ "Transform", "Translation" }), 1), [&] { return local->translate.y; }), 5.0f, 0.5f);
+	EXPECT_NEAR(dragged(ui.Component(In({ "Transform", "Rotation" }), 0),
+					[&] { return VTL::STransformEditors::ToEulerAngles(local->rotate).x; }, 10.0f),
+		0.1f, 0.01f);
+	EXPECT_NEAR(dragged(In({ "Transform", "Scale" }), [&] { return local->scale; }), 0.01f, 0.001f);
+}

@@ -172,3 +172,46 @@ TEST_F(ParticleGeometryPanel, TheRecordWritesIntegersUnsignedAndAnUnsetTextureAs
 	EXPECT_EQ(record["InitialRotationRange"], 0.0);
 	EXPECT_EQ(record.size(), 13u);
 }
+
+TEST_F(ParticleGeometryPanel, ItsSlidersKeepTheirRanges)
+{
+	auto* p = Form<Particles>(kRainParticles);
+	Show(p);
+	Particles::SettingValue* s = p->data.data;
+	// Each slider clicked at its ends takes its bounds.
+	struct Case
+	{
+		const char* label;
+		int component;
+		Particles::SettingValue* setting;
+		bool isFloat;
+		double min;
+		double max;
+	};
+	const Case cases[] = {
+		{ "Box Size", -1, &s[10], false, 0, 10000 },
+		{ "Particle Size", 0, &s[2], true, 0, 100 },
+		{ "Particle Size", 1, &s[3], true, 0, 100 },
+		{ "Center Offset", 0, &s[4], true, -100, 100 },
+		{ "Center Offset", 1, &s[5], true, -100, 100 },
+		{ "# of subtextures", 0, &s[7], false, 1, 100 },
+		{ "# of subtextures", 1, &s[8], false, 1, 100 },
+		{ "Particle Density", -1, &s[11], true, 0, 1000 },
+		{ "Gravity Velocity", -1, &s[0], true, 0, 1000 },
+		{ "Rotation Velocity", -1, &s[1], true, 0, 1000 },
+	};
+	const auto value = [](const Case& c) { return c.isFloat ? static_cast<double>(c.setting->f) : static_cast<double>(c.setting->u); };
+	for (const Case& c : cases) {
+		const vtlui::Item item = Control(Row{ At(c.label), "", &c.setting->f, 0.0, "", nullptr, c.component });
+		ASSERT_TRUE(ui.ClickAt(item, 0.01f, 0.5f)) << item.path;
+		EXPECT_EQ(value(c), c.min) << item.path;
+		ASSERT_TRUE(ui.ClickAt(item, 0.99f, 0.5f)) << item.path;
+		EXPECT_EQ(value(c), c.max) << item.path;
+	}
+	// The angle slider runs over a whole turn, stored in degrees.
+	const vtlui::Item angle = InPanel(At("Initial Rotation Range"));
+	ASSERT_TRUE(ui.ClickAt(angle, 0.01f, 0.5f));
+	EXPECT_NEAR(s[6].f, 0.0f, 1e-3f);
+	ASSERT_TRUE(ui.ClickAt(angle, 0.99f, 0.5f));
+	EXPECT_NEAR(s[6].f, 360.0f, 1e-3f);
+}

@@ -79,6 +79,8 @@ TEST_F(VolumetricLightingPanel, ItsSlidersAndDragsKeepTheirRanges)
 		{ At("Density", "Falling Speed"), &l->densityFallingSpeed, 0.0f, 100.0f, false },
 		{ At("Sampling Repartition", "Range Factor"), &l->samplingRepartitionRangeFactor, 1.0f, 80.0f, false },
 		{ At("Custom Color", "Contribution"), &l->customColorContribution, 0.0f, 1.0f, true },
+		{ At("Density", "Contribution"), &l->densityContribution, 0.0f, 1.0f, true },
+		{ At("Phase Function", "Contribution"), &l->phaseFunctionContribution, 0.0f, 1.0f, true },
 		{ At("Density", "Size"), &l->densitySize, 0.1f, 10000.0f, true },
 		{ At("Phase Function", "Scattering"), &l->phaseFunctionScattering, -1.0f, 1.0f, true },
 	};
