@@ -20,16 +20,6 @@ namespace
 			host->RunFrames(1);
 			return Pixel(x, y);
 		}
-
-		int CountPixels(std::uint32_t rgb)
-		{
-			const std::uint32_t rgba = 0xFF000000u | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF);
-			int count = 0;
-			for (const std::uint32_t pixel : host->renderer().ReadPixels()) {
-				count += pixel == rgba ? 1 : 0;
-			}
-			return count;
-		}
 	};
 }
 
