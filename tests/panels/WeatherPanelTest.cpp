@@ -4,6 +4,7 @@
 // part shows, and the sky's objects through the scene-graph editor.
 #include <gmock/gmock.h>
 
+#include <game/Classes.h>
 #include <game/Renderer.h>
 
 #include "EngineSystems.h"
@@ -269,6 +270,22 @@ TEST_F(WeatherPanel, CloudNodesFollowTheCloudsRootsSlots)
 	ui.Frame();
 	EXPECT_EQ(ui.ShownText(Control({ "General", "Cloud Textures" })), "Cloud Textures\n");
 	sky->clouds = clouds;
+	RE::NiNode* root = clouds->root;
+	auto* bare = game::New<RE::NiNode>(game::GameClass::Node);
+	clouds->root = bare;
+	ui.Frame();
+	EXPECT_EQ(ui.ShownText(Control({ "General", "Cloud Textures" })), "Cloud Textures\n");
+
+	// 32 layers: a root of 34 children shows the first 32.
+	for (int i = 0; i < 34; ++i) {
+		auto* layer = game::New<RE::NiNode>(game::GameClass::Node);
+		RE::BSFixedString_Set(&layer->name, ("L" + std::to_string(i)).c_str());
+		game::AttachChild(bare, layer);
+	}
+	ui.Frame();
+	EXPECT_TRUE(Drawn({ "General", "Cloud Textures", "L31##31" }));
+	EXPECT_FALSE(Drawn({ "General", "Cloud Textures", "L32##32" }));
+	clouds->root = root;
 }
 
 namespace
@@ -304,4 +321,22 @@ TEST_F(WeatherPanel, AnObjectEditorsChangeUpdatesTheRootOnce)
 	EXPECT_EQ(ui.ShownText(Control({ "3D", "Masser" })), "Masser\n");
 	sky->masser->root = root;
 	(void)sky;
+}
+
+TEST_F(WeatherPanel, WithoutASkyTheTimeLinesAreEmptyAndNothingIsForced)
+{
+	RE::Sky* sky = world().sky;
+	world().sky = nullptr;
+	auto* rain = Form<Weather>(kRain);
+	Show(rain);
+	ASSERT_TRUE(OpenNodes({ "General", "Fog" }));
+	ASSERT_TRUE(OpenNodes({ "General", "Cloud Textures" }));
+	EXPECT_EQ(ui.ShownText(Control({ "General", "Fog" })), "Fog\nDay\nNight\n");
+	ASSERT_TRUE(OpenNodes({ "Sound" }));
+	ASSERT_TRUE(ui.ChoosePicker(Control({ "Sound", "##SoundsListBox", "##ChoiceComboBox" }), "AMBRainLP"));
+	const std::uint32_t forces = Forces();
+	ASSERT_TRUE(ui.Click(Control({ "Sound", "##SoundsListBox", "Add" })));
+	EXPECT_EQ(Forces(), forces);
+	EXPECT_EQ(Recorded(), 1u);
+	world().sky = sky;
 }
