@@ -197,7 +197,8 @@ namespace game
 		if (weather == nullptr || !Outdoors(world)) {
 			return;
 		}
-		const auto* particles = FormOfType<Particles>(weather->precipitation, RE::FormType::ShaderParticleGeometryData);
+		// The precipitation the sky took when it applied the weather.
+		const auto* particles = FormOfType<Particles>(world.appliedPrecipitation, RE::FormType::ShaderParticleGeometryData);
 		if (particles == nullptr || particles->data.data == nullptr || particles->data.size < Particles::kSettingCount) {
 			return;
 		}

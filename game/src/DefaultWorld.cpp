@@ -161,19 +161,14 @@ namespace game
 		SetClimate(world.sky, climate);
 		world.sky->currentWeather = static_cast<RE::TESWeather*>(Find(world, 0x81A));
 		world.sky->defaultWeather = world.sky->currentWeather;
-		world.skyColours = {
-			{ 0x0000081A, 0x6EA0DC },  // SkyrimClear
-			{ 0x0000C821, 0x96A0AA },  // SkyrimCloudy
-			{ 0x0010A241, 0x646E78 },  // SkyrimOvercastRain
-			{ 0x000C8220, 0xC8CDD7 },  // SkyrimStormSnow
-			{ 0x0200D9F2, 0x5A3C78 },  // DLC1SoulCairnWeather
-		};
 
 		LinkDefaultRecords(world);
 		FillDefaultVisualRecords(world);
 		LoadActors(world);
 		FillDefaultWater(world);
 		FillDefaultCells(world);
+		FillDefaultWeathers(world);
+		LoadDefaultSky(world);
 		// An object with a flag-carrying update, which the game runs every frame.
 		world.flagHolder = world.Create<FlagHolder>();
 		world.flagHolder->values = world.Create<FlagValues>();
@@ -181,5 +176,7 @@ namespace game
 
 		LoadDefaultScenes(world);
 		PublishWorldSingletons(world);
+		PublishCalendar(world);
+		ApplyWeather(world);
 	}
 }

@@ -73,6 +73,19 @@ namespace game
 	void FillDefaultCells(World& world);
 	void PublishWorldSingletons(World& world);
 	void SetClimate(RE::Sky* sky, RE::TESClimate* climate);
+	// The weathers' records in full, and the sky's objects and calendar.
+	void FillDefaultWeathers(World& world);
+	void LoadDefaultSky(World& world);
+	void PublishCalendar(World& world);
+	// How far the hour lies in the climate's day: 1 by day, 0 by night, in
+	// between while the sun rises or sets.
+	float DayFraction(const RE::Sky* sky, float hour);
+	// The sky takes the current weather's precipitation and shows the nodes
+	// of its enabled cloud layers, hiding the others.
+	void ApplyWeather(World& world);
+	// Applies the current weather when the sky's weather is not the one it
+	// applied last (the game noticing a change).
+	void ApplyWeatherIfChanged(World& world);
 	// The sky moves on to the next weather every kHoursPerWeather game hours.
 	void AdvanceWeather(World& world, float hoursPassed);
 

@@ -43,7 +43,7 @@ namespace game
 		}
 
 		// Half of every pixel of the rows becomes the colour.
-		void Haze(std::uint8_t* pixels, UINT pitch, int top, int bottom, std::uint32_t rgb)
+		void DrawHaze(std::uint8_t* pixels, UINT pitch, int top, int bottom, std::uint32_t rgb)
 		{
 			const std::uint8_t fog[3] = { static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
 				static_cast<std::uint8_t>(rgb) };
@@ -108,6 +108,7 @@ namespace game
 			return;
 		}
 		const int horizon = HorizonRow(kHeight);
+		DrawClouds(_world, pixels, pitch, horizon);
 		// What the display switches hide is not drawn: the land, object
 		// types, disabled references, and the fog in the distance.
 		if (IsObjectTypeShown(RE::ObjectType::Land)) {
@@ -127,7 +128,8 @@ namespace game
 			}
 		});
 		if (IsFogDrawn()) {
-			Haze(pixels, pitch, horizon, horizon + kFogRows, kFogColour);
+			const Haze haze = HazeOf(_world, kHeight - horizon);
+			DrawHaze(pixels, pitch, horizon, horizon + haze.rows, haze.colour);
 		}
 		DrawVolumetricGlow(_world, pixels, pitch, horizon);
 		DrawPrecipitation(_world, pixels, pitch, _frames.load());
@@ -164,14 +166,9 @@ namespace game
 		if (!ready()) {
 			return;
 		}
+		ApplyWeatherIfChanged(_world);
 		UpdateImageSpace(_world);
-		std::uint32_t sky = SkyShown(_world) ? kDefaultSkyColour : kInteriorCeilingColour;
-		if (SkyShown(_world) && _world.sky != nullptr && _world.sky->currentWeather != nullptr) {
-			const auto it = _world.skyColours.find(_world.sky->currentWeather->formID);
-			if (it != _world.skyColours.end()) {
-				sky = it->second;
-			}
-		}
+		const std::uint32_t sky = SkyShown(_world) ? SkyColour(_world) : kInteriorCeilingColour;
 		const FLOAT clear[4] = { static_cast<float>((sky >> 16) & 0xFF) / 255.0f, static_cast<float>((sky >> 8) & 0xFF) / 255.0f,
 			static_cast<float>(sky & 0xFF) / 255.0f, 1.0f };
 		_context->OMSetRenderTargets(1, &_backBufferView, nullptr);

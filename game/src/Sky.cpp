@@ -12,6 +12,7 @@ namespace game
 	{
 		float* g_sunriseEndHour = nullptr;
 		float* g_sunsetBeginHour = nullptr;
+		RE::Calendar** g_calendarCell = nullptr;
 
 		RE::Sky* GetSkyState() { return TheWorld().sky; }
 
@@ -24,6 +25,8 @@ namespace game
 			if (override) {
 				sky->overrideWeather = weather;
 			}
+			// Forcing the weather it has applies it again.
+			ApplyWeather(TheWorld());
 		}
 
 		void Refresh(RE::Sky*) { ++TheWorld().skyRefreshCalls; }
@@ -103,6 +106,61 @@ namespace game
 		++world.weatherChanges;
 	}
 
+	void ApplyWeather(World& world)
+	{
+		RE::Sky* sky = world.sky;
+		const RE::TESWeather* weather = sky != nullptr ? sky->currentWeather : nullptr;
+		world.appliedWeather = weather;
+		world.appliedPrecipitation = weather != nullptr ? weather->precipitation : nullptr;
+		++world.weatherApplications;
+		RE::NiNode* clouds = sky != nullptr && sky->clouds != nullptr ? sky->clouds->root : nullptr;
+		if (weather == nullptr || clouds == nullptr || clouds->children.data == nullptr) {
+			return;
+		}
+		const auto slots = std::min<std::uint32_t>(clouds->children.capacity, RE::TESWeather::kCloudLayerCount);
+		for (std::uint32_t layer = 0; layer < slots; ++layer) {
+			if (RE::NiAVObject* node = clouds->children.data[layer]) {
+				if ((weather->cloudLayerDisabledBits >> layer & 1u) != 0) {
+					node->flags |= RE::NiAVObject::kHidden;
+				} else {
+					node->flags &= ~RE::NiAVObject::kHidden;
+				}
+			}
+		}
+	}
+
+	void ApplyWeatherIfChanged(World& world)
+	{
+		if (world.sky != nullptr && world.sky->currentWeather != world.appliedWeather) {
+			ApplyWeather(world);
+		}
+	}
+
+	float DayFraction(const RE::Sky* sky, float hour)
+	{
+		const RE::TESClimate* climate = sky != nullptr ? sky->currentClimate : nullptr;
+		if (climate == nullptr) {
+			return 1.0f;
+		}
+		const RE::TESClimate::Timing& timing = climate->timing;
+		const float dawn = std::max(Hours(timing.sunriseBegin) - 0.5f, 0.0f);
+		const float sunriseEnd = Hours(timing.sunriseEnd);
+		const float sunsetBegin = Hours(timing.sunsetBegin);
+		const float dusk = std::min(Hours(timing.sunsetEnd) + 0.5f, 23.99f);
+		if (dawn < hour && hour < sunriseEnd) {
+			return (hour - dawn) / (sunriseEnd - dawn);
+		}
+		if (sunriseEnd <= hour && hour <= sunsetBegin) {
+			return 1.0f;
+		}
+		if (sunsetBegin < hour && hour < dusk) {
+			return (dusk - hour) / (dusk - sunsetBegin);
+		}
+		return 0.0f;
+	}
+
+	void PublishCalendar(World& world) { *g_calendarCell = world.calendar; }
+
 	void SetClimate(RE::Sky* sky, RE::TESClimate* climate)
 	{
 		sky->currentClimate = climate;
@@ -122,5 +180,6 @@ namespace game
 		image.AddFunction(RE::ID::SkyState_GetDuskHour, reinterpret_cast<const void*>(&Dusk));
 		g_sunriseEndHour = image.AddGlobal<float>(RE::ID::g_SunriseEndHour);
 		g_sunsetBeginHour = image.AddGlobal<float>(RE::ID::g_SunsetBeginHour);
+		g_calendarCell = image.AddGlobal<RE::Calendar*>(RE::ID::g_Calendar);
 	}
 }

@@ -136,6 +136,7 @@ namespace game
 		}
 		if (hour != nullptr) {
 			NoteTimeOfDay(*this, hour->value);
+			NoteDayFraction(*this, hour->value);
 		}
 		UpdateFreeCamera(*this);
 		if (!_actorsOnOwnThread) {

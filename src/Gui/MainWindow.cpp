@@ -20,6 +20,7 @@
 #include "Gui/CellEditor.h"
 #include "Gui/FormPicker.h"
 #include "Gui/TextFields.h"
+#include "Gui/WeatherEditor.h"
 #include "Serialization/Serializer.h"
 #include "Target.h"
 #include "Utils/OverheadBuilder.h"
@@ -229,6 +230,7 @@ namespace VTL
 					RE::SkyState_ForceWeather(current, weather, true);
 				}
 			}
+			WeatherEditor(weather);
 			ImGui::TreePop();
 		}
 

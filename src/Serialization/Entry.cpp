@@ -10,6 +10,7 @@
 #include "Serialization/References.h"
 #include "Serialization/VolumetricLightingWriter.h"
 #include "Serialization/WaterWriter.h"
+#include "Serialization/WeatherWriter.h"
 
 namespace VTL::SSerializer
 {
@@ -31,7 +32,7 @@ namespace VTL::SSerializer
 		// The record types the outside writer takes. Each type's writer comes
 		// with its record panel; until it exists the type's "Form" is null.
 		constexpr std::array<RecordType, 8> kRecordTypes{ {
-			{ RE::FormType::Weather, nullptr },
+			{ RE::FormType::Weather, &Write<RE::TESWeather> },
 			{ RE::FormType::ShaderParticleGeometryData, &Write<RE::BGSShaderParticleGeometryData> },
 			{ RE::FormType::Cell, &Write<RE::TESObjectCELL> },
 			{ RE::FormType::Reference, nullptr },

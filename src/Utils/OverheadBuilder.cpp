@@ -69,8 +69,8 @@ namespace VTL
 				return;
 			}
 			auto* weather = static_cast<RE::TESWeather*>(form);
-			weather->fogDayNear = 1000000.0f;
-			weather->fogDayFar = 1000000.0f;
+			weather->fogData.dayNear = 1000000.0f;
+			weather->fogData.dayFar = 1000000.0f;
 			for (RE::TESForm* imageSpace : weather->imageSpaces) {
 				if (imageSpace != nullptr) {
 					static_cast<RE::TESImageSpace*>(imageSpace)->data.hdr.eyeAdaptSpeed = 100.0f;

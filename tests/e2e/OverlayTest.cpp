@@ -11,6 +11,7 @@
 #include <game/Input.h>
 #include <game/Renderer.h>
 #include <game/Script.h>
+#include <game/World.h>
 
 #include "Pictures.h"
 #include "TestGame.h"
@@ -109,12 +110,61 @@ TEST_F(Overlay, TheDefaultSessionScriptShowsTheEditorHidesTheStaticsAndSaves)
 	const auto game = Shot("game.png");
 
 	const auto written = script->Play(*host, false, folders.game());
-	ASSERT_EQ(written.size(), 3u);
+	ASSERT_EQ(written.size(), 4u);
 	EXPECT_EQ(written[0], folders.game() / "editor-shown.png");
 	ExpectEditorAndCursorAt(Compare(vtltest::ReadPng(written[0]), game), 640, 300);
 	// "Static" unticked: the game's own mask hides the type.
 	EXPECT_FALSE(game::IsObjectTypeShown(RE::ObjectType::Static));
-	// "Save" with nothing recorded hands the writer null; it writes the file.
+	// The day's fog near dragged to 500: the weather's record is what "Save"
+	// hands the writer, and it writes the file.
+	const auto* clear = static_cast<RE::TESWeather*>(host->world().LookupForm(0x0000081A));
+	EXPECT_EQ(clear->fogData.dayNear, 500.0f);
+	EXPECT_EQ(written[2], folders.game() / "fog-near.png");
 	EXPECT_TRUE(std::filesystem::exists(folders.game() / "Data" / "VerudavEzudivArozev.esp"));
-	EXPECT_THAT(vtltest::ReadFile(folders.log()), testing::HasSubstr("Calling Quarrow for null to "));
+	EXPECT_THAT(vtltest::ReadFile(folders.log()), testing::HasSubstr("\"FogDistanceDayNear\": 500.0"));
+}
+
+// A picture a person can read: the weather panel with its fog by day and a
+// cloud layer open, drawn by the overlay over the game's picture. The file
+// lands in the build folder's screenshots/.
+TEST_F(Overlay, TheWeatherPanelOverThePicture)
+{
+	std::string error;
+	const auto script = game::Script::Parse(R"(wait 30
+move 640 300
+key F7
+wait 10
+click 110 150
+wait 5
+click 134 213
+wait 5
+click 150 264
+wait 5
+click 162 298
+wait 5
+click 180 464
+wait 5
+click 200 481
+wait 5
+move 1000 650
+wait 2
+screenshot weather-panel.png
+)",
+		&error);
+	ASSERT_TRUE(script.has_value()) << error;
+	const std::filesystem::path folder = VTL_SCREENSHOT_DIR;
+	std::filesystem::create_directories(folder);
+	const auto written = script->Play(*host, false, folder);
+	ASSERT_EQ(written.size(), 1u);
+	const vtltest::Picture shot = vtltest::ReadPng(written[0]);
+	ASSERT_EQ(shot.width, 1280);
+	// The panel's nodes reach down the window; beside it the game's sky.
+	int drawn = 0;
+	for (int y = 450; y < 700; ++y) {
+		for (int x = 140; x < 560; ++x) {
+			drawn += shot.at(x, y) != shot.at(100, 700) ? 1 : 0;
+		}
+	}
+	EXPECT_GT(drawn, 2000);
+	EXPECT_EQ(shot.at(1200, 40), shot.at(1210, 40));
 }

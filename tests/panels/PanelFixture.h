@@ -100,6 +100,18 @@ namespace vtltest
 			return testing::AssertionSuccess();
 		}
 
+		// How many pixels of the game's picture are of the colour (0xRRGGBB).
+		int CountPixels(std::uint32_t rgb)
+		{
+			// The back buffer holds red in its low byte.
+			const std::uint32_t rgba = 0xFF000000u | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF);
+			int count = 0;
+			for (const std::uint32_t pixel : host->renderer().ReadPixels()) {
+				count += pixel == rgba ? 1 : 0;
+			}
+			return count;
+		}
+
 		// How many forms the record store holds; 0 before its first use.
 		static std::size_t Recorded() { return VTL::Serializer::GetSingleton().GetEntryCount(); }
 

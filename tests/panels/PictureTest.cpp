@@ -28,17 +28,6 @@ namespace
 			return Pixel(kGroundX, kGroundY);
 		}
 
-		int CountPixels(std::uint32_t rgb)
-		{
-			// The back buffer holds red in its low byte.
-			const std::uint32_t rgba = 0xFF000000u | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF);
-			int count = 0;
-			for (const std::uint32_t pixel : host->renderer().ReadPixels()) {
-				count += pixel == rgba ? 1 : 0;
-			}
-			return count;
-		}
-
 		void ShowWeather(std::uint32_t formID) { world().sky->currentWeather = Form<RE::TESWeather>(formID); }
 	};
 

@@ -114,8 +114,14 @@ TEST_F(Store, TwoEditsOfOneFormLeaveOneEntryBuiltAtTheSecond)
 	EXPECT_EQ(store.GetEntryCount(), 1u);
 	store.Export("Data\\Out.esp");
 	ASSERT_EQ(spy->calls(), 1);
-	EXPECT_EQ(spy->json(0),
-		R"([{"Form":null,"FormKey":"10A241:Skyrim.esm","Master":"Skyrim.esm","Override":"Update.esm","References":["Skyrim.esm"]}])");
+	json entries = json::parse(spy->json(0));
+	ASSERT_EQ(entries.size(), 1u);
+	const json record = entries[0]["Form"];
+	EXPECT_EQ(record["ImageSpaces"], json::parse(R"({"Sunrise":"0A4B9F:Skyrim.esm","Day":"0A4B9F:Skyrim.esm",
+		"Sunset":"0A4B9F:Skyrim.esm","Night":"0A4B9F:Skyrim.esm"})"));
+	EXPECT_EQ(record["VolumetricLighting"], json::parse(R"({"Sunrise":"null","Day":"null","Sunset":"null","Night":"null"})"));
+	entries[0].erase("Form");
+	EXPECT_EQ(entries.dump(), R"([{"FormKey":"10A241:Skyrim.esm","Master":"Skyrim.esm","Override":"Update.esm","References":["Skyrim.esm"]}])");
 }
 
 TEST_F(Store, AFailedExportIsLoggedAndTheEntriesStayForTheNext)

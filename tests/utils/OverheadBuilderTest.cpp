@@ -363,8 +363,8 @@ TEST_F(OverheadBuilderTest, TheClearWeatherIsForcedWhenTheGameHasItAndTheRestOfT
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.name);
-		clear->fogDayNear = 0.0f;
-		clear->fogDayFar = 0.0f;
+		clear->fogData.dayNear = 0.0f;
+		clear->fogData.dayFar = 0.0f;
 		for (int i = 0; i < 4; ++i) {
 			clear->imageSpaces[i] = imageSpaces[i];
 			static_cast<RE::TESImageSpace*>(imageSpaces[i])->data.hdr.eyeAdaptSpeed = 0.0f;
@@ -383,8 +383,8 @@ TEST_F(OverheadBuilderTest, TheClearWeatherIsForcedWhenTheGameHasItAndTheRestOfT
 
 		EXPECT_EQ(world().forceWeatherCalls - forcedBefore, c.forced ? 1u : 0u);
 		EXPECT_EQ(sky->currentWeather == clear, c.forced);
-		EXPECT_EQ(clear->fogDayNear, c.changed ? 1000000.0f : 0.0f);
-		EXPECT_EQ(clear->fogDayFar, c.changed ? 1000000.0f : 0.0f);
+		EXPECT_EQ(clear->fogData.dayNear, c.changed ? 1000000.0f : 0.0f);
+		EXPECT_EQ(clear->fogData.dayFar, c.changed ? 1000000.0f : 0.0f);
 		for (int i = 0; i < 4; ++i) {
 			if (clear->imageSpaces[i] != nullptr) {
 				EXPECT_EQ(static_cast<RE::TESImageSpace*>(imageSpaces[i])->data.hdr.eyeAdaptSpeed, c.changed ? 100.0f : 0.0f) << i;

@@ -146,8 +146,12 @@ namespace game
 		// A counted scene object of the class, with the given name (null for none).
 		RE::NiObject* CreateSceneObject(SceneClass type, const char* name);
 
-		// The sky colour of each weather, by form id (0xRRGGBB); the renderer's.
-		std::unordered_map<std::uint32_t, std::uint32_t> skyColours;
+		RE::Calendar* calendar{ nullptr };
+		// What the sky took from the weather it applied last (when a weather is
+		// forced, or the sky's weather changes): the precipitation it shows.
+		const RE::TESWeather* appliedWeather{ nullptr };
+		RE::TESForm* appliedPrecipitation{ nullptr };
+		std::uint32_t weatherApplications{ 0 };
 
 		// Counters the tests read.
 		std::vector<std::pair<RE::TESObjectCELL*, bool>> waterRefreshes;

@@ -293,6 +293,7 @@ namespace RE
 	PlayerCharacter* PlayerCharacter::GetSingleton() { return Singleton<PlayerCharacter>(ID::g_PlayerRef); }
 	PlayerCamera* PlayerCamera::GetSingleton() { return Singleton<PlayerCamera>(ID::g_PlayerCameraState); }
 	TES* TES::GetSingleton() { return Singleton<TES>(ID::g_TES); }
+	Calendar* Calendar::GetSingleton() { return Singleton<Calendar>(ID::g_Calendar); }
 
 	void TES::ForEachReference(const std::function<BSContainer_ForEachResult(TESObjectREFR&)>& callback)
 	{

@@ -25,6 +25,7 @@ namespace RE::ID
 	inline constexpr std::uint64_t SkyState_GetDuskHour = 900106;          // kit
 	inline constexpr std::uint64_t g_SunriseEndHour = 515517;
 	inline constexpr std::uint64_t g_SunsetBeginHour = 515518;
+	inline constexpr std::uint64_t g_Calendar = 514287;
 
 	// World, player and camera.
 	inline constexpr std::uint64_t g_PlayerRef = 517014;

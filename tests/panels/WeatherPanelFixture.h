@@ -1,0 +1,58 @@
+#pragma once
+// Weather-panel tests: the panel drawn in the window "Panels" on a weather of
+// the default world, or inside the main window's "Weather Editor" node.
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "Gui/WeatherEditor.h"
+#include "PanelFixture.h"
+
+namespace vtltest
+{
+	class WeatherPanelFixture : public PanelFixture
+	{
+	protected:
+		static constexpr std::uint32_t kClear = 0x0000081A;
+		static constexpr std::uint32_t kRain = 0x0010A241;
+
+		void Show(RE::TESWeather* shown)
+		{
+			weather = shown;
+			panel = [this] { VTL::WeatherEditor(weather); };
+			ui.Frame();
+		}
+
+		// A path in the panel, under its pushed id.
+		static std::vector<vtlui::PathPart> At(std::initializer_list<const char*> parts)
+		{
+			std::vector<vtlui::PathPart> path{ "WeatherEditor" };
+			for (const char* part : parts) {
+				path.emplace_back(part);
+			}
+			return path;
+		}
+
+		vtlui::Item Control(std::initializer_list<const char*> parts) const { return InPanel(At(parts)); }
+
+		// Opens each node of the path in turn, outermost first.
+		testing::AssertionResult OpenNodes(std::initializer_list<const char*> nodes)
+		{
+			std::vector<vtlui::PathPart> path{ "WeatherEditor" };
+			for (const char* node : nodes) {
+				path.emplace_back(node);
+				if (auto opened = ui.Open(InPanel(path)); !opened) {
+					return opened;
+				}
+			}
+			return testing::AssertionSuccess();
+		}
+
+		bool Drawn(std::initializer_list<const char*> parts) { return ui.Locate(Control(parts)).has_value(); }
+
+		std::uint32_t Forces() { return world().forceWeatherCalls; }
+
+		RE::TESWeather* weather{ nullptr };
+	};
+}
