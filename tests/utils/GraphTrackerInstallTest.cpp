@@ -6,9 +6,17 @@
 #include <VtlWin32Sim.h>
 #include <Windows.h>
 
+#include <fmt/format.h>
+#include <spdlog/sinks/base_sink.h>
+#include <spdlog/spdlog.h>
+
 #include <atomic>
 #include <cstring>
+#include <functional>
+#include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include <game/Actors.h>
 
@@ -218,4 +226,63 @@ TEST_F(ClickInstall, OnTheGamesThreadsTheTargetsGraphActionsAndMovementAreRecord
 	GraphTracker::SetEnableTracking(false);
 	std::lock_guard guard(GraphTracker::mutex);
 	EXPECT_TRUE(GraphTracker::events.empty());
+}
+
+namespace
+{
+	// The plug-in's log lines, each with what the test saw at the moment it was written.
+	class WatchingSink : public spdlog::sinks::base_sink<std::mutex>
+	{
+	public:
+		explicit WatchingSink(std::function<std::string()> watch) : _watch(std::move(watch)) {}
+		std::vector<std::string> lines;
+
+	protected:
+		void sink_it_(const spdlog::details::log_msg& message) override
+		{
+			lines.push_back(std::string(message.payload.data(), message.payload.size()) + " | " + _watch());
+		}
+		void flush_() override {}
+
+	private:
+		std::function<std::string()> _watch;
+	};
+}
+
+TEST_F(ClickInstall, ThePickHandsEachNewTargetToTheTrackerWhileTheOldOneIsStillAlive)
+{
+	RE::TESObjectREFR* guard = Reference(kGuard);
+	RE::TESObjectREFR* rock = Reference(kRock);
+	const auto count = [](RE::TESObjectREFR* r) { return r->handleRefCount & RE::TESObjectREFR::kRefCountMask; };
+	auto sink = std::make_shared<WatchingSink>([&] { return fmt::format("{} {}", count(guard), count(rock)); });
+	auto previousLog = spdlog::default_logger();
+	spdlog::set_default_logger(std::make_shared<spdlog::logger>("pick test", sink));
+	const auto label = [](RE::TESObjectREFR* r) { return fmt::format("{} [{:X}]", r->GetFormEditorID(), r->formID); };
+	const std::string started = "Started tracking graph of reference ";
+	const std::string stopped = "Stopped tracking graph of reference ";
+
+	VTL::Target::GetSingleton()->PickAt(CentreOf(kGuard).x, CentreOf(kGuard).y);
+	EXPECT_EQ(GraphTracker::target.load(), guard);
+	// The guard leaves its cell: the holder's count is now its only one.
+	guard->DecRefCount();
+	VTL::Target::GetSingleton()->PickAt(CentreOf(kRock).x, CentreOf(kRock).y);
+	EXPECT_EQ(GraphTracker::target.load(), rock);
+	// Picking the target again deselects it: the tracker tracks nothing.
+	VTL::Target::GetSingleton()->PickAt(CentreOf(kRock).x, CentreOf(kRock).y);
+	EXPECT_EQ(GraphTracker::target.load(), nullptr);
+	// Nothing under the cursor: the target stays, the tracker hears nothing.
+	VTL::Target::GetSingleton()->PickAt(10, 10);
+	spdlog::set_default_logger(previousLog);
+
+	// The counts as each line is written: the cell's, the holder's and the
+	// pick's own while it looks the handle up.
+	const std::vector<std::string> expected = {
+		started + label(guard) + " | 3 1",
+		stopped + label(guard) + " | 1 3",  // the guard's last count is still held
+		started + label(rock) + " | 1 3",
+		stopped + label(rock) + " | 0 3",
+	};
+	EXPECT_EQ(sink->lines, expected);
+	EXPECT_EQ(world().deletedReferences, std::vector<RE::TESObjectREFR*>{ guard });
+	guard->IncRefCount();
 }

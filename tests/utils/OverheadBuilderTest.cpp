@@ -73,6 +73,19 @@ namespace
 			return *reinterpret_cast<RE::EditorIDFormMap**>(host->image().AddressOf(RE::ID::g_EditorIDFormMap));
 		}
 		float Hour() { return RE::TESDataHandler::GetSingleton()->LookupGlobal("GameHour")->value; }
+		// The map's entry for an editor id.
+		RE::EditorIDFormMap::Entry* EntryOf(std::string_view editorID)
+		{
+			const RE::EditorIDFormMap* map = EditorIDMap();
+			for (std::uint32_t i = 0; i < map->capacity; ++i) {
+				for (RE::EditorIDFormMap::Entry* e = map->buckets[i]; e != nullptr; e = e->next) {
+					if (e->key != nullptr && e->key == editorID) {
+						return e;
+					}
+				}
+			}
+			return nullptr;
+		}
 	};
 }
 
@@ -346,6 +359,9 @@ TEST_F(OverheadBuilderTest, TheClearWeatherIsForcedWhenTheGameHasItAndTheRestOfT
 	RE::TESForm* const imageSpaces[4] = { clear->imageSpaces[0], clear->imageSpaces[1], clear->imageSpaces[2], clear->imageSpaces[3] };
 	RE::EditorIDFormMap* const map = EditorIDMap();
 	RE::Sky* const sky = world().sky;
+	RE::EditorIDFormMap::Entry* const entry = EntryOf("SkyrimClear");
+	ASSERT_NE(entry, nullptr);
+	ASSERT_EQ(entry->form, clear);
 	struct Case
 	{
 		const char* name;
@@ -357,6 +373,10 @@ TEST_F(OverheadBuilderTest, TheClearWeatherIsForcedWhenTheGameHasItAndTheRestOfT
 		{ "the clear weather", [](OverheadBuilderTest&) {}, true, true },
 		{ "no editor-id map", [](OverheadBuilderTest& t) { t.EditorIDMap() = nullptr; }, false, false },
 		{ "no SkyrimClear", [](OverheadBuilderTest& t) { t.EditorIDMap() = t.world().Create<RE::EditorIDFormMap>(); }, false, false },
+		// A form of another type under that id has no weather's fields to change.
+		{ "SkyrimClear not a weather",
+			[](OverheadBuilderTest& t) { t.EntryOf("SkyrimClear")->form = RE::TESDataHandler::GetSingleton()->LookupGlobal("GameHour"); },
+			false, false },
 		// A missing sky or image space skips only what needs it.
 		{ "no sky", [](OverheadBuilderTest& t) { t.world().sky = nullptr; }, false, true },
 		{ "an image space missing", [](OverheadBuilderTest& t) { t.Clear()->imageSpaces[2] = nullptr; }, true, true },
@@ -370,6 +390,7 @@ TEST_F(OverheadBuilderTest, TheClearWeatherIsForcedWhenTheGameHasItAndTheRestOfT
 			static_cast<RE::TESImageSpace*>(imageSpaces[i])->data.hdr.eyeAdaptSpeed = 0.0f;
 		}
 		EditorIDMap() = map;
+		entry->form = clear;
 		world().sky = sky;
 		sky->currentWeather = static_cast<RE::TESWeather*>(world().LookupForm(0xC821));
 		RE::TESDataHandler::GetSingleton()->LookupGlobal("GameHour")->value = 1.0f;
