@@ -257,6 +257,7 @@ TEST_F(Cache, WorkersAreFourFewerThanTheProcessorsAndStopPromptly)
 	EXPECT_EQ(CompilationCount(), 1u);
 }
 
+
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define VTL_TEST_SANITIZED 1
 #elif defined(__has_feature)
@@ -265,6 +266,7 @@ TEST_F(Cache, WorkersAreFourFewerThanTheProcessorsAndStopPromptly)
 #endif
 #endif
 
+#ifndef VTL_TEST_SANITIZED
 namespace
 {
 	// In a child of its own: caps the address space, then asks for far more
@@ -286,6 +288,7 @@ namespace
 		std::_Exit(4);
 	}
 }
+#endif
 
 TEST(ShaderCacheWorkers, AWorkerThatCannotStartEndsConstructionWithTheSystemError)
 {
