@@ -98,46 +98,64 @@ namespace VTL::Hooks
 		}
 	}
 
+	namespace
+	{
+		// The cache's vertex shader where it gave one, else the game's own.
+		// A custom shader whose vertex inputs differ from the game's is still
+		// used; the difference is worth a line.
+		RE::BSGraphics::VertexShader* ChooseVertexShader(RE::BSShader* shader, std::uint32_t descriptor,
+			RE::BSGraphics::VertexShader* customVertexShader)
+		{
+			RE::BSGraphics::VertexShader* gameVertex = FindInSet(shader->vertexShaders, shader->vertexShaderCount, descriptor);
+			if (customVertexShader == nullptr) {
+				return gameVertex;
+			}
+			if (gameVertex != nullptr && gameVertex->vertexDescriptor != customVertexShader->vertexDescriptor) {
+				SKSE::log::info("{} {}", customVertexShader->vertexDescriptor, gameVertex->vertexDescriptor);
+			}
+			return customVertexShader;
+		}
+
+		bool BindShaders(RE::BSShader* shader, RE::BSGraphics::VertexShader* vertex, std::uint32_t pixelDescriptor, bool skipPixelShader,
+			RE::BSGraphics::PixelShader* customPixelShader)
+		{
+			RE::BSGraphics::PixelShader* pixel =
+				customPixelShader != nullptr ? customPixelShader : FindInSet(shader->pixelShaders, shader->pixelShaderCount, pixelDescriptor);
+			if (vertex == nullptr || pixel == nullptr) {
+				return false;
+			}
+			const auto& renderer = Renderer();
+			renderer.setVertexShader(nullptr, vertex);
+			renderer.setPixelShader(nullptr, skipPixelShader ? nullptr : pixel);
+			return true;
+		}
+	}
+
 	bool BSShader_BeginTechnique::thunk(RE::BSShader* shader, std::int32_t vertexDescriptor, std::int32_t pixelDescriptor,
 		bool skipPixelShader)
 	{
 		Renderer();
 		auto& cache = ShaderCache::Instance();
+		const auto vertexId = static_cast<std::uint32_t>(vertexDescriptor);
+		// The vertex shader is settled (and a difference logged) before the
+		// pixel shader is asked for, which may compile it here.
 		RE::BSGraphics::VertexShader* customVertex = nullptr;
-		RE::BSGraphics::PixelShader* customPixel = nullptr;
 		if (CustomShadersOn(cache, ShaderClass::Vertex)) {
-			customVertex = cache.GetVertexShader(*shader, static_cast<std::uint32_t>(vertexDescriptor));
+			customVertex = cache.GetVertexShader(*shader, vertexId);
 		}
+		RE::BSGraphics::VertexShader* vertex = ChooseVertexShader(shader, vertexId, customVertex);
+		RE::BSGraphics::PixelShader* customPixel = nullptr;
 		if (CustomShadersOn(cache, ShaderClass::Pixel)) {
 			customPixel = cache.GetPixelShader(*shader, static_cast<std::uint32_t>(pixelDescriptor));
 		}
-		return Bind(shader, vertexDescriptor, pixelDescriptor, skipPixelShader, customVertex, customPixel);
+		return BindShaders(shader, vertex, static_cast<std::uint32_t>(pixelDescriptor), skipPixelShader, customPixel);
 	}
 
 	bool BSShader_BeginTechnique::Bind(RE::BSShader* shader, std::int32_t vertexDescriptor, std::int32_t pixelDescriptor,
 		bool skipPixelShader, RE::BSGraphics::VertexShader* customVertexShader, RE::BSGraphics::PixelShader* customPixelShader)
 	{
-		const auto vertexId = static_cast<std::uint32_t>(vertexDescriptor);
-		const auto pixelId = static_cast<std::uint32_t>(pixelDescriptor);
-		RE::BSGraphics::VertexShader* gameVertex = FindInSet(shader->vertexShaders, shader->vertexShaderCount, vertexId);
-		RE::BSGraphics::VertexShader* vertex = gameVertex;
-		if (customVertexShader != nullptr) {
-			// A custom shader whose vertex inputs differ from the game's is
-			// still used; the difference is worth a line.
-			if (gameVertex != nullptr && gameVertex->vertexDescriptor != customVertexShader->vertexDescriptor) {
-				SKSE::log::info("{} {}", customVertexShader->vertexDescriptor, gameVertex->vertexDescriptor);
-			}
-			vertex = customVertexShader;
-		}
-		RE::BSGraphics::PixelShader* pixel =
-			customPixelShader != nullptr ? customPixelShader : FindInSet(shader->pixelShaders, shader->pixelShaderCount, pixelId);
-		if (vertex == nullptr || pixel == nullptr) {
-			return false;
-		}
-		const auto& renderer = Renderer();
-		renderer.setVertexShader(nullptr, vertex);
-		renderer.setPixelShader(nullptr, skipPixelShader ? nullptr : pixel);
-		return true;
+		RE::BSGraphics::VertexShader* vertex = ChooseVertexShader(shader, static_cast<std::uint32_t>(vertexDescriptor), customVertexShader);
+		return BindShaders(shader, vertex, static_cast<std::uint32_t>(pixelDescriptor), skipPixelShader, customPixelShader);
 	}
 
 	bool OnQuitAutoSave::thunk()

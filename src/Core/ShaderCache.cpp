@@ -91,9 +91,19 @@ namespace VTL
 		SShaderCache::ImagespaceShaderIds();
 		const std::int32_t count = std::max(workers, 1);
 		compilationThreads.reserve(static_cast<std::size_t>(count));
-		for (std::int32_t i = 0; i < count; ++i) {
-			// A thread that cannot start throws std::system_error (resource unavailable).
-			compilationThreads.emplace_back([this] { ProcessCompilationSet(); });
+		try {
+			for (std::int32_t i = 0; i < count; ++i) {
+				// A thread that cannot start throws std::system_error (resource unavailable).
+				compilationThreads.emplace_back([this] { ProcessCompilationSet(); });
+			}
+		} catch (...) {
+			// The workers already started end before the error leaves: a
+			// joinable thread destroyed with the cache would end the process.
+			compilationSet.Stop();
+			for (std::thread& thread : compilationThreads) {
+				thread.join();
+			}
+			throw;
 		}
 	}
 

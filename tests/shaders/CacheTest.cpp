@@ -3,7 +3,12 @@
 // task to stay queued or in progress.
 #include <gmock/gmock.h>
 
+#include <sys/resource.h>
+
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <system_error>
 
 #include "ShaderCacheFixture.h"
 
@@ -250,6 +255,50 @@ TEST_F(Cache, WorkersAreFourFewerThanTheProcessorsAndStopPromptly)
 	cache.reset();
 	release.join();
 	EXPECT_EQ(CompilationCount(), 1u);
+}
+
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define VTL_TEST_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define VTL_TEST_SANITIZED 1
+#endif
+#endif
+
+#ifndef VTL_TEST_SANITIZED
+namespace
+{
+	// In a child of its own: caps the address space, then asks for far more
+	// workers than fit; exits 0 when the system error comes out.
+	[[noreturn]] void StartWorkersBeyondTheAddressSpace()
+	{
+		std::size_t pages = 0;
+		std::ifstream("/proc/self/statm") >> pages;
+		const rlim_t limit = static_cast<rlim_t>(pages) * 4096 + (rlim_t{ 256 } << 20);
+		const rlimit cap{ limit, limit };
+		if (setrlimit(RLIMIT_AS, &cap) != 0) {
+			std::_Exit(2);
+		}
+		try {
+			ShaderCache cache(4096);
+		} catch (const std::system_error& error) {
+			std::_Exit(error.code() == std::errc::resource_unavailable_try_again ? 0 : 3);
+		}
+		std::_Exit(4);
+	}
+}
+#endif
+
+TEST(ShaderCacheWorkers, AWorkerThatCannotStartEndsConstructionWithTheSystemError)
+{
+#ifdef VTL_TEST_SANITIZED
+	GTEST_SKIP() << "the sanitizers' own allocations fail first under an address-space limit";
+#else
+	// Thread stacks run out long before a few thousand workers: the ones
+	// started end, and the error comes out instead of ending the process.
+	EXPECT_EXIT(StartWorkersBeyondTheAddressSpace(), testing::ExitedWithCode(0), "");
+#endif
 }
 
 TEST(ShaderCompilationTask, ItsIdentityHoldsClassTypeAndDescriptor)

@@ -146,6 +146,9 @@ TEST_F(Compiler, ConstantBuffersAreLaidOutByDirect3DsPacking)
 		{ "float A; float B : packoffset(c1.y);", "A + B", "B", 20, 4, 0, 32 },
 		{ "row_major float4x4 M; float N;", "M[0].x + N", "N", 64, 4, 0, 80 },
 		{ "float4 V[2]; float L;", "V[0].x + L", "V", 0, 32, 2, 48 },
+		{ "float4x4 M[2]; float Q;", "M[1][0].x + Q", "M", 0, 128, 2, 144 },
+		{ "float4x4 M[2]; float Q;", "M[1][0].x + Q", "Q", 128, 4, 0, 144 },
+		{ "struct { float4 a; float b; } R[2];", "R[1].b", "R", 0, 52, 2, 64 },
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(std::string(c.body) + " / " + c.variable);

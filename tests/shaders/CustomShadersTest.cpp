@@ -223,4 +223,20 @@ TEST_F(CustomShaders, AnEditedFileTakesEffectAfterClearingTheCache)
 	const auto lines = log->lines();
 	EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const auto& line) { return line.level == "info" && line.text == expected; }))
 		<< expected;
+
+	// Compiled on the spot: the vertex shader is settled, and its difference
+	// logged, before the pixel shader is compiled.
+	cache.isAsync = false;
+	cache.Clear();
+	const std::size_t seen = log->lines().size();
+	ASSERT_TRUE(game::BeginTechnique(water, game::Technique::kWater, game::Technique::kWater, false));
+	const std::string technique = std::to_string(game::Technique::kWater);
+	std::vector<std::string> order;
+	const auto after = log->lines();
+	for (std::size_t i = seen; i < after.size(); ++i) {
+		if (after[i].level == "info") {
+			order.push_back(after[i].text);
+		}
+	}
+	EXPECT_THAT(order, testing::ElementsAre("Compiled Vertex shader Water::" + technique, expected, "Compiled Pixel shader Water::" + technique));
 }

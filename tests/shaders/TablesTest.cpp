@@ -1,4 +1,4 @@
-// The shader cache's tables against copies of their specification: the
+// The shader cache's tables against copies written out by hand: the
 // macros of every type and descriptor, the image-space names and ids, the
 // constant indices, and the display names.
 #include <gmock/gmock.h>
@@ -145,7 +145,7 @@ TEST_F(ShaderTables, EveryTypeGetsItsMacros)
 
 TEST_F(ShaderTables, ImagespaceNamesGiveTheirIds)
 {
-	// The 85 names, in the specification's order of ids.
+	// The 85 names, in the order of their ids.
 	const std::map<std::string, std::uint32_t> names = {
 		{ "BSImagespaceShaderCopy", 34 }, { "BSImagespaceShaderCopyDynamicFetchDisabled", 35 }, { "BSImagespaceShaderCopyScaleBias", 36 },
 		{ "BSImagespaceShaderCopyCustomViewport", 37 }, { "BSImagespaceShaderGreyScale", 38 }, { "BSImagespaceShaderRefraction", 39 },
@@ -295,7 +295,7 @@ TEST_F(ShaderTables, ConstantIndicesFollowTheGamesNumbering)
 			}
 		}
 	}
-	// A few by name, as the specification lists them.
+	// A few by name, where the numbering has its quirks.
 	EXPECT_EQ(S::GetVariableIndex(0, TestShader(9).shader, "WorldViewProj"), 1);
 	EXPECT_EQ(S::GetVariableIndex(1, TestShader(1).shader, "WorldViewProj"), -1) << "grass has no pixel constants";
 	EXPECT_EQ(S::GetVariableIndex(1, TestShader(6).shader, "VPOSOffset"), 11);

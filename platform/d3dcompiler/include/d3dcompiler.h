@@ -12,9 +12,10 @@
 // - Reflection reads the SPIR-V. glslang lays constant buffers out by its own
 //   std140-like rule, so variable offsets and sizes are worked out again by
 //   Direct3D's packing from the member types: nothing straddles a 16-byte
-//   register; array elements lie 16 bytes apart and an array of E elements
-//   takes 16 * (E - 1) bytes plus one element, the next variable may use the
-//   rest of its last register; a struct starts a register and so does the
+//   register; each array element starts a register, so elements lie their
+//   size rounded up to 16 bytes apart (16 for one of a register or less) and
+//   an array of E elements takes that stride * (E - 1) bytes plus one
+//   element, the next variable may use the rest of its last register; a struct starts a register and so does the
 //   variable after it; a buffer's size is rounded up to 16. A `packoffset`
 //   is kept where glslang's rule would have put the variable elsewhere; one
 //   that asks for the very place glslang's rule gives is not told apart.

@@ -191,8 +191,11 @@ namespace vtldxc
 					return 16 * (registers - 1) + 4 * last;
 				}
 				case spv::OpTypeArray: {
+					// Each element starts a register: a matrix or a struct
+					// of more than one register takes as many per element.
 					const std::uint32_t elements = ArrayLength(type);
-					return elements == 0 ? 0 : 16 * (elements - 1) + Size(type.component, decorations);
+					const std::uint32_t element = Size(type.component, decorations);
+					return elements == 0 ? 0 : AlignUp(element, 16) * (elements - 1) + element;
 				}
 				case spv::OpTypeStruct:
 					return PackStruct(id, nullptr);
