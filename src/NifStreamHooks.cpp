@@ -95,7 +95,7 @@ namespace VTL::Hooks
 		return true;
 	}
 
-	bool HavokCinfo_Save::thunk(RE::NiObject* object, RE::NiStream* stream)
+	bool HavokCinfo_Save::Save(RE::NiObject* object, RE::NiStream* stream, Target previous)
 	{
 		RE::NiOutputStream* out = stream->output;
 		if (auto* body = RE::VCall<RE::NiObject*>(object, RE::NiObject::kAsRigidBody)) {
@@ -126,6 +126,6 @@ namespace VTL::Hooks
 		if (rtti == twoWordsTail) {
 			return WriteRecord(object, out, kTwoWordsTail);
 		}
-		return func(object, stream);
+		return previous(object, stream);
 	}
 }

@@ -11,7 +11,9 @@
 #include <cstdint>
 #include <memory>
 
+#include "Gui/NiObjectEditor.h"
 #include "Hooks.h"
+#include "Utils/ClassRegistry.h"
 
 #define VTL_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -72,6 +74,8 @@ void MessageHandler(SKSE::MessagingInterface::Message* message)
 		if (source != nullptr) {
 			source->AddSink(gui);
 		}
+		VTL::RegisterGameClasses();
+		VTL::SNiObjectEditor::RegisterEditors();
 		break;
 	}
 	default:

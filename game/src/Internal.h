@@ -36,7 +36,6 @@ namespace game
 	void RegisterInput(Image& image, World& world);
 	void RegisterPick(Image& image, World& world);
 	void RegisterWater(Image& image, World& world);
-	void RegisterScene(Image& image, World& world);
 
 	// Binds the image's imports once it is sealed, as the loader does.
 	void BindImports(Image& image, const Faults& faults);
@@ -44,6 +43,9 @@ namespace game
 	void* const* D3D11CreateImportSlot();
 
 	void LoadDefaultWorld(World& world);
+	void LoadDefaultScenes(World& world);
+	void RegisterCombatTrees(Image& image, World& world);
+	void LoadCombatTrees(World& world);
 	void LinkDefaultRecords(World& world);
 	// The values of the image spaces, lighting templates, volumetric lighting
 	// and particle geometry.
@@ -54,6 +56,8 @@ namespace game
 	void AdvanceWeather(World& world, float hoursPassed);
 
 	void SetGameString(RE::BSFixedString& string, const char* text);
+	// A line of the game's own log: its error output, and the world's list.
+	void GameLog(const std::string& line);
 	void LockRead(RE::BSReadWriteLock* lock);
 	void UnlockRead(RE::BSReadWriteLock* lock);
 	void LockWrite(RE::BSReadWriteLock* lock);

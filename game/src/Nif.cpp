@@ -1,72 +1,270 @@
-// Scene objects and the NIF stream: their virtual tables, the game's own
-// register, save and load operations, and the two Havok save functions whose
-// bodies call the construction-record save.
+// The objects' own NIF save and load slots, by their classes' fields, the
+// Havok objects' construction records, and the two Havok save functions
+// whose bodies call the construction-record save.
 #include <algorithm>
 #include <cstring>
 
 #include "Code.h"
 #include "Internal.h"
-#include "Traps.h"
-#include "game/Nif.h"
+#include "NifStream.h"
+#include "Objects.h"
+#include "game/Classes.h"
+#include "game/NifFormat.h"
 #include "game/World.h"
 
 namespace game
 {
+	void RegisterNifStream(Image& image);
+
 	namespace
 	{
-		// The game's own tag for what its own saves write.
-		constexpr std::uint32_t kOwnRecordTag = 0x4E574F47;  // "GOWN"
+		// The game's own tags for what its own construction-record saves write.
+		constexpr std::uint32_t kOwnRecordTag = 0x4E574F47;  // "GOWN", rigid bodies
+		constexpr std::uint32_t kOwnShapeTag = 0x50485347;   // "GSHP", shapes
 
-		struct Tables
+		const void* F(auto function) { return reinterpret_cast<const void*>(function); }
+
+		template <class T>
+		T& At(RE::NiObject* object, std::uint32_t offset)
 		{
-			const std::uintptr_t* node;
-			const std::uintptr_t* fadeNode;
-			const std::uintptr_t* skinData;
-			const std::uintptr_t* skinPartition;
-			const std::uintptr_t* skinInstance;
-			const std::uintptr_t* dismemberSkinInstance;
-			const std::uintptr_t* rigidBody;
-			const std::uintptr_t* shapes[7];
-			const std::uintptr_t* flagObject;
-			const std::uintptr_t* byteObject;
-			const std::uintptr_t* stream;
-		};
-		Tables g_tables{};
-
-		void Destroy(RE::NiObject*) {}  // game memory lives as long as the game
-
-		template <const RE::NiRTTI** Record>
-		const RE::NiRTTI* RTTIOf(RE::NiObject*)
-		{
-			return *Record;
+			return *reinterpret_cast<T*>(reinterpret_cast<std::uint8_t*>(object) + offset);
 		}
 
-		RE::BSFadeNode* NotAFadeNode(RE::NiObject*) { return nullptr; }
-		RE::BSFadeNode* IsAFadeNode(RE::NiObject* object) { return static_cast<RE::BSFadeNode*>(object); }
-		RE::NiObject* NotARigidBody(RE::NiObject*) { return nullptr; }
-		RE::NiObject* IsARigidBody(RE::NiObject* object) { return object; }
+		// ---- construction records as the full save writes them -----------
 
-		bool RegisterSelf(RE::NiObject* object, RE::NiStream* stream) { return stream->RegisterSaveObject(object); }
-
-		// The game's own: the instance, its data, partition and root parent.
-		bool RegisterSkinInstance(RE::NiSkinInstance* skin, RE::NiStream* stream)
+		// Record bytes at `offset` (kZeros: zero fill) in units of `elementSize`.
+		struct RecordWrite
 		{
-			if (!stream->RegisterSaveObject(skin)) {
-				return false;
+			std::int32_t offset;
+			std::uint32_t bytes;
+		};
+		constexpr std::int32_t kZeros = -1;
+
+		constexpr RecordWrite kRigidBodyRecord[] = { { 0x00, 4 }, { 0x08, 4 }, { 0x10, 1 }, { kZeros, 3 }, { kZeros, 12 },
+			{ 0x28, 1 }, { 0x2A, 2 }, { kZeros, 1 }, { kZeros, 4 }, { 0x30, 4 }, { 0x38, 4 }, { 0x40, 4 }, { 0x48, 1 },
+			{ 0x4A, 2 }, { kZeros, 1 }, { 0x50, 16 }, { 0x60, 16 }, { 0x70, 16 }, { 0x80, 16 }, { 0x90, 48 }, { 0xC0, 16 },
+			{ 0xD0, 44 }, { 0xFC, 8 }, { kZeros, 12 } };
+		constexpr RecordWrite kZeroRecord[] = { { kZeros, 32 } };
+		constexpr RecordWrite kFourWords[] = { { 0x00, 4 }, { 0x08, 4 }, { 0x10, 4 }, { 0x18, 4 } };
+		constexpr RecordWrite kTwoWords[] = { { 0x00, 4 }, { 0x04, 4 }, { kZeros, 24 } };
+		constexpr RecordWrite kOneWord[] = { { 0x00, 4 }, { kZeros, 24 } };
+		constexpr RecordWrite kTwoWordsTail[] = { { 0x00, 4 }, { 0x04, 4 }, { kZeros, 24 }, { 0x30, 4 } };
+
+		std::span<const RecordWrite> RecordLayout(GameClass type)
+		{
+			switch (type) {
+			case GameClass::RigidBody:
+				return kRigidBodyRecord;
+			case GameClass::ShapeZeroRecord:
+				return kZeroRecord;
+			case GameClass::ShapeFourWords:
+				return kFourWords;
+			case GameClass::ShapeTwoWords:
+			case GameClass::ShapeTwoWordsAlt:
+				return kTwoWords;
+			case GameClass::ShapeOneWord:
+				return kOneWord;
+			case GameClass::ShapeTwoWordsTail:
+				return kTwoWordsTail;
+			default:
+				return {};
 			}
-			for (RE::NiObject* part : { static_cast<RE::NiObject*>(skin->skinData), static_cast<RE::NiObject*>(skin->skinPartition),
-					 static_cast<RE::NiObject*>(skin->rootParent) }) {
-				if (part != nullptr) {
-					RE::RegisterStreamables(part, stream);
+		}
+
+		std::size_t RecordBytes(std::span<const RecordWrite> layout)
+		{
+			std::size_t total = 0;
+			for (const auto& w : layout) {
+				total += w.bytes;
+			}
+			return total;
+		}
+
+		// What is left of the payload is the record as the full save wrote
+		// it, or the game's own tag; anything else is left for the load's
+		// size check.
+		void LoadRecord(RE::NiObject* object, RE::NiStream* stream)
+		{
+			auto* havok = static_cast<HavokObject*>(object);
+			const auto layout = RecordLayout(ClassOf(object));
+			const std::size_t left = nifio::Remaining(stream);
+			if (!layout.empty() && left == RecordBytes(layout)) {
+				for (const auto& w : layout) {
+					if (w.offset == kZeros) {
+						std::uint8_t skipped[32];
+						nifio::Read(stream, skipped, w.bytes);
+					} else {
+						nifio::Read(stream, havok->record + w.offset, w.bytes);
+					}
+				}
+			} else if (left == sizeof(kOwnRecordTag) || left == sizeof(kOwnShapeTag)) {
+				(void)nifio::Read<std::uint32_t>(stream);
+			}
+		}
+
+		// ---- saves and loads by the classes' fields ------------------------
+
+		void WriteLink(RE::NiStream* stream, const RE::NiObject* target)
+		{
+			const std::int32_t index = nifio::IndexOf(stream, target);
+			stream->output->Write(&index, 4, 4);
+		}
+
+		void WriteCount(RE::NiStream* stream, std::uint32_t count) { stream->output->Write(&count, 4, 4); }
+
+		void SaveFields(RE::NiObject* object, RE::NiStream* stream)
+		{
+			RE::NiOutputStream* out = stream->output;
+			for (const Field& field : FieldsOf(ClassOf(object))) {
+				switch (field.kind) {
+				case FieldKind::Bytes:
+					out->Write(&At<std::uint8_t>(object, field.offset), field.size, field.size % 4 == 0 ? 4 : 1);
+					break;
+				case FieldKind::String: {
+					const char* text = At<RE::BSFixedString>(object, field.offset).data;
+					const std::uint32_t length = text != nullptr ? static_cast<std::uint32_t>(std::strlen(text)) : nif::kNoString;
+					WriteCount(stream, length);
+					if (text != nullptr) {
+						out->Write(text, length, 1);
+					}
+					break;
+				}
+				case FieldKind::Owned:
+				case FieldKind::Shared:
+				case FieldKind::Ref:
+					WriteLink(stream, At<RE::NiObject*>(object, field.offset));
+					break;
+				case FieldKind::Children: {
+					const auto& children = At<RE::NiTObjectArray<RE::NiAVObject>>(object, field.offset);
+					WriteCount(stream, children.size);
+					for (std::uint16_t i = 0; i < children.size; ++i) {
+						WriteLink(stream, children.data[i]);
+					}
+					break;
+				}
+				case FieldKind::ExtraList: {
+					const auto* named = static_cast<RE::NiObjectNET*>(object);
+					WriteCount(stream, named->extraCount);
+					for (std::uint16_t i = 0; i < named->extraCount; ++i) {
+						WriteLink(stream, named->extra[i]);
+					}
+					break;
+				}
+				case FieldKind::BoneList: {
+					const auto* skin = static_cast<RE::NiSkinInstance*>(object);
+					const std::uint32_t bones = skin->skinData != nullptr ? skin->skinData->bones : 0;
+					WriteCount(stream, bones);
+					for (std::uint32_t i = 0; i < bones; ++i) {
+						WriteLink(stream, skin->bones[i]);
+					}
+					break;
+				}
+				case FieldKind::Array: {
+					const auto& array = At<RE::BSTArray<RE::NiObject*>>(object, field.offset);
+					WriteCount(stream, array.size);
+					for (const RE::NiObject* entry : array) {
+						WriteLink(stream, entry);
+					}
+					break;
+				}
+				case FieldKind::Record:
+					break;  // the class's own save writes it
 				}
 			}
-			return true;
 		}
 
-		void SaveTag(RE::NiObject*, RE::NiStream* stream) { stream->output->Write(&kOwnRecordTag, 4, 4); }
+		// The link's block index, made once the whole file has been read.
+		void ReadLink(RE::NiStream* stream, RE::NiObject* object, const Field& field)
+		{
+			auto& state = nifio::StateOf(stream);
+			const std::size_t offset = state.position;
+			const auto index = nifio::Read<std::int32_t>(stream);
+			state.links.push_back({ object, field, index, offset });
+		}
 
-		// The construction-record save that both Havok save functions call.
+		// A list's count, refused (as an overrun) when the payload cannot hold it.
+		std::uint32_t ReadCount(RE::NiStream* stream)
+		{
+			const auto count = nifio::Read<std::uint32_t>(stream);
+			if (static_cast<std::uint64_t>(count) * 4 > nifio::Remaining(stream)) {
+				nifio::StateOf(stream).overrun = true;
+				return 0;
+			}
+			return count;
+		}
+
+		void LoadFields(RE::NiObject* object, RE::NiStream* stream)
+		{
+			bool hasRecord = false;
+			for (const Field& field : FieldsOf(ClassOf(object))) {
+				switch (field.kind) {
+				case FieldKind::Bytes:
+					nifio::Read(stream, &At<std::uint8_t>(object, field.offset), field.size);
+					break;
+				case FieldKind::String: {
+					const auto length = nifio::Read<std::uint32_t>(stream);
+					if (length == nif::kNoString) {
+						break;
+					}
+					if (length > nifio::Remaining(stream)) {
+						nifio::StateOf(stream).overrun = true;
+						break;
+					}
+					std::string text(length, '\0');
+					nifio::Read(stream, text.data(), length);
+					SetGameString(At<RE::BSFixedString>(object, field.offset), text.c_str());
+					break;
+				}
+				case FieldKind::Owned:
+				case FieldKind::Shared:
+				case FieldKind::Ref:
+					ReadLink(stream, object, field);
+					break;
+				case FieldKind::Children:
+				case FieldKind::ExtraList:
+				case FieldKind::Array:
+				case FieldKind::BoneList: {
+					const std::uint32_t count = ReadCount(stream);
+					if (field.kind == FieldKind::BoneList) {
+						static_cast<RE::NiSkinInstance*>(object)->bones =
+							static_cast<RE::NiAVObject**>(HeapAllocate(sizeof(void*) * (count + 1)));
+					}
+					for (std::uint32_t i = 0; i < count; ++i) {
+						ReadLink(stream, object, field);
+					}
+					break;
+				}
+				case FieldKind::Record:
+					hasRecord = true;
+					break;
+				}
+			}
+			if (hasRecord) {
+				LoadRecord(object, stream);
+			}
+		}
+
+		// ---- Havok objects ---------------------------------------------------
+
 		bool SaveCinfo(RE::NiObject*, RE::NiStream* stream) { return stream->output->Write(&kOwnRecordTag, 4, 4) == 4; }
+		bool SaveShapeCinfo(RE::NiObject*, RE::NiStream* stream) { return stream->output->Write(&kOwnShapeTag, 4, 4) == 4; }
+
+		using SaveFn = void (*)(RE::NiObject*, RE::NiStream*);
+		SaveFn g_rigidBodySave = nullptr;
+		SaveFn g_shapeSave = nullptr;
+
+		// Their fields, then the game's save function with its record call.
+		void SaveRigidBody(RE::NiObject* object, RE::NiStream* stream)
+		{
+			SaveFields(object, stream);
+			g_rigidBodySave(object, stream);
+		}
+
+		void SaveShape(RE::NiObject* object, RE::NiStream* stream)
+		{
+			SaveFields(object, stream);
+			g_shapeSave(object, stream);
+		}
 
 		std::uint8_t* GetCinfo(HavokObject* object, bool* created)
 		{
@@ -82,212 +280,109 @@ namespace game
 			return true;
 		}
 
-		template <class T>
-		T Read(RE::NiStream* base)
-		{
-			auto* stream = static_cast<NifStream*>(base);
-			T value{};
-			if (stream->readPosition + sizeof(T) <= stream->input.size()) {
-				std::memcpy(&value, stream->input.data() + stream->readPosition, sizeof(T));
-				stream->readPosition += sizeof(T);
-			}
-			return value;
-		}
-
-		void LoadFlagObject(StreamLoadObject* object, RE::NiStream* stream) { object->flags = Read<std::uint32_t>(stream); }
-		void LoadByteObject(StreamLoadObject* object, RE::NiStream* stream) { object->value = Read<std::uint8_t>(stream); }
-
-		bool StreamRegister(RE::NiStream* base, RE::NiObject* object)
-		{
-			auto* stream = static_cast<NifStream*>(base);
-			if (std::find(stream->registered.begin(), stream->registered.end(), object) != stream->registered.end()) {
-				return false;
-			}
-			stream->registered.push_back(object);
-			return true;
-		}
-
-		std::size_t StreamWrite(RE::NiOutputStream* base, const void* source, std::size_t count, const std::size_t* elementSizes,
-			std::size_t elementSizeCount)
-		{
-			auto* out = static_cast<NifOutput*>(base);
-			const auto* bytes = static_cast<const std::uint8_t*>(source);
-			out->bytes.insert(out->bytes.end(), bytes, bytes + count);
-			out->writes.push_back({ count, elementSizeCount > 0 ? elementSizes[0] : 0 });
-			return count;
-		}
-
-		const RE::NiRTTI* g_nodeRTTI = nullptr;
-		const RE::NiRTTI* g_fadeNodeRTTI = nullptr;
-		const RE::NiRTTI* g_skinRTTI = nullptr;
-		const RE::NiRTTI* g_rigidBodyRTTI = nullptr;
-		const RE::NiRTTI* g_shapeRTTI[7] = {};
-		// By index: clang takes no array element's address as a template argument.
-		template <std::size_t Index>
-		const RE::NiRTTI* ShapeRTTIOf(RE::NiObject*)
-		{
-			return g_shapeRTTI[Index];
-		}
-		const RE::NiRTTI* g_loadRTTI = nullptr;
-
-		const RE::NiRTTI* NewRTTI(Image& image, std::uint64_t id, const char* name)
-		{
-			auto* rtti = static_cast<RE::NiRTTI*>(image.AddGlobal(id, sizeof(RE::NiRTTI)));
-			rtti->name = name;
-			return rtti;
-		}
-
-		using Slots = std::array<const void*, kObjectVTableSlots>;
-
-		Slots BaseSlots(const void* rttiGetter)
-		{
-			auto slots = detail::Traps<kObjectVTableSlots>();
-			slots[RE::NiObject::kDestroy] = reinterpret_cast<const void*>(&Destroy);
-			slots[RE::NiObject::kGetRTTI] = rttiGetter;
-			slots[RE::NiObject::kAsFadeNode] = reinterpret_cast<const void*>(&NotAFadeNode);
-			slots[RE::NiObject::kAsRigidBody] = reinterpret_cast<const void*>(&NotARigidBody);
-			slots[RE::NiObject::kRegisterStreamables] = reinterpret_cast<const void*>(&RegisterSelf);
-			slots[kSaveBinarySlot] = reinterpret_cast<const void*>(&SaveTag);
-			return slots;
-		}
-
-		template <class T>
-		T* New(const std::uintptr_t* table)
-		{
-			auto* object = TheWorld().Create<T>();
-			object->vtbl = table;
-			object->refCount = 1;
-			return object;
-		}
-
-		void FillRecord(std::uint8_t* record)
-		{
-			for (std::size_t i = 0; i < kCinfoRecordSize; ++i) {
-				record[i] = static_cast<std::uint8_t>(i * 7 + 1);
-			}
-		}
-
-		HavokObject* NewHavok(const std::uintptr_t* table)
-		{
-			auto* object = New<HavokObject>(table);
-			object->record = static_cast<std::uint8_t*>(TheWorld().AllocatePermanent(kCinfoRecordSize));
-			FillRecord(object->record);
-			return object;
-		}
+		const Slot kObjectSlots[] = { { kSaveBinarySlot, F(&SaveFields) }, { RE::NiObject::kLoadBinary, F(&LoadFields) } };
+		const Slot kRigidBodySlots[] = { { kSaveBinarySlot, F(&SaveRigidBody) }, { RE::NiObject::kReleaseCinfo, F(&ReleaseCinfo) },
+			{ RE::NiObject::kGetCinfo, F(&GetCinfo) } };
+		const Slot kShapeSlots[] = { { kSaveBinarySlot, F(&SaveShape) }, { RE::NiObject::kReleaseCinfo, F(&ReleaseCinfo) },
+			{ RE::NiObject::kGetCinfo, F(&GetCinfo) } };
 	}
 
-	RE::NiNode* NewNode(bool fadeNode)
+	std::span<const Slot> NifSlots(GameClass type)
 	{
-		return fadeNode ? New<RE::BSFadeNode>(g_tables.fadeNode) : New<RE::NiNode>(g_tables.node);
+		switch (type) {
+		case GameClass::Object:
+			return kObjectSlots;
+		case GameClass::WorldObject:
+			return kRigidBodySlots;
+		case GameClass::Shape:
+			return kShapeSlots;
+		default:
+			return {};
+		}
 	}
 
-	RE::NiSkinData* NewSkinData(std::uint32_t bones)
+	// ---- the stream as tests reach it -------------------------------------
+
+	namespace
 	{
-		auto* data = New<RE::NiSkinData>(g_tables.skinData);
-		data->bones = bones;
-		return data;
+		RE::NiStream* MakeStream()
+		{
+			auto* stream = static_cast<RE::NiStream*>(HeapAllocate(RE::NiStream::kSize));
+			reinterpret_cast<void (*)(RE::NiStream*)>(TheWorld().image().AddressOf(RE::ID::NiStream_Construct))(stream);
+			return stream;
+		}
 	}
 
-	RE::NiSkinPartition* NewSkinPartition() { return New<RE::NiSkinPartition>(g_tables.skinPartition); }
+	NifStream::NifStream() : NifStream(MakeStream()) {}
 
-	RE::NiSkinInstance* NewSkinInstance(bool dismember, RE::NiSkinData* data, RE::NiSkinPartition* partition,
-		RE::NiAVObject* rootParent, const std::vector<RE::NiAVObject*>& bones)
+	NifStream::NifStream(RE::NiStream* stream)
+		: out(nifio::StateOf(stream).out), input(nifio::StateOf(stream).input), readPosition(nifio::StateOf(stream).position),
+		  _stream(stream)
 	{
-		auto* skin = New<RE::NiSkinInstance>(dismember ? g_tables.dismemberSkinInstance : g_tables.skinInstance);
-		skin->skinData = data;
-		skin->skinPartition = partition;
-		skin->rootParent = rootParent;
-		skin->bones = static_cast<RE::NiAVObject**>(TheWorld().AllocatePermanent(sizeof(void*) * (bones.size() + 1)));
-		std::copy(bones.begin(), bones.end(), skin->bones);
-		return skin;
 	}
 
-	HavokObject* NewRigidBody() { return NewHavok(g_tables.rigidBody); }
-	HavokObject* NewHavokShape(HavokShape kind) { return NewHavok(g_tables.shapes[static_cast<std::size_t>(kind)]); }
+	NifStream::~NifStream() { RE::VCall<void>(_stream, RE::NiStream::kDestroy, true); }
 
-	std::unique_ptr<NifStream> NewNifStream()
+	std::vector<RE::NiObject*> NifStream::registered() const
 	{
-		auto stream = std::make_unique<NifStream>();
-		stream->vtbl = g_tables.stream;
-		stream->out.write = &StreamWrite;
-		stream->output = &stream->out;
-		return stream;
+		return { _stream->registered, _stream->registered + _stream->registeredCount };
 	}
 
-	void SaveObject(NifStream& stream, RE::NiObject* object) { RE::VCall<void>(object, kSaveBinarySlot, static_cast<RE::NiStream*>(&stream)); }
+	std::vector<RE::NiObject*> NifStream::topObjects() const
+	{
+		return { _stream->topObjects.data, _stream->topObjects.data + _stream->topObjects.size };
+	}
+
+	std::unique_ptr<NifStream> NewNifStream() { return std::make_unique<NifStream>(); }
+
+	void SaveObject(NifStream& stream, RE::NiObject* object)
+	{
+		stream.get()->output = &stream.out;
+		RE::VCall<void>(object, kSaveBinarySlot, stream.get());
+		stream.get()->output = nullptr;
+	}
 
 	void SaveNif(NifStream& stream, RE::NiObject* root)
 	{
-		RE::RegisterStreamables(root, &stream);
-		for (std::size_t i = 0; i < stream.registered.size(); ++i) {
-			SaveObject(stream, stream.registered[i]);
+		RE::RegisterStreamables(root, stream.get());
+		for (RE::NiObject* object : stream.registered()) {
+			SaveObject(stream, object);
 		}
 	}
 
 	StreamLoadObject* LoadNifObject(NifStream& stream, StreamLoadClass kind)
 	{
-		auto* object = New<StreamLoadObject>(kind == StreamLoadClass::FlagObject ? g_tables.flagObject : g_tables.byteObject);
-		RE::VCall<void>(static_cast<RE::NiObject*>(object), RE::NiObject::kLoadBinary, static_cast<RE::NiStream*>(&stream));
+		auto* object = New<StreamLoadObject>(kind == StreamLoadClass::FlagObject ? GameClass::FlagObject : GameClass::ByteObject);
+		object->IncRefCount();
+		RE::VCall<void>(static_cast<RE::NiObject*>(object), RE::NiObject::kLoadBinary, stream.get());
 		return object;
+	}
+
+	bool SaveNifFile(RE::NiObject* root, const std::string& file)
+	{
+		NifStream stream;
+		nifio::AddTopObject(stream.get(), root);
+		return RE::VCall<bool>(stream.get(), RE::NiStream::kSave, file.c_str());
+	}
+
+	std::vector<RE::NiPointer<RE::NiObject>> LoadNifFile(const std::string& file)
+	{
+		NifStream stream;
+		RE::VCall<bool>(stream.get(), RE::NiStream::kLoad, file.c_str());
+		std::vector<RE::NiPointer<RE::NiObject>> objects;
+		for (RE::NiObject* object : stream.topObjects()) {
+			objects.emplace_back(object);
+		}
+		return objects;
 	}
 
 	void RegisterNif(Image& image, World&)
 	{
-		g_nodeRTTI = NewRTTI(image, 0, "NiNode");
-		g_fadeNodeRTTI = NewRTTI(image, 0, "BSFadeNode");
-		g_skinRTTI = NewRTTI(image, 0, "NiSkinInstance");
-		g_rigidBodyRTTI = NewRTTI(image, 0, "bhkRigidBody");
-		const std::uint64_t shapeIds[7] = { RE::ID::NiRTTI_ShapeZeroRecord, RE::ID::NiRTTI_ShapeFourWords, RE::ID::NiRTTI_ShapeTwoWords,
-			RE::ID::NiRTTI_ShapeTwoWordsAlt, RE::ID::NiRTTI_ShapeOneWord, RE::ID::NiRTTI_ShapeTwoWordsTail, 0 };
-		for (std::size_t i = 0; i < 7; ++i) {
-			g_shapeRTTI[i] = NewRTTI(image, shapeIds[i], "bhkShape");
-		}
-		g_loadRTTI = NewRTTI(image, 0, "NiStreamLoaded");
-
-		auto node = BaseSlots(reinterpret_cast<const void*>(&RTTIOf<&g_nodeRTTI>));
-		g_tables.node = image.AddVTable(0, node);
-		auto fade = BaseSlots(reinterpret_cast<const void*>(&RTTIOf<&g_fadeNodeRTTI>));
-		fade[RE::NiObject::kAsFadeNode] = reinterpret_cast<const void*>(&IsAFadeNode);
-		g_tables.fadeNode = image.AddVTable(0, fade);
-		g_tables.skinData = image.AddVTable(0, BaseSlots(reinterpret_cast<const void*>(&RTTIOf<&g_nodeRTTI>)));
-		g_tables.skinPartition = image.AddVTable(0, BaseSlots(reinterpret_cast<const void*>(&RTTIOf<&g_nodeRTTI>)));
-		auto skin = BaseSlots(reinterpret_cast<const void*>(&RTTIOf<&g_skinRTTI>));
-		skin[RE::NiObject::kRegisterStreamables] = reinterpret_cast<const void*>(&RegisterSkinInstance);
-		g_tables.skinInstance = image.AddVTable(RE::ID::NiSkinInstance_VTable, skin);
-		g_tables.dismemberSkinInstance = image.AddVTable(RE::ID::BSDismemberSkinInstance_VTable, skin);
-
-		// One construction-record save behind both Havok save functions.
-		auto* cinfoSave = image.AddStub(reinterpret_cast<const void*>(&SaveCinfo));
-		code::AddCallingFunction(image, { RE::ID::bhkRigidBody_SaveBinary, 0xE8, 2, cinfoSave });
-		code::AddCallingFunction(image, { RE::ID::bhkShape_SaveBinary, 0x45, 2, cinfoSave });
-
-		auto havok = [&](const void* rttiGetter, bool rigidBody) {
-			auto slots = BaseSlots(rttiGetter);
-			slots[RE::NiObject::kAsRigidBody] = reinterpret_cast<const void*>(rigidBody ? &IsARigidBody : &NotARigidBody);
-			slots[kSaveBinarySlot] = reinterpret_cast<const void*>(
-				image.AddressOf(rigidBody ? RE::ID::bhkRigidBody_SaveBinary : RE::ID::bhkShape_SaveBinary));
-			slots[RE::NiObject::kReleaseCinfo] = reinterpret_cast<const void*>(&ReleaseCinfo);
-			slots[RE::NiObject::kGetCinfo] = reinterpret_cast<const void*>(&GetCinfo);
-			return image.AddVTable(0, slots);
-		};
-		g_tables.rigidBody = havok(reinterpret_cast<const void*>(&RTTIOf<&g_rigidBodyRTTI>), true);
-		const void* shapeGetters[7] = { reinterpret_cast<const void*>(&ShapeRTTIOf<0>),
-			reinterpret_cast<const void*>(&ShapeRTTIOf<1>), reinterpret_cast<const void*>(&ShapeRTTIOf<2>),
-			reinterpret_cast<const void*>(&ShapeRTTIOf<3>), reinterpret_cast<const void*>(&ShapeRTTIOf<4>),
-			reinterpret_cast<const void*>(&ShapeRTTIOf<5>), reinterpret_cast<const void*>(&ShapeRTTIOf<6>) };
-		for (std::size_t i = 0; i < 7; ++i) {
-			g_tables.shapes[i] = havok(shapeGetters[i], false);
-		}
-
-		auto flagObject = BaseSlots(reinterpret_cast<const void*>(&RTTIOf<&g_loadRTTI>));
-		flagObject[RE::NiObject::kLoadBinary] = reinterpret_cast<const void*>(&LoadFlagObject);
-		g_tables.flagObject = image.AddVTable(RE::ID::StreamLoad_FlagObject_VTable, flagObject);
-		auto byteObject = BaseSlots(reinterpret_cast<const void*>(&RTTIOf<&g_loadRTTI>));
-		byteObject[RE::NiObject::kLoadBinary] = reinterpret_cast<const void*>(&LoadByteObject);
-		g_tables.byteObject = image.AddVTable(RE::ID::StreamLoad_ByteObject_VTable, byteObject);
-
-		auto stream = detail::Traps<kObjectVTableSlots>();
-		stream[RE::NiStream::kRegisterSaveObject] = reinterpret_cast<const void*>(&StreamRegister);
-		g_tables.stream = image.AddVTable(0, stream);
+		// Each Havok save function calls a construction-record save of its own.
+		code::AddCallingFunction(image, { RE::ID::bhkRigidBody_SaveBinary, 0xE8, 2, image.AddStub(F(&SaveCinfo)) });
+		code::AddCallingFunction(image, { RE::ID::bhkShape_SaveBinary, 0x45, 2, image.AddStub(F(&SaveShapeCinfo)) });
+		g_rigidBodySave = reinterpret_cast<SaveFn>(image.AddressOf(RE::ID::bhkRigidBody_SaveBinary));
+		g_shapeSave = reinterpret_cast<SaveFn>(image.AddressOf(RE::ID::bhkShape_SaveBinary));
+		RegisterNifStream(image);
 	}
 }

@@ -10,6 +10,7 @@
 #include "Atmosphere.h"
 #include "Internal.h"
 #include "Scene.h"
+#include "game/Classes.h"
 #include "game/Display.h"
 #include "game/World.h"
 
@@ -109,12 +110,43 @@ namespace game
 				Fill(pixels, pitch, box.left, std::max(box.top, horizon), box.right, box.bottom, ReferenceColour(_world, reference));
 			}
 		});
+		// A mark on every shown node of each drawn reference's 3D, where the
+		// node's transforms from the root put it.
+		ForEachLoadedReference(_world, [&](const RE::TESObjectREFR& reference) {
+			if (IsDrawn(reference) && reference.loaded3D != nullptr) {
+				MarkNodes(pixels, pitch, reference.loaded3D, nullptr);
+			}
+		});
 		if (IsFogDrawn()) {
 			Haze(pixels, pitch, horizon, horizon + kFogRows, kFogColour);
 		}
 		DrawVolumetricGlow(_world, pixels, pitch, horizon);
 		DrawPrecipitation(_world, pixels, pitch, _frames.load());
 		ApplyImageSpace(_world, pixels, pitch);
+	}
+
+	void Renderer::MarkNodes(std::uint8_t* pixels, UINT pitch, const RE::NiAVObject* node, const RE::NiTransform* parent) const
+	{
+		if (node->IsHidden()) {
+			return;
+		}
+		const RE::NiTransform world = parent != nullptr ? Combine(*parent, node->local) : node->local;
+		const game::ScreenPoint at = ScreenPointOf(_world, world.translate, kWidth, kHeight);
+		// A point the camera does not see gets no mark.
+		if (at.x > -kWidth && at.x < 2 * kWidth && at.y > -kHeight && at.y < 2 * kHeight) {
+			const int x = static_cast<int>(at.x);
+			const int y = static_cast<int>(at.y);
+			Fill(pixels, pitch, x - kMarkHalf, y - kMarkHalf, x + kMarkHalf, y + kMarkHalf, kNodeMarkColour);
+		}
+		const GameClass type = ClassOf(node);
+		if (type != GameClass::Count && IsA(type, GameClass::Node)) {
+			const auto& children = static_cast<const RE::NiNode*>(node)->children;
+			for (std::uint16_t i = 0; i < children.size; ++i) {
+				if (children.data[i] != nullptr) {
+					MarkNodes(pixels, pitch, children.data[i], &world);
+				}
+			}
+		}
 	}
 
 	void Renderer::RenderFrame()
@@ -155,6 +187,13 @@ namespace game
 	{
 		const ScreenBox box = ScreenBoxOf(_world, reference, kWidth, kHeight);
 		return { box.left, box.top, box.right, box.bottom };
+	}
+
+	POINT Renderer::ScreenPoint(const RE::NiPoint3& at) const
+	{
+		const game::ScreenPoint point = ScreenPointOf(_world, at, kWidth, kHeight);
+		const float limit = 4.0f * (kWidth + kHeight);
+		return { static_cast<LONG>(std::clamp(point.x, -limit, limit)), static_cast<LONG>(std::clamp(point.y, -limit, limit)) };
 	}
 
 	std::vector<std::uint32_t> Renderer::ReadPixels() const

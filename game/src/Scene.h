@@ -24,6 +24,16 @@ namespace game
 	// The first row of the ground; the sky lies above it.
 	int HorizonRow(int height);
 
+	struct ScreenPoint
+	{
+		float x;
+		float y;
+	};
+
+	// Where a point of the world appears on a picture of the given size (far
+	// outside it when the camera does not see it).
+	ScreenPoint ScreenPointOf(const World& world, const RE::NiPoint3& at, int width, int height);
+
 	// Where an enabled reference appears on a picture of the given size: the
 	// bounds of its box (a size by its base's type, at its scale) projected
 	// by the camera object's world-to-clip.

@@ -1,10 +1,12 @@
 #include "game/World.h"
 
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 
 #include "Atmosphere.h"
 #include "Internal.h"
+#include "Objects.h"
 #include "game/Display.h"
 #include "game/Engine.h"
 #include "game/Input.h"
@@ -49,6 +51,14 @@ namespace game
 		}
 	}
 
+	void GameLog(const std::string& line)
+	{
+		std::fprintf(stderr, "[game] %s\n", line.c_str());
+		if (g_world != nullptr) {
+			g_world->log.push_back(line);
+		}
+	}
+
 	World& TheWorld()
 	{
 		if (g_world == nullptr) {
@@ -79,15 +89,17 @@ namespace game
 		RegisterInput(_image, *this);
 		RegisterPick(_image, *this);
 		RegisterWater(_image, *this);
-		RegisterScene(_image, *this);
+		// The stream's code first: the classes' tables point into it.
+		RegisterNif(_image, *this);
+		RegisterClasses(_image, *this);
 		RegisterExtraData(_image, *this);
 		RegisterShaders(_image, *this);
-		RegisterNif(_image, *this);
 		RegisterEngine(_image, *this);
 		RegisterDisplay(_image, *this);
 		RegisterCameras(_image, *this);
 		RegisterControls(_image, *this);
 		RegisterFreeCamera(_image, *this);
+		RegisterCombatTrees(_image, *this);
 	}
 
 	void World::LoadData()

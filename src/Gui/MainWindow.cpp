@@ -15,6 +15,7 @@
 #include "EngineSystems.h"
 #include "Format.h"
 #include "GameHelpers.h"
+#include "Gui/NifEditor.h"
 #include "Gui.h"
 #include "Gui/FormPicker.h"
 #include "Gui/TextFields.h"
@@ -392,6 +393,7 @@ namespace VTL
 		RE::PlayerCharacter* player = RE::PlayerCharacter::GetSingleton();
 		DrawCellNodes(player);
 		if (player != nullptr && player->Get3D() != nullptr && ImGui::TreeNode("Nif Editor")) {
+			NifEditor(static_cast<RE::NiNode*>(player->Get3D()));
 			ImGui::TreePop();
 		}
 		DrawCamera();
@@ -404,6 +406,10 @@ namespace VTL
 		}
 		if (ImGui::TreeNode("Misc")) {
 			DrawMisc();
+			ImGui::TreePop();
+		}
+		if (ImGui::TreeNode("Combat Behavior Trees Viewer")) {
+			SMainWindow::DrawCombatBehaviorTrees();
 			ImGui::TreePop();
 		}
 

@@ -1,57 +1,27 @@
 #pragma once
-// The game's scene objects as its NIF stream saves and loads them: nodes and
-// fade nodes, skin instances with their data and partition, Havok rigid bodies
-// and shapes, and two classes whose loads read one field each.
+// The game's NIF stream as tests reach it, and the game's own saves and
+// loads of single objects through it.
 //
-// Saving (SaveNif) registers the root and what it references (slot 26, the
-// stream's slot 9 for each object), then saves every registered object in
-// order (slot 27). A rigid body's save is game function 75964, a shape's is
-// 76793; both write the object's construction record through a call in their
-// body. Loading (LoadNifObject) makes an object and runs its slot 24.
+// A NifStream is made as the plug-in makes one: 0x620 bytes of game heap,
+// NiStream_Construct, destroyed through its slot 0 and freed. SaveNif
+// registers the root and what it references (slot 26, the stream's slot 9
+// for each object), then saves every registered object in order (slot 27)
+// into `out`. A rigid body's save is game function 75964, a shape's is
+// 76793; both write the object's construction record through a call in
+// their body. LoadNifObject makes an object and runs its slot 24 on `input`.
+// Files go through the stream's own slots 3 (load) and 6 (save).
 
 #include <RE/Skyrim.h>
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
+
+#include "game/Objects.h"
 
 namespace game
 {
-	inline constexpr std::size_t kSaveBinarySlot = 27;
-	inline constexpr std::size_t kCinfoRecordSize = 0x110;
-
-	struct HavokObject : RE::NiObject
-	{
-		std::uint8_t* record;        // 10  construction record, kCinfoRecordSize bytes
-		bool createdFlag;            // 18  what getting the record reports through its flag
-		bool lastReleaseFlag;        // 19
-		std::uint16_t pad1A;         // 1A
-		std::uint32_t recordGets;    // 1C
-		std::uint32_t releases;      // 20
-		std::uint32_t pad24;         // 24
-	};
-
-	enum class HavokShape
-	{
-		ZeroRecord,    // NiRTTI 525198
-		FourWords,     // 525217
-		TwoWords,      // 525207
-		TwoWordsAlt,   // 525261
-		OneWord,       // 525221
-		TwoWordsTail,  // 525142
-		Other,         // a class whose record the game alone writes
-	};
-
-	RE::NiNode* NewNode(bool fadeNode);
-	RE::NiSkinData* NewSkinData(std::uint32_t bones);
-	RE::NiSkinPartition* NewSkinPartition();
-	// `dismember` picks the second skin-instance class (table 286217).
-	RE::NiSkinInstance* NewSkinInstance(bool dismember, RE::NiSkinData* data, RE::NiSkinPartition* partition,
-		RE::NiAVObject* rootParent, const std::vector<RE::NiAVObject*>& bones);
-	// Records filled with the byte pattern i * 7 + 1 at offset i.
-	HavokObject* NewRigidBody();
-	HavokObject* NewHavokShape(HavokShape kind);
-
 	struct NifOutput : RE::NiOutputStream
 	{
 		struct Write
@@ -63,12 +33,26 @@ namespace game
 		std::vector<Write> writes;
 	};
 
-	struct NifStream : RE::NiStream
+	class NifStream
 	{
-		NifOutput out;
-		std::vector<RE::NiObject*> registered;
-		std::vector<std::uint8_t> input;
-		std::size_t readPosition{ 0 };
+	public:
+		NifStream();
+		~NifStream();
+		NifStream(const NifStream&) = delete;
+		NifStream& operator=(const NifStream&) = delete;
+
+		RE::NiStream* get() const { return _stream; }
+		// Registered objects, in order.
+		std::vector<RE::NiObject*> registered() const;
+		std::vector<RE::NiObject*> topObjects() const;
+
+		NifOutput& out;
+		std::vector<std::uint8_t>& input;
+		std::size_t& readPosition;
+
+	private:
+		explicit NifStream(RE::NiStream* stream);
+		RE::NiStream* _stream;
 	};
 	std::unique_ptr<NifStream> NewNifStream();
 
@@ -83,15 +67,10 @@ namespace game
 		FlagObject,  // table 287805
 		ByteObject,  // table 232007
 	};
-	struct StreamLoadObject : RE::NiObject
-	{
-		std::uint8_t pad10[0x8];  // 10
-		std::uint32_t flags;      // 18
-		std::uint8_t pad1C[0x16]; // 1C
-		std::uint8_t value;       // 32
-		std::uint8_t pad33[0xD];  // 33
-	};
-	static_assert(offsetof(StreamLoadObject, flags) == 0x18);
-	static_assert(offsetof(StreamLoadObject, value) == 0x32);
 	StreamLoadObject* LoadNifObject(NifStream& stream, StreamLoadClass kind);
+
+	// The stream's slots 6 and 3: `root` saved alone to a file; the
+	// top-level objects of a file (empty when the load failed).
+	bool SaveNifFile(RE::NiObject* root, const std::string& file);
+	std::vector<RE::NiPointer<RE::NiObject>> LoadNifFile(const std::string& file);
 }

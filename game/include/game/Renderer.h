@@ -44,6 +44,8 @@ namespace game
 
 		// Where a reference appears in the window's client area.
 		RECT ScreenRect(const RE::TESObjectREFR& reference) const;
+		// Where a point of the world appears in the picture.
+		POINT ScreenPoint(const RE::NiPoint3& at) const;
 
 		// The back buffer's pixels, RGBA bytes (red first), rows top down.
 		std::vector<std::uint32_t> ReadPixels() const;
@@ -59,6 +61,7 @@ namespace game
 
 	private:
 		void DrawScene(std::uint8_t* pixels, UINT pitch) const;
+		void MarkNodes(std::uint8_t* pixels, UINT pitch, const RE::NiAVObject* node, const RE::NiTransform* parent) const;
 
 		World& _world;
 		HWND _window{ nullptr };
@@ -74,6 +77,9 @@ namespace game
 	// Sky colour of a weather without one of its own, and of the ground.
 	inline constexpr std::uint32_t kDefaultSkyColour = 0x8090B0;
 	inline constexpr std::uint32_t kGroundColour = 0x4A5A32;
+	// The mark of a shown scene node: a square of 2 * kMarkHalf pixels.
+	inline constexpr std::uint32_t kNodeMarkColour = 0xF0C020;
+	inline constexpr int kMarkHalf = 2;
 	// The fog over the ground's most distant rows, below the horizon.
 	inline constexpr std::uint32_t kFogColour = 0xB4B9BE;
 	inline constexpr int kFogRows = 48;

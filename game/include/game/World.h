@@ -103,6 +103,7 @@ namespace game
 		RE::TES* tes{ nullptr };
 		RE::PlayerCharacter* player{ nullptr };
 		RE::PlayerCamera* camera{ nullptr };
+		RE::CombatBehaviorTrees* combatTrees{ nullptr };
 		RE::BSReadWriteLock* formMapLock{ nullptr };
 
 		// The game's renderer and input devices.
@@ -126,11 +127,14 @@ namespace game
 		// Each reference disabled (false) or enabled (true), in order.
 		std::vector<std::pair<const RE::TESObjectREFR*, bool>> enableChanges;
 		std::vector<const RE::NiRefObject*> destroyedSceneObjects;
+		// Each call of a particle modifier's target setter (slot 41).
+		std::vector<std::pair<RE::NiPSysModifier*, RE::NiParticleSystem*>> modifierTargetCalls;
 		std::uint32_t forceWeatherCalls{ 0 };
 		// The game's own weather changes (every kHoursPerWeather game hours).
 		std::uint32_t weatherChanges{ 0 };
 		std::uint32_t skyRefreshCalls{ 0 };
 		std::uint32_t updateNodeCalls{ 0 };
+		std::uint32_t streamsConstructed{ 0 };
 		RE::NiUpdateData lastUpdateData{};
 		// The object whose update the game runs every frame with a flag call.
 		FlagHolder* flagHolder{ nullptr };
@@ -159,6 +163,8 @@ namespace game
 		// The cell the game keeps a reference in when it has no parent cell
 		// (what the reference's slot 151 falls back on).
 		std::unordered_map<const RE::TESObjectREFR*, RE::TESObjectCELL*> keptCells;
+		// The game's own log lines, in order.
+		std::vector<std::string> log;
 
 	private:
 		Image& _image;

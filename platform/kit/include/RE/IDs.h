@@ -52,6 +52,20 @@ namespace RE::ID
 
 	// Scene objects.
 	inline constexpr std::uint64_t NiAVObject_UpdateNode = 68900;
+	inline constexpr std::uint64_t NiRTTI_NiNode = 523900;
+	inline constexpr std::uint64_t NiRTTI_NiAVObject = 523895;
+	inline constexpr std::uint64_t NiRTTI_BSTriShape = 523928;
+	inline constexpr std::uint64_t NiRTTI_NiParticleSystem = 524465;
+	inline constexpr std::uint64_t NiRTTI_NiPSysModifier = 524478;
+	inline constexpr std::uint64_t NiRTTI_NiPSysSpawnModifier = 524526;
+	inline constexpr std::uint64_t g_ClassFactoryMap = 523904;  // a pointer to the map
+
+	// Combat behaviour trees.
+	inline constexpr std::uint64_t GetCombatBehaviorTrees = 32551;
+
+	// The NIF stream.
+	inline constexpr std::uint64_t NiStream_Construct = 68971;
+	inline constexpr std::uint64_t NiStream_VTable = 286064;
 
 	// What the game's frame draws: object types, water, grass, distant (LOD)
 	// nodes, effects, and the render passes it has queued.
