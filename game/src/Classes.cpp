@@ -29,15 +29,30 @@ namespace game
 		constexpr Field kObjectNETFields[] = {
 			{ 0x10, K::String },
 			{ 0x20, K::ExtraList, 0, C::ExtraData },
+			{ 0x18, K::Owned, 0, C::TimeController },
 		};
 		constexpr Field kAVObjectFields[] = {
 			{ 0x40, K::Owned, 0, C::CollisionObject },
 			{ 0x48, K::Bytes, sizeof(RE::NiTransform) },
 			{ 0xF4, K::Bytes, 4 },
+			{ 0x108, K::Bytes, 4 },
 		};
 		constexpr Field kNodeFields[] = { { 0x110, K::Children, 0, C::AVObject } };
 		constexpr Field kCameraFields[] = { { 0x150, K::Bytes, sizeof(RE::NiFrustum) } };
-		constexpr Field kGeometryFields[] = { { 0x130, K::Owned, 0, C::SkinInstance } };
+		constexpr Field kGeometryFields[] = {
+			{ 0x120, K::Owned, 0, C::Property },
+			{ 0x128, K::Owned, 0, C::Property },
+			{ 0x130, K::Owned, 0, C::SkinInstance },
+			{ 0x150, K::Bytes, 8 },
+		};
+		constexpr Field kTriShapeFields[] = { { 0x160, K::Bytes, 8 } };
+		constexpr Field kTimeControllerFields[] = {
+			{ 0x10, K::Owned, 0, C::TimeController },
+			{ 0x18, K::Bytes, 0x2C - 0x18 },
+			{ 0x40, K::Ref, 0, C::ObjectNET },
+		};
+		constexpr Field kInterpControllerFields[] = { { 0x48, K::Owned, 0, C::Interpolator } };
+		constexpr Field kInterpolatorFields[] = { { 0x10, K::Bytes, 8 } };
 		constexpr Field kParticlesFields[] = { { 0x160, K::Owned, 0, C::Object } };
 		constexpr Field kParticleSystemFields[] = {
 			{ 0x170, K::Array, 0, C::PSysModifier },
@@ -59,6 +74,7 @@ namespace game
 		constexpr Field kCollisionObjectFields[] = {
 			{ 0x10, K::Ref, 0, C::AVObject },
 			{ 0x18, K::Owned, 0, C::WorldObject },
+			{ 0x20, K::Bytes, 4 },
 		};
 		constexpr Field kHavokFields[] = { { 0x10, K::Record } };
 		constexpr Field kRigidBodyFields[] = { { offsetof(RigidBodyObject, shape), K::Owned, 0, C::Shape } };
@@ -105,7 +121,8 @@ namespace game
 			{ C::GroupNode, C::Node, 0, "NiGroupNode", sizeof(RE::NiNode), true, 0, 0, {}, {} },
 			{ C::Camera, C::AVObject, 690715, "NiCamera", sizeof(RE::NiCamera), true, 0, 0, {}, kCameraFields },
 			{ C::Geometry, C::AVObject, 685043, "BSGeometry", sizeof(RE::BSGeometry), false, 0, 0, {}, kGeometryFields },
-			{ C::TriShape, C::Geometry, 685042, "BSTriShape", sizeof(RE::BSTriShape), true, 0, RE::ID::NiRTTI_BSTriShape, {}, {} },
+			{ C::TriShape, C::Geometry, 685042, "BSTriShape", sizeof(RE::BSTriShape), true, 0, RE::ID::NiRTTI_BSTriShape, {},
+				kTriShapeFields },
 			{ C::Particles, C::Geometry, 690440, "NiParticles", sizeof(RE::NiParticles), true, 0, 0, {}, kParticlesFields },
 			{ C::ParticleSystem, C::Particles, 690582, "NiParticleSystem", sizeof(RE::NiParticleSystem), true, 0,
 				RE::ID::NiRTTI_NiParticleSystem, {}, kParticleSystemFields },
@@ -138,6 +155,13 @@ namespace game
 				0, {}, kFlagObjectFields },
 			{ C::ByteObject, C::ExtraData, 690445, "StreamLoadByteObject", sizeof(StreamLoadObject), true, RE::ID::StreamLoad_ByteObject_VTable,
 				0, {}, kByteObjectFields },
+			{ C::Property, C::ObjectNET, 0, "NiProperty", sizeof(RE::NiObjectNET), false, 0, 0, {}, {} },
+			{ C::TimeController, C::Object, 685207, "NiTimeController", sizeof(RE::NiTimeController), false, 0, 0, {},
+				kTimeControllerFields },
+			{ C::InterpController, C::TimeController, 690513, "NiInterpController", sizeof(RE::NiInterpController), true, 0, 0, {},
+				kInterpControllerFields },
+			// The interpolator: a value it keeps, its id not one the plug-in lists.
+			{ C::Interpolator, C::Object, 0, "NiInterpolator", 0x18, true, 0, 0, {}, kInterpolatorFields },
 			{ C::PSysModifier, C::Object, 690586, "NiPSysModifier", sizeof(RE::NiPSysModifier), false, 0, RE::ID::NiRTTI_NiPSysModifier,
 				kPSysModifierSlots, kPSysModifierFields },
 			{ C::PSysSpawnModifier, C::PSysModifier, 690644, "NiPSysSpawnModifier", sizeof(RE::NiPSysSpawnModifier), true, 0,
@@ -171,7 +195,7 @@ namespace game
 			685183, 687498, 690782, 690879, 690786, 685176, 690812, 690880, 690825, 690824, 690881, 692006,
 			692031, 692024, 692046, 692007, 685303, 691872, 691875, 692090, 692091, 692092, 692093, 692094,
 			692095, 692096, 692097, 692072, 691874, 691873, 686056, 686055, 692012, 692013, 692018, 692019,
-			692023, 692016, 692022, 692055, 685207, 690513, 690584, 690592, 690603, 690591, 690639 };
+			692023, 692016, 692022, 692055, 690584, 690592, 690603, 690591, 690639 };
 
 		std::vector<std::uint64_t> g_allIds;
 
@@ -370,5 +394,6 @@ namespace game
 			g_allIds.push_back(id);
 		}
 		BuildFactoryMap(image, world);
+		RegisterSceneFunctions(image);
 	}
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "GameHelpers.h"
+#include "Gui/SceneObjectEditors.h"
 #include "Gui/TextFields.h"
 
 namespace VTL::SNiObjectEditor
@@ -101,7 +102,18 @@ namespace VTL::SNiObjectEditor
 		};
 		static constexpr Binding kBindings[] = {
 			{ 684825, &NiObjectSaveEditor },
+			{ 684826, &NiObjectNETEditor },
+			{ 684827, &NiAVObjectEditor },
+			{ 684841, &NiNodeEditor },
+			{ 685043, &GeometryEditor },
+			{ 685042, &BSTriShapeEditor },
+			{ 690440, &ParticlesGeometryEditor },
+			{ 690582, &NiParticleSystemEditor },
+			{ 690431, &StringExtraDataEditor },
 			{ 685162, &EmptyEditor },
+			{ 513966, &CollisionObjectEditor },
+			{ 685207, &TimeControllerEditor },
+			{ 690513, &InterpolatorControllerEditor },
 		};
 		auto& registry = ClassRegistry::GetSingleton();
 		for (const Binding& binding : kBindings) {

@@ -129,6 +129,8 @@ namespace game
 		std::vector<const RE::NiRefObject*> destroyedSceneObjects;
 		// Each call of a particle modifier's target setter (slot 41).
 		std::vector<std::pair<RE::NiPSysModifier*, RE::NiParticleSystem*>> modifierTargetCalls;
+		// Each call of the game's add-modifier function.
+		std::vector<std::pair<RE::NiParticleSystem*, RE::NiPSysModifier*>> addModifierCalls;
 		std::uint32_t forceWeatherCalls{ 0 };
 		// The game's own weather changes (every kHoursPerWeather game hours).
 		std::uint32_t weatherChanges{ 0 };

@@ -82,6 +82,12 @@ namespace RE
 		array->data[array->size++] = object;
 	}
 
+	void NiParticleSystem_AddModifier(NiParticleSystem* system, NiPSysModifier* modifier)
+	{
+		static const auto fn = GameFunction<void (*)(NiParticleSystem*, NiPSysModifier*)>(ID::NiParticleSystem_AddModifier);
+		fn(system, modifier);
+	}
+
 	CombatBehaviorTrees* GetCombatBehaviorTrees()
 	{
 		static const auto fn = GameFunction<CombatBehaviorTrees* (*)()>(ID::GetCombatBehaviorTrees);

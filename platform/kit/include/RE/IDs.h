@@ -58,6 +58,7 @@ namespace RE::ID
 	inline constexpr std::uint64_t NiRTTI_NiParticleSystem = 524465;
 	inline constexpr std::uint64_t NiRTTI_NiPSysModifier = 524478;
 	inline constexpr std::uint64_t NiRTTI_NiPSysSpawnModifier = 524526;
+	inline constexpr std::uint64_t NiParticleSystem_AddModifier = 72799;
 	inline constexpr std::uint64_t g_ClassFactoryMap = 523904;  // a pointer to the map
 
 	// Combat behaviour trees.

@@ -31,6 +31,9 @@ namespace RE
 	static_assert(offsetof(NiParticleSystem, worldSpace) == 0x188);
 	static_assert(sizeof(NiParticleSystem) == 0x190);
 
+	// The game's add-modifier function: appends to the system's list.
+	void NiParticleSystem_AddModifier(NiParticleSystem* system, NiPSysModifier* modifier);
+
 	// What every particle modifier holds; its slot 41 takes a new target.
 	struct NiPSysModifier : NiObject
 	{

@@ -28,6 +28,7 @@
 #include "RE/NiParticleSystem.h"
 #include "RE/NiSkinInstance.h"
 #include "RE/NiStream.h"
+#include "RE/NiTimeController.h"
 #include "RE/Pick.h"
 #include "RE/PlayerCamera.h"
 #include "RE/RenderPass.h"
