@@ -167,6 +167,22 @@ namespace game
 					}
 					break;
 				}
+				case FieldKind::ObjectArray: {
+					const auto& array = At<RE::NiTObjectArray<RE::NiObject>>(object, field.offset);
+					WriteCount(stream, array.size);
+					for (std::uint16_t i = 0; i < array.size; ++i) {
+						WriteLink(stream, array.data[i]);
+					}
+					break;
+				}
+				case FieldKind::Records: {
+					const std::uint32_t count = At<std::uint32_t>(object, field.offset + 8);
+					WriteCount(stream, count);
+					if (count > 0) {
+						out->Write(At<std::uint8_t*>(object, field.offset), std::size_t{ count } * field.size, 4);
+					}
+					break;
+				}
 				case FieldKind::Record:
 					break;  // the class's own save writes it
 				}
@@ -220,9 +236,24 @@ namespace game
 				case FieldKind::Ref:
 					ReadLink(stream, object, field);
 					break;
+				case FieldKind::Records: {
+					const auto count = nifio::Read<std::uint32_t>(stream);
+					if (static_cast<std::uint64_t>(count) * field.size > nifio::Remaining(stream)) {
+						nifio::StateOf(stream).overrun = true;
+						break;
+					}
+					if (count > 0) {
+						auto* records = static_cast<std::uint8_t*>(HeapAllocate(std::size_t{ count } * field.size));
+						nifio::Read(stream, records, std::size_t{ count } * field.size);
+						At<std::uint8_t*>(object, field.offset) = records;
+						At<std::uint32_t>(object, field.offset + 8) = count;
+					}
+					break;
+				}
 				case FieldKind::Children:
 				case FieldKind::ExtraList:
 				case FieldKind::Array:
+				case FieldKind::ObjectArray:
 				case FieldKind::BoneList: {
 					const std::uint32_t count = ReadCount(stream);
 					if (field.kind == FieldKind::BoneList) {

@@ -158,7 +158,8 @@ namespace game
 
 		bool Owning(FieldKind kind)
 		{
-			return kind == FieldKind::Owned || kind == FieldKind::Children || kind == FieldKind::ExtraList || kind == FieldKind::Array;
+			return kind == FieldKind::Owned || kind == FieldKind::Children || kind == FieldKind::ExtraList || kind == FieldKind::Array ||
+			       kind == FieldKind::ObjectArray;
 		}
 
 		struct Made
@@ -239,6 +240,9 @@ namespace game
 					break;
 				case FieldKind::Array:
 					AppendCounted(*reinterpret_cast<RE::BSTArray<RE::NiObject*>*>(field), target);
+					break;
+				case FieldKind::ObjectArray:
+					AppendCounted(*reinterpret_cast<RE::NiTObjectArray<RE::NiObject>*>(field), target);
 					break;
 				case FieldKind::BoneList: {
 					auto* skin = static_cast<RE::NiSkinInstance*>(link.object);

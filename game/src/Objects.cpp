@@ -92,6 +92,20 @@ namespace game
 					array.capacity = array.size = 0;
 					break;
 				}
+				case FieldKind::ObjectArray: {
+					auto& array = At<RE::NiTObjectArray<RE::NiObject>>(object, field.offset);
+					for (std::uint16_t i = 0; i < array.size; ++i) {
+						Release(array.data[i]);
+					}
+					HeapFree(array.data);
+					array.data = nullptr;
+					array.capacity = array.size = array.freeIndex = 0;
+					break;
+				}
+				case FieldKind::Records:
+					HeapFree(std::exchange(At<void*>(object, field.offset), nullptr));
+					At<std::uint32_t>(object, field.offset + 8) = 0;
+					break;
 				}
 			}
 		}
@@ -145,6 +159,15 @@ namespace game
 						}
 					}
 					break;
+				case FieldKind::ObjectArray: {
+					const auto& array = At<RE::NiTObjectArray<RE::NiObject>>(object, field.offset);
+					for (std::uint16_t i = 0; i < array.size; ++i) {
+						if (array.data[i] != nullptr) {
+							RE::RegisterStreamables(array.data[i], stream);
+						}
+					}
+					break;
+				}
 				default:
 					break;
 				}
@@ -302,6 +325,23 @@ namespace game
 			entry->IncRefCount();
 		}
 		array.data[array.size++] = entry;
+	}
+
+	void AppendCounted(RE::NiTObjectArray<RE::NiObject>& array, RE::NiObject* entry)
+	{
+		if (array.size == array.capacity) {
+			const std::uint16_t grown = array.capacity == 0 ? 4 : static_cast<std::uint16_t>(array.capacity * 2);
+			auto* data = static_cast<RE::NiObject**>(HeapAllocate(sizeof(void*) * grown));
+			std::copy_n(array.data, array.size, data);
+			HeapFree(array.data);
+			array.data = data;
+			array.capacity = grown;
+		}
+		if (entry != nullptr) {
+			entry->IncRefCount();
+		}
+		array.data[array.size++] = entry;
+		array.freeIndex = array.size;
 	}
 
 	void AddExtraData(RE::NiObjectNET* object, RE::NiExtraData* extra)

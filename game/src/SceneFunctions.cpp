@@ -13,7 +13,7 @@ namespace game
 		{
 			TheWorld().addModifierCalls.emplace_back(system, modifier);
 			if (system != nullptr && modifier != nullptr) {
-				AppendCounted(reinterpret_cast<RE::BSTArray<RE::NiObject*>&>(system->modifiers), modifier);
+				AppendCounted(system->modifiers, modifier);
 			}
 		}
 	}

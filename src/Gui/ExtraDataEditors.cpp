@@ -64,3 +64,80 @@ namespace VTL::SNiObjectEditor
 		return NestedObject(Format("[Interpolator] <{}>", ClassNameOf(controller->interpolator)), controller->interpolator, context);
 	}
 }
+
+namespace VTL::SNiObjectEditor
+{
+	namespace
+	{
+		constexpr NameRow kObjectFlags[] = { { 0x1, "kAnimated" }, { 0x2, "kHavok" }, { 0x4, "kRagdoll" }, { 0x8, "kComplex" },
+			{ 0x10, "kAddon" }, { 0x20, "kEditorMarker" }, { 0x40, "kDynamic" }, { 0x80, "kArticulated" },
+			{ 0x100, "kNeedsTransformUpdate" }, { 0x200, "kExternalEmit" }, { 0x400, "kMagicShaderParticles" }, { 0x800, "kLights" },
+			{ 0x1000, "kBreakable" }, { 0x2000, "kSearchedBreakable" } };
+		constexpr NameRow kFurnitureAnimationTypes[] = { { 1, "kSit" }, { 2, "kSleep" }, { 4, "kLean" } };
+		constexpr NameRow kFurnitureEntryTypes[] = { { 1, "kFront" }, { 2, "kBehind" }, { 4, "kRight" }, { 8, "kLeft" }, { 16, "kUp" } };
+	}
+
+	bool ObjectFlagsExtraDataEditor(void* object, void*)
+	{
+		auto& value = reinterpret_cast<unsigned int&>(static_cast<RE::BSXFlags*>(object)->value);
+		bool changed = false;
+		for (const NameRow& row : kObjectFlags) {
+			changed |= ImGui::CheckboxFlags(row.name, &value, static_cast<unsigned int>(row.value));
+		}
+		return changed;
+	}
+
+	bool IntegerExtraDataEditor(void* object, void*)
+	{
+		return ImGui::DragInt("Value", &static_cast<RE::NiIntegerExtraData*>(object)->value, 1.0f, 0, 0, "%d");
+	}
+
+	bool FurnitureMarkerEditor(void* object, void*)
+	{
+		auto* node = static_cast<RE::BSFurnitureMarkerNode*>(object);
+		bool changed = false;
+		for (std::uint32_t i = 0; i < node->count && node->markers != nullptr; ++i) {
+			RE::BSFurnitureMarker& marker = node->markers[i];
+			changed |= ImGui::DragFloat3(Format("Offset##{}", i).c_str(), &marker.offset.x, 1.0f, 0.0f, 0.0f, "%.3f");
+			changed |= ImGui::SliderFloat(Format("Heading##{}", i).c_str(), &marker.heading, -3.14159274f, 3.14159274f, "%.3f");
+			changed |= EnumCombo<std::uint16_t>(Format("Animation Type##{}", i).c_str(), marker.animationType, kFurnitureAnimationTypes);
+			changed |= EnumCombo<std::uint16_t>(Format("Entry Type##{}", i).c_str(), marker.entryType, kFurnitureEntryTypes);
+		}
+		return changed;
+	}
+
+	bool ControllerManagerEditor(void* object, void* context)
+	{
+		auto* manager = static_cast<RE::NiControllerManager*>(object);
+		bool changed = ImGui::Checkbox("Cumulative", &manager->cumulative);
+		int shown = 0;
+		for (std::uint16_t i = 0; i < manager->sequences.size; ++i) {
+			if (RE::NiObject* sequence = manager->sequences.data[i]) {
+				changed |= NestedObject(Format("[Contoller Sequence] <{}> {}##{}", ClassNameOf(sequence), ListNameOf(sequence), shown++),
+					sequence, context);
+			}
+		}
+		if (manager->objectPalette != nullptr) {
+			changed |= NestedObject(Format("[Object Palette] <{}>", ClassNameOf(manager->objectPalette)), manager->objectPalette, context);
+		}
+		return changed;
+	}
+
+	bool LinearMotionEditor(void* object, void*)
+	{
+		auto* motion = static_cast<RE::BSPSysLinearMotion*>(object);
+		bool changed = ImGui::DragFloat("Linear Velocity", &motion->linearVelocity, 1.0f, 0.0f, 0.0f, "%.3f");
+		changed |= ImGui::DragFloat("Linear Rotation", &motion->linearRotation, 1.0f, 0.0f, 0.0f, "%.3f");
+		changed |= ImGui::DragFloat("Maximum Distance", &motion->maximumDistance, 1.0f, 0.0f, 0.0f, "%.3f");
+		return changed;
+	}
+
+	bool ParticleLODModifierEditor(void* object, void*)
+	{
+		auto* lod = static_cast<RE::BSPSysLODModifier*>(object);
+		bool changed = ImGui::DragFloat2("LOD Distance Range", lod->lodDistanceRange, 0.1f, 0.0f, 0.0f, "%.3f");
+		changed |= ImGui::DragFloat("End Emit Scale", &lod->endEmitScale, 0.1f, 0.0f, 0.0f, "%.3f");
+		changed |= ImGui::DragFloat("Soft Falloff Depth", &lod->softFalloffDepth, 0.1f, 0.0f, 0.0f, "%.3f");
+		return changed;
+	}
+}

@@ -105,15 +105,22 @@ namespace VTL::SNiObjectEditor
 			{ 684826, &NiObjectNETEditor },
 			{ 684827, &NiAVObjectEditor },
 			{ 684841, &NiNodeEditor },
+			{ 685540, &BillboardNodeEditor },
 			{ 685043, &GeometryEditor },
 			{ 685042, &BSTriShapeEditor },
 			{ 690440, &ParticlesGeometryEditor },
 			{ 690582, &NiParticleSystemEditor },
+			{ 690676, &ObjectFlagsExtraDataEditor },
+			{ 690457, &IntegerExtraDataEditor },
 			{ 690431, &StringExtraDataEditor },
+			{ 690723, &FurnitureMarkerEditor },
 			{ 685162, &EmptyEditor },
 			{ 513966, &CollisionObjectEditor },
 			{ 685207, &TimeControllerEditor },
 			{ 690513, &InterpolatorControllerEditor },
+			{ 690501, &ControllerManagerEditor },
+			{ 690745, &LinearMotionEditor },
+			{ 692097, &ParticleLODModifierEditor },
 		};
 		auto& registry = ClassRegistry::GetSingleton();
 		for (const Binding& binding : kBindings) {

@@ -101,7 +101,7 @@ TEST_F(MalformedNif, TheValidFileLoadsItsGraphAndLeavesNothingBehindOnceReleased
 	EXPECT_TRUE(Load(valid, &objects));
 	EXPECT_EQ(objects, 1u);
 	EXPECT_EQ(game::LiveHeapBlocks(), baseline);
-	EXPECT_TRUE(world().log.empty());
+	EXPECT_TRUE(world().log.empty()) << (world().log.empty() ? "" : world().log[0]);
 	// Blocks: A, its extra data, B, C.
 	EXPECT_EQ(PayloadOffsets().size(), 4u);
 }

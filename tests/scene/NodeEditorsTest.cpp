@@ -239,3 +239,82 @@ TEST_F(NodeEditors, AddedExtraDataStaysSortedByNameBytesAndUnnamedDataGetsAFreeN
 		EXPECT_GE(root->extraCapacity, root->extraCount);
 	}
 }
+
+TEST_F(NodeEditors, AFurnitureTypeOfCombinedBitsShowsNoPreviewAndAPickReplacesTheWholeField)
+{
+	auto* furniture = game::New<RE::BSFurnitureMarkerNode>(game::GameClass::FurnitureMarker);
+	RE::BSFixedString_Set(&furniture->name, "FRN");
+	furniture->markers = static_cast<RE::BSFurnitureMarker*>(RE::malloc(2 * sizeof(RE::BSFurnitureMarker)));
+	furniture->count = 2;
+	furniture->markers[0] = { { 1.0f, 2.0f, 3.0f }, 0.5f, 1, 1 | 4 };
+	furniture->markers[1] = { { 0.0f, 0.0f, 0.0f }, 0.0f, 2 | 4, 16 };
+	RE::NiNamedObject_AddExtraData(root, furniture);
+	const vtlui::Item node = Root({ "[Extra Data] <BSFurnitureMarkerNode> FRN##0" });
+	ASSERT_TRUE(ui.Open(node));
+	struct Case
+	{
+		const char* combo;
+		const char* preview;
+	};
+	const Case cases[] = { { "Animation Type##0", "kSit" }, { "Entry Type##0", "" }, { "Animation Type##1", "" }, { "Entry Type##1", "kUp" } };
+	for (const Case& c : cases) {
+		EXPECT_EQ(ui.ComboPreview(ui.Within(node, { c.combo })), c.preview) << c.combo;
+	}
+	ASSERT_TRUE(ui.ChooseComboEntry(ui.Within(node, { "Entry Type##0" }), { "kLeft" }));
+	EXPECT_EQ(furniture->markers[0].entryType, 8);
+	ASSERT_TRUE(ui.ChooseComboEntry(ui.Within(node, { "Animation Type##1" }), { "kSleep" }));
+	EXPECT_EQ(furniture->markers[1].animationType, 2);
+	ASSERT_TRUE(ui.SetValue(ui.Component(ui.Within(node, { "Offset##1" }), 2), "-40"));
+	EXPECT_EQ(furniture->markers[1].offset.z, -40.0f);
+	EXPECT_EQ(furniture->markers[0].offset.z, 3.0f);
+}
+
+TEST_F(NodeEditors, TheExtraDataAndModifierControlsWriteTheirFields)
+{
+	auto* flags = game::New<RE::BSXFlags>(game::GameClass::ObjectFlagsExtraData);
+	RE::BSFixedString_Set(&flags->name, "BSX");
+	flags->value = 0x3;
+	RE::NiNamedObject_AddExtraData(root, flags);
+	auto* billboard = Named<RE::NiBillboardNode>(game::GameClass::BillboardNode, "Board");
+	billboard->mode = 7;
+	game::AttachChild(root, billboard);
+	const vtlui::Item bsx = Root({ "[Extra Data] <BSXFlags> BSX##0" });
+	ASSERT_TRUE(ui.Open(bsx));
+	// The integer's own "Value" first, then the flags.
+	ASSERT_TRUE(ui.SetValue(ui.Within(bsx, { "Value" }), "5"));
+	EXPECT_EQ(flags->value, 5);
+	ASSERT_TRUE(ui.Click(ui.Within(bsx, { "kLights" })));
+	EXPECT_EQ(flags->value, 5 | 0x800);
+	ASSERT_TRUE(ui.Click(ui.Within(bsx, { "kAnimated" })));
+	EXPECT_EQ(flags->value, 4 | 0x800);
+
+	const vtlui::Item board = Root({ "[Child] <NiBillboardNode> Board##0" });
+	ASSERT_TRUE(ui.Open(board));
+	EXPECT_EQ(ui.ComboPreview(ui.Within(board, { "Billboard Mode" })), "");
+	ASSERT_TRUE(ui.ChooseComboEntry(ui.Within(board, { "Billboard Mode" }), { "RotateAboutUp2" }));
+	EXPECT_EQ(billboard->mode, 9);
+	ASSERT_TRUE(ui.Open(ui.Within(board, { "Flags" })));
+	ASSERT_TRUE(ui.Click(ui.Within(board, { "Flags", "kHidden" })));
+	EXPECT_EQ(billboard->flags, RE::NiAVObject::kHidden);
+	ASSERT_TRUE(ui.SetValue(ui.Within(board, { "Fade Amount" }), "0.25"));
+	EXPECT_EQ(billboard->fadeAmount, 0.25f);
+}
+
+TEST_F(NodeEditors, AControllerManagerListsItsSequencesWithIdsOfTheirOwnAndItsPalette)
+{
+	auto* manager = game::New<RE::NiControllerManager>(game::GameClass::ControllerManager);
+	manager->IncRefCount();
+	root->controllers = manager;
+	for (int i = 0; i < 2; ++i) {
+		game::AppendCounted(manager->sequences, game::NewObject(game::GameClass::ControllerSequence));
+	}
+	manager->objectPalette = game::NewObject(game::GameClass::ObjectPalette);
+	manager->objectPalette->IncRefCount();
+	const vtlui::Item node = Root({ "[Contoller] <NiControllerManager>" });
+	ASSERT_TRUE(ui.Open(node));
+	EXPECT_TRUE(ui.Locate(ui.Within(node, { "[Contoller Sequence] <NiControllerSequence> ##0" })).has_value());
+	EXPECT_TRUE(ui.Locate(ui.Within(node, { "[Contoller Sequence] <NiControllerSequence> ##1" })).has_value());
+	EXPECT_TRUE(ui.Locate(ui.Within(node, { "[Object Palette] <NiDefaultAVObjectPalette>" })).has_value());
+	ASSERT_TRUE(ui.Click(ui.Within(node, { "Cumulative" })));
+	EXPECT_TRUE(manager->cumulative);
+}

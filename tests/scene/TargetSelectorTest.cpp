@@ -43,8 +43,8 @@ namespace
 			game::AttachChild(root, holder);
 			game::AttachChild(holder, embers);
 			game::AttachChild(root, mesh);
-			game::AppendCounted(reinterpret_cast<RE::BSTArray<RE::NiObject*>&>(sparks->modifiers), spawn);
-			game::AppendCounted(reinterpret_cast<RE::BSTArray<RE::NiObject*>&>(sparks->modifiers), gravity);
+			RE::NiParticleSystem_AddModifier(sparks, spawn);
+			RE::NiParticleSystem_AddModifier(sparks, gravity);
 			stream = CreateStream();
 			RE::RegisterStreamables(root, stream);
 			context = { root, stream };

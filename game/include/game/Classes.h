@@ -60,6 +60,15 @@ namespace game
 		PSysModifier,
 		PSysSpawnModifier,
 		PSysGravityModifier,
+		BillboardNode,
+		IntegerExtraData,
+		ObjectFlagsExtraData,
+		FurnitureMarker,
+		ControllerManager,
+		ControllerSequence,
+		ObjectPalette,
+		LinearMotion,
+		LODModifier,
 		Count,
 	};
 	inline constexpr std::size_t kGameClassCount = static_cast<std::size_t>(GameClass::Count);
@@ -76,6 +85,8 @@ namespace game
 		ExtraList, // a named object's counted extra data: pointer, 16-bit count and capacity
 		BoneList,  // a skin's bones: counted links, as many as its data's bone count
 		Array,     // the game's dynamic array of counted links: pointer, capacity, 32-bit size at +0x10
+		ObjectArray,  // the game's object array of counted links (16-bit counts, as a node's children)
+		Records,   // `size`-byte records on the game heap: pointer, 32-bit count at +8
 		Record,    // a Havok object's construction record: its save and load are the class's own
 	};
 
@@ -137,6 +148,16 @@ namespace game
 	// Appends to a game array of counted links, taking a count; its storage
 	// grows on the game heap.
 	void AppendCounted(RE::BSTArray<RE::NiObject*>& array, RE::NiObject* entry);
+	template <class T>
+	void AppendCounted(RE::BSTArray<T*>& array, T* entry)
+	{
+		RE::BSTArray<RE::NiObject*> objects{ reinterpret_cast<RE::NiObject**>(array.data), array.capacity, 0, array.size, 0 };
+		AppendCounted(objects, entry);
+		array.data = reinterpret_cast<T**>(objects.data);
+		array.capacity = objects.capacity;
+		array.size = objects.size;
+	}
+	void AppendCounted(RE::NiTObjectArray<RE::NiObject>& array, RE::NiObject* entry);
 	// `parent` applied after `local`: the world transform of a child.
 	RE::NiTransform Combine(const RE::NiTransform& parent, const RE::NiTransform& local);
 	// A node's world transforms from its parent's and its own local one.

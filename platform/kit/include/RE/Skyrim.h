@@ -24,6 +24,7 @@
 #include "RE/NiAVObject.h"
 #include "RE/NiCamera.h"
 #include "RE/NiMath.h"
+#include "RE/NiExtraDataTypes.h"
 #include "RE/NiObject.h"
 #include "RE/NiParticleSystem.h"
 #include "RE/NiSkinInstance.h"
