@@ -80,6 +80,33 @@ namespace game
 		constexpr Field kNamedFields[] = { { 0x10, K::String } };
 		constexpr Field kThreeFloats[] = { { 0x30, K::Bytes, 12 } };
 		constexpr Field kFourFloats[] = { { 0x30, K::Bytes, 16 } };
+		constexpr Field kPSysEmitterFields[] = { { 0x34, K::Bytes, 0x38 } };
+		constexpr Field kPSysVolumeEmitterFields[] = { { 0x70, K::Ref, 0, C::Node } };
+		constexpr Field kPSysCylinderEmitterFields[] = { { 0x78, K::Bytes, 0x8 } };
+		constexpr Field kPSysBoxEmitterFields[] = { { 0x78, K::Bytes, 0xC } };
+		constexpr Field kPSysSphereEmitterFields[] = { { 0x78, K::Bytes, 0x4 } };
+		constexpr Field kPSysMeshEmitterFields[] = { { 0x78, K::ShortArray, 0, C::TriShape }, { 0xA0, K::Bytes, 0x14 } };
+		constexpr Field kPSysSpawnOnDeathFields[] = { { 0x30, K::Bytes, 0x1 }, { 0x38, K::Ref, 0, C::PSysSpawnModifier } };
+		constexpr Field kPSysBombModifierFields[] = { { 0x30, K::Ref, 0, C::Node }, { 0x38, K::Bytes, 0x1C } };
+		constexpr Field kPSysDragModifierFields[] = { { 0x30, K::Ref, 0, C::AVObject }, { 0x38, K::Bytes, 0x18 } };
+		constexpr Field kPSysRotationModifierFields[] = { { 0x30, K::Bytes, 0x1E } };
+		constexpr Field kPSysUpdateSkipFields[] = { { 0x30, K::Bytes, 0x2 } };
+		constexpr Field kPSysColorModifierFields[] = { { 0x30, K::Bytes, 0x48 } };
+		constexpr Field kPSysGrowFadeModifierFields[] = { { 0x30, K::Bytes, 0x14 } };
+		constexpr Field kPSysFrameAnimationFields[] = { { 0x30, K::Bytes, 0x1C } };
+		constexpr Field kPSysUpdateDeltaTimeFields[] = { { 0x30, K::Bytes, 0x4 } };
+		constexpr Field kPSysFieldModifierFields[] = { { 0x30, K::Ref, 0, C::AVObject }, { 0x38, K::Bytes, 0x10 } };
+		constexpr Field kPSysFrequencyFields[] = { { 0x50, K::Bytes, 0x8 } };
+		constexpr Field kPSysDirectionFields[] = { { 0x50, K::Bytes, 0xC } };
+		constexpr Field kPSysRadialTypeFields[] = { { 0x50, K::Bytes, 0x4 } };
+		constexpr Field kPSysUseDirectionFields[] = { { 0x50, K::Bytes, 0x10 } };
+		constexpr Field kPSysAirFrictionFields[] = { { 0x60, K::Bytes, 0x28 } };
+		constexpr Field kPSysDirectionSetterFields[] = { { 0x50, K::Bytes, 0xC } };
+		constexpr Field kPSysModifierCtlrFields[] = { { 0x58, K::Ref, 0, C::PSysModifier } };
+		constexpr Field kPSysColliderManagerFields[] = { { 0x30, K::Owned, 0, C::PSysCollider } };
+		constexpr Field kPSysColliderFields[] = { { 0x10, K::Bytes, 0x8 }, { 0x18, K::Ref, 0, C::PSysSpawnModifier }, { 0x30, K::Ref, 0, C::PSysColliderManager }, { 0x38, K::Owned, 0, C::PSysCollider } };
+		constexpr Field kPSysSphereColliderFields[] = { { 0x48, K::Bytes, 0x4 } };
+		constexpr Field kPSysPlaneColliderFields[] = { { 0x48, K::Bytes, 0x20 } };
 		constexpr Field kExtraDataFields[] = { { 0x10, K::String } };
 		constexpr Field kStringExtraDataFields[] = { { 0x18, K::String } };
 		constexpr Field kCollisionObjectFields[] = {
@@ -116,6 +143,14 @@ namespace game
 			modifier->target = system;
 		}
 		const Slot kPSysModifierSlots[] = { { RE::NiPSysModifier::kSetSystemPointer, F(&SetModifierTarget) } };
+
+		// The controller takes only active modifiers; each question is counted.
+		bool AcceptsModifier(RE::NiPSysModifierCtlr*, const RE::NiPSysModifier* modifier)
+		{
+			TheWorld().acceptModifierCalls.push_back(modifier);
+			return modifier != nullptr && modifier->active;
+		}
+		const Slot kModifierCtlrSlots[] = { { RE::NiPSysModifierCtlr::kAcceptsModifier, F(&AcceptsModifier) } };
 
 		// ---- rows ----------------------------------------------------------
 
@@ -193,6 +228,33 @@ namespace game
 			{ C::LinearMotion, C::PSysModifier, 690745, "BSPSysLinearMotion", sizeof(RE::BSPSysLinearMotion), true, 0, 0, {},
 				kThreeFloats },
 			{ C::LODModifier, C::PSysModifier, 692097, "BSPSysLODModifier", sizeof(RE::BSPSysLODModifier), true, 0, 0, {}, kFourFloats },
+			{ C::PSysEmitter, C::PSysModifier, 690592, "NiPSysEmitter", 0x70, false, 0, 0, {}, kPSysEmitterFields },
+			{ C::PSysVolumeEmitter, C::PSysEmitter, 690591, "NiPSysVolumeEmitter", 0x78, false, 0, 0, {}, kPSysVolumeEmitterFields },
+			{ C::PSysCylinderEmitter, C::PSysVolumeEmitter, 690590, "NiPSysCylinderEmitter", 0x80, true, 0, 0, {}, kPSysCylinderEmitterFields },
+			{ C::PSysBoxEmitter, C::PSysVolumeEmitter, 690608, "NiPSysBoxEmitter", 0x88, true, 0, 0, {}, kPSysBoxEmitterFields },
+			{ C::PSysSphereEmitter, C::PSysVolumeEmitter, 690645, "NiPSysSphereEmitter", 0x80, true, 0, 0, {}, kPSysSphereEmitterFields },
+			{ C::PSysMeshEmitter, C::PSysEmitter, 690631, "NiPSysMeshEmitter", 0xB8, true, 0, 0, {}, kPSysMeshEmitterFields },
+			{ C::PSysSpawnOnDeath, C::PSysModifier, 690605, "BSPSysSpawnOnDeathModifier", 0x40, true, 0, 0, {}, kPSysSpawnOnDeathFields },
+			{ C::PSysBombModifier, C::PSysModifier, 690606, "NiPSysBombModifier", 0x58, true, 0, 0, {}, kPSysBombModifierFields },
+			{ C::PSysDragModifier, C::PSysModifier, 690612, "NiPSysDragModifier", 0x50, true, 0, 0, {}, kPSysDragModifierFields },
+			{ C::PSysRotationModifier, C::PSysModifier, 690643, "NiPSysRotationModifier", 0x50, true, 0, 0, {}, kPSysRotationModifierFields },
+			{ C::PSysUpdateSkip, C::PSysModifier, 690607, "BSPSysUpdateSkipModifier", 0x38, true, 0, 0, {}, kPSysUpdateSkipFields },
+			{ C::PSysColorModifier, C::PSysModifier, 692096, "BSPSysSimpleColorModifier", 0x78, true, 0, 0, {}, kPSysColorModifierFields },
+			{ C::PSysGrowFadeModifier, C::PSysModifier, 690626, "NiPSysGrowFadeModifier", 0x48, true, 0, 0, {}, kPSysGrowFadeModifierFields },
+			{ C::PSysFrameAnimation, C::PSysModifier, 690743, "BSPSysFrameAnimationModifier", 0x50, true, 0, 0, {}, kPSysFrameAnimationFields },
+			{ C::PSysUpdateDeltaTime, C::PSysModifier, 690742, "BSPSysUpdateDeltaTimeModifier", 0x38, true, 0, 0, {}, kPSysUpdateDeltaTimeFields },
+			{ C::PSysFieldModifier, C::PSysModifier, 690603, "NiPSysFieldModifier", 0x50, true, 0, 0, {}, kPSysFieldModifierFields },
+			{ C::PSysFrequency, C::PSysFieldModifier, 690647, "NiPSysTurbulenceFieldModifier", 0x58, true, 0, 0, {}, kPSysFrequencyFields },
+			{ C::PSysDirection, C::PSysFieldModifier, 690648, "NiPSysGravityFieldModifier", 0x60, true, 0, 0, {}, kPSysDirectionFields },
+			{ C::PSysRadialType, C::PSysFieldModifier, 690641, "NiPSysRadialFieldModifier", 0x58, true, 0, 0, {}, kPSysRadialTypeFields },
+			{ C::PSysUseDirection, C::PSysFieldModifier, 690611, "NiPSysDragFieldModifier", 0x60, true, 0, 0, {}, kPSysUseDirectionFields },
+			{ C::PSysAirFriction, C::PSysFieldModifier, 690602, "NiPSysAirFieldModifier", 0x88, true, 0, 0, {}, kPSysAirFrictionFields },
+			{ C::PSysDirectionSetter, C::PSysFieldModifier, 690624, "BSWindModifier", 0x60, true, 0, 0, {}, kPSysDirectionSetterFields },
+			{ C::PSysModifierCtlr, C::TimeController, 690584, "NiPSysModifierActiveCtlr", 0x60, true, 0, 0, kModifierCtlrSlots, kPSysModifierCtlrFields },
+			{ C::PSysColliderManager, C::PSysModifier, 690609, "NiPSysColliderManager", 0x38, true, 0, 0, {}, kPSysColliderManagerFields },
+			{ C::PSysCollider, C::Object, 690639, "NiPSysCollider", 0x48, false, 0, 0, {}, kPSysColliderFields },
+			{ C::PSysSphereCollider, C::PSysCollider, 690646, "NiPSysSphericalCollider", 0x50, true, 0, 0, {}, kPSysSphereColliderFields },
+			{ C::PSysPlaneCollider, C::PSysCollider, 690638, "NiPSysPlanarCollider", 0x68, true, 0, 0, {}, kPSysPlaneColliderFields },
 		};
 		static_assert(std::size(kRows) == kGameClassCount);
 
@@ -206,21 +268,18 @@ namespace game
 			685125, 690519, 690510, 690546, 690547, 690548, 690553, 690555, 690557, 690558, 690559, 690505,
 			690560, 690516, 690561, 690515, 690562, 690564, 690565, 690566, 690569, 690570, 690571, 690521,
 			690526, 690514, 690572, 690573, 690575, 690577, 690578, 690579, 690580, 690525, 690509, 690581,
-			690589, 690595, 690599, 690601, 690602, 690604, 690605, 690606, 690607, 690608, 690609, 690610,
-			690590, 690596, 690611, 690612, 690583, 690613, 690614, 690615, 690616, 690617, 690618, 690619,
-			690620, 690621, 690622, 690623, 690624, 690625, 690626, 690627, 690628, 690629, 690630, 690631,
-			690588, 690636, 690638, 690640, 690641, 690642, 690643, 690645, 690646, 690647, 690594, 690648,
-			690593, 690649, 690587, 690650, 690651, 690674, 690675, 690724, 690738, 690691, 690739, 690726,
-			690736, 690701, 690740, 690699, 690697, 690677, 690727, 690732, 690670, 690672, 513957, 513959,
-			690741, 684926, 690698, 690742, 690743, 690744, 690737, 690714, 690734, 690746, 690728, 690729,
-			685188, 690840, 690841, 690844, 690845, 690846, 690847, 690848, 690849, 690795, 690796, 690792,
-			690851, 685184, 690852, 690854, 690855, 690794, 690773, 690823, 690859, 690860, 687509, 690862,
-			690864, 690783, 685467, 690827, 690866, 690757, 690868, 690871, 690800, 690873, 690874, 690875,
-			686895, 690876, 690877, 690878, 685167, 685178, 685183, 687498, 690782, 690879, 690786, 685176,
-			690812, 690880, 690825, 690824, 690881, 692006, 692031, 692024, 692046, 692007, 685303, 691872,
-			691875, 692090, 692091, 692092, 692093, 692094, 692095, 692096, 692072, 691874, 691873, 686056,
-			686055, 692012, 692013, 692018, 692019, 692023, 692016, 692022, 692055, 690584, 690592, 690603,
-			690591, 690639 };
+			690589, 690595, 690599, 690601, 690604, 690610, 690596, 690583, 690613, 690614, 690615, 690616,
+			690617, 690618, 690619, 690620, 690621, 690622, 690623, 690625, 690627, 690628, 690629, 690630,
+			690588, 690636, 690640, 690642, 690594, 690593, 690649, 690587, 690650, 690651, 690674, 690675,
+			690724, 690738, 690691, 690739, 690726, 690736, 690701, 690740, 690699, 690697, 690677, 690727,
+			690732, 690670, 690672, 513957, 513959, 690741, 684926, 690698, 690744, 690737, 690714, 690734,
+			690746, 690728, 690729, 685188, 690840, 690841, 690844, 690845, 690846, 690847, 690848, 690849,
+			690795, 690796, 690792, 690851, 685184, 690852, 690854, 690855, 690794, 690773, 690823, 690859,
+			690860, 687509, 690862, 690864, 690783, 685467, 690827, 690866, 690757, 690868, 690871, 690800,
+			690873, 690874, 690875, 686895, 690876, 690877, 690878, 685167, 685178, 685183, 687498, 690782,
+			690879, 690786, 685176, 690812, 690880, 690825, 690824, 690881, 692006, 692031, 692024, 692046,
+			692007, 685303, 691872, 691875, 692090, 692091, 692092, 692093, 692094, 692095, 692072, 691874,
+			691873, 686056, 686055, 692012, 692013, 692018, 692019, 692023, 692016, 692022, 692055 };
 
 		std::vector<std::uint64_t> g_allIds;
 

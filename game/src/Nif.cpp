@@ -175,6 +175,14 @@ namespace game
 					}
 					break;
 				}
+				case FieldKind::ShortArray: {
+					const std::uint16_t count = At<std::uint16_t>(object, field.offset + 8);
+					WriteCount(stream, count);
+					for (std::uint16_t i = 0; i < count; ++i) {
+						WriteLink(stream, At<RE::NiObject**>(object, field.offset)[i]);
+					}
+					break;
+				}
 				case FieldKind::Records: {
 					const std::uint32_t count = At<std::uint32_t>(object, field.offset + 8);
 					WriteCount(stream, count);
@@ -254,6 +262,7 @@ namespace game
 				case FieldKind::ExtraList:
 				case FieldKind::Array:
 				case FieldKind::ObjectArray:
+				case FieldKind::ShortArray:
 				case FieldKind::BoneList: {
 					const std::uint32_t count = ReadCount(stream);
 					if (field.kind == FieldKind::BoneList) {

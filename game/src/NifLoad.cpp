@@ -244,6 +244,9 @@ namespace game
 				case FieldKind::ObjectArray:
 					AppendCounted(*reinterpret_cast<RE::NiTObjectArray<RE::NiObject>*>(field), target);
 					break;
+				case FieldKind::ShortArray:
+					AppendCounted(*reinterpret_cast<RE::NiObject***>(field), *reinterpret_cast<std::uint16_t*>(field + 8), target);
+					break;
 				case FieldKind::BoneList: {
 					auto* skin = static_cast<RE::NiSkinInstance*>(link.object);
 					if (target != nullptr) {

@@ -102,6 +102,15 @@ namespace game
 					array.capacity = array.size = array.freeIndex = 0;
 					break;
 				}
+				case FieldKind::ShortArray: {
+					auto*& data = At<RE::NiObject**>(object, field.offset);
+					for (std::uint16_t i = 0; i < At<std::uint16_t>(object, field.offset + 8); ++i) {
+						Release(data[i]);
+					}
+					HeapFree(std::exchange(data, nullptr));
+					At<std::uint16_t>(object, field.offset + 8) = 0;
+					break;
+				}
 				case FieldKind::Records:
 					HeapFree(std::exchange(At<void*>(object, field.offset), nullptr));
 					At<std::uint32_t>(object, field.offset + 8) = 0;
@@ -168,6 +177,13 @@ namespace game
 					}
 					break;
 				}
+				case FieldKind::ShortArray:
+					for (std::uint16_t i = 0; i < At<std::uint16_t>(object, field.offset + 8); ++i) {
+						if (RE::NiObject* entry = At<RE::NiObject**>(object, field.offset)[i]) {
+							RE::RegisterStreamables(entry, stream);
+						}
+					}
+					break;
 				default:
 					break;
 				}
@@ -342,6 +358,18 @@ namespace game
 		}
 		array.data[array.size++] = entry;
 		array.freeIndex = array.size;
+	}
+
+	void AppendCounted(RE::NiObject**& data, std::uint16_t& count, RE::NiObject* entry)
+	{
+		auto* grown = static_cast<RE::NiObject**>(HeapAllocate(sizeof(void*) * (count + 1u)));
+		std::copy_n(data, count, grown);
+		HeapFree(data);
+		data = grown;
+		if (entry != nullptr) {
+			entry->IncRefCount();
+		}
+		data[count++] = entry;
 	}
 
 	void AddExtraData(RE::NiObjectNET* object, RE::NiExtraData* extra)

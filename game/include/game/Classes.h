@@ -69,6 +69,33 @@ namespace game
 		ObjectPalette,
 		LinearMotion,
 		LODModifier,
+		PSysEmitter,
+		PSysVolumeEmitter,
+		PSysCylinderEmitter,
+		PSysBoxEmitter,
+		PSysSphereEmitter,
+		PSysMeshEmitter,
+		PSysSpawnOnDeath,
+		PSysBombModifier,
+		PSysDragModifier,
+		PSysRotationModifier,
+		PSysUpdateSkip,
+		PSysColorModifier,
+		PSysGrowFadeModifier,
+		PSysFrameAnimation,
+		PSysUpdateDeltaTime,
+		PSysFieldModifier,
+		PSysFrequency,
+		PSysDirection,
+		PSysRadialType,
+		PSysUseDirection,
+		PSysAirFriction,
+		PSysDirectionSetter,
+		PSysModifierCtlr,
+		PSysColliderManager,
+		PSysCollider,
+		PSysSphereCollider,
+		PSysPlaneCollider,
 		Count,
 	};
 	inline constexpr std::size_t kGameClassCount = static_cast<std::size_t>(GameClass::Count);
@@ -87,6 +114,7 @@ namespace game
 		Array,     // the game's dynamic array of counted links: pointer, capacity, 32-bit size at +0x10
 		ObjectArray,  // the game's object array of counted links (16-bit counts, as a node's children)
 		Records,   // `size`-byte records on the game heap: pointer, 32-bit count at +8
+		ShortArray,  // counted links on the game heap, exactly as many as the 16-bit count at +8
 		Record,    // a Havok object's construction record: its save and load are the class's own
 	};
 
@@ -158,6 +186,7 @@ namespace game
 		array.size = objects.size;
 	}
 	void AppendCounted(RE::NiTObjectArray<RE::NiObject>& array, RE::NiObject* entry);
+	void AppendCounted(RE::NiObject**& data, std::uint16_t& count, RE::NiObject* entry);
 	// `parent` applied after `local`: the world transform of a child.
 	RE::NiTransform Combine(const RE::NiTransform& parent, const RE::NiTransform& local);
 	// A node's world transforms from its parent's and its own local one.

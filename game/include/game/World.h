@@ -131,6 +131,12 @@ namespace game
 		std::vector<std::pair<RE::NiPSysModifier*, RE::NiParticleSystem*>> modifierTargetCalls;
 		// Each call of the game's add-modifier function.
 		std::vector<std::pair<RE::NiParticleSystem*, RE::NiPSysModifier*>> addModifierCalls;
+		// Each call of the game's update-skip and direction setters.
+		std::vector<std::pair<void*, std::uint16_t>> updateSkipCalls;
+		std::vector<RE::NiPoint3> airFrictionDirectionCalls;
+		std::vector<RE::NiPoint3> fieldDirectionCalls;
+		// Each question a modifier controller's slot 60 was asked.
+		std::vector<const RE::NiPSysModifier*> acceptModifierCalls;
 		std::uint32_t forceWeatherCalls{ 0 };
 		// The game's own weather changes (every kHoursPerWeather game hours).
 		std::uint32_t weatherChanges{ 0 };

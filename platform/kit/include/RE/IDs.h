@@ -59,6 +59,9 @@ namespace RE::ID
 	inline constexpr std::uint64_t NiRTTI_NiPSysModifier = 524478;
 	inline constexpr std::uint64_t NiRTTI_NiPSysSpawnModifier = 524526;
 	inline constexpr std::uint64_t NiParticleSystem_AddModifier = 72799;
+	inline constexpr std::uint64_t UpdateSkip_Set = 73170;
+	inline constexpr std::uint64_t AirFrictionDirection_Set = 73098;
+	inline constexpr std::uint64_t FieldDirection_Set = 73445;
 	inline constexpr std::uint64_t g_ClassFactoryMap = 523904;  // a pointer to the map
 
 	// Combat behaviour trees.

@@ -26,6 +26,7 @@
 #include "RE/NiMath.h"
 #include "RE/NiExtraDataTypes.h"
 #include "RE/NiObject.h"
+#include "RE/NiPSysModifiers.h"
 #include "RE/NiParticleSystem.h"
 #include "RE/NiSkinInstance.h"
 #include "RE/NiStream.h"
