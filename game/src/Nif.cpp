@@ -134,11 +134,12 @@ namespace game
 				case FieldKind::Ref:
 					WriteLink(stream, At<RE::NiObject*>(object, field.offset));
 					break;
-				case FieldKind::Children: {
-					const auto& children = At<RE::NiTObjectArray<RE::NiAVObject>>(object, field.offset);
-					WriteCount(stream, children.size);
-					for (std::uint16_t i = 0; i < children.size; ++i) {
-						WriteLink(stream, children.data[i]);
+				case FieldKind::Children:
+				case FieldKind::ObjectArray: {
+					const auto& array = At<RE::NiTObjectArray<RE::NiObject>>(object, field.offset);
+					WriteCount(stream, array.size);
+					for (std::uint16_t i = 0; i < array.size; ++i) {
+						WriteLink(stream, array.data[i]);
 					}
 					break;
 				}
@@ -164,14 +165,6 @@ namespace game
 					WriteCount(stream, array.size);
 					for (const RE::NiObject* entry : array) {
 						WriteLink(stream, entry);
-					}
-					break;
-				}
-				case FieldKind::ObjectArray: {
-					const auto& array = At<RE::NiTObjectArray<RE::NiObject>>(object, field.offset);
-					WriteCount(stream, array.size);
-					for (std::uint16_t i = 0; i < array.size; ++i) {
-						WriteLink(stream, array.data[i]);
 					}
 					break;
 				}

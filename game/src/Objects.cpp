@@ -143,11 +143,12 @@ namespace game
 						RE::RegisterStreamables(target, stream);
 					}
 					break;
-				case FieldKind::Children: {
-					const auto& children = At<RE::NiTObjectArray<RE::NiAVObject>>(object, field.offset);
-					for (std::uint16_t i = 0; i < children.size; ++i) {
-						if (children.data[i] != nullptr) {
-							RE::RegisterStreamables(children.data[i], stream);
+				case FieldKind::Children:
+				case FieldKind::ObjectArray: {
+					const auto& array = At<RE::NiTObjectArray<RE::NiObject>>(object, field.offset);
+					for (std::uint16_t i = 0; i < array.size; ++i) {
+						if (array.data[i] != nullptr) {
+							RE::RegisterStreamables(array.data[i], stream);
 						}
 					}
 					break;
@@ -168,15 +169,6 @@ namespace game
 						}
 					}
 					break;
-				case FieldKind::ObjectArray: {
-					const auto& array = At<RE::NiTObjectArray<RE::NiObject>>(object, field.offset);
-					for (std::uint16_t i = 0; i < array.size; ++i) {
-						if (array.data[i] != nullptr) {
-							RE::RegisterStreamables(array.data[i], stream);
-						}
-					}
-					break;
-				}
 				case FieldKind::ShortArray:
 					for (std::uint16_t i = 0; i < At<std::uint16_t>(object, field.offset + 8); ++i) {
 						if (RE::NiObject* entry = At<RE::NiObject**>(object, field.offset)[i]) {

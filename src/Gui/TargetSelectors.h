@@ -15,39 +15,21 @@
 
 namespace VTL::SNiObjectEditor
 {
-	// The game's run-time type record of each class a chooser looks for.
+	// The id of the game's run-time type record of each class a chooser looks for.
 	template <class T>
-	struct TargetClass;
+	inline constexpr std::uint64_t kTargetRTTI = 0;
 	template <>
-	struct TargetClass<RE::NiParticleSystem>
-	{
-		static constexpr std::uint64_t kRTTI = RE::ID::NiRTTI_NiParticleSystem;
-	};
+	inline constexpr std::uint64_t kTargetRTTI<RE::NiParticleSystem> = RE::ID::NiRTTI_NiParticleSystem;
 	template <>
-	struct TargetClass<RE::NiAVObject>
-	{
-		static constexpr std::uint64_t kRTTI = RE::ID::NiRTTI_NiAVObject;
-	};
+	inline constexpr std::uint64_t kTargetRTTI<RE::NiAVObject> = RE::ID::NiRTTI_NiAVObject;
 	template <>
-	struct TargetClass<RE::NiNode>
-	{
-		static constexpr std::uint64_t kRTTI = RE::ID::NiRTTI_NiNode;
-	};
+	inline constexpr std::uint64_t kTargetRTTI<RE::NiNode> = RE::ID::NiRTTI_NiNode;
 	template <>
-	struct TargetClass<RE::BSTriShape>
-	{
-		static constexpr std::uint64_t kRTTI = RE::ID::NiRTTI_BSTriShape;
-	};
+	inline constexpr std::uint64_t kTargetRTTI<RE::BSTriShape> = RE::ID::NiRTTI_BSTriShape;
 	template <>
-	struct TargetClass<RE::NiPSysSpawnModifier>
-	{
-		static constexpr std::uint64_t kRTTI = RE::ID::NiRTTI_NiPSysSpawnModifier;
-	};
+	inline constexpr std::uint64_t kTargetRTTI<RE::NiPSysSpawnModifier> = RE::ID::NiRTTI_NiPSysSpawnModifier;
 	template <>
-	struct TargetClass<RE::NiPSysModifier>
-	{
-		static constexpr std::uint64_t kRTTI = RE::ID::NiRTTI_NiPSysModifier;
-	};
+	inline constexpr std::uint64_t kTargetRTTI<RE::NiPSysModifier> = RE::ID::NiRTTI_NiPSysModifier;
 
 	template <class T>
 	using TargetName = std::function<std::string_view(const T*)>;
@@ -82,7 +64,8 @@ namespace VTL::SNiObjectEditor
 		if (!ImGui::BeginCombo(label, preview.c_str(), ImGuiComboFlags_None)) {
 			return false;
 		}
-		const auto* wanted = reinterpret_cast<const RE::NiRTTI*>(REL::ID(TargetClass<T>::kRTTI).address());
+		static_assert(kTargetRTTI<T> != 0, "a class the choosers know");
+		const auto* wanted = reinterpret_cast<const RE::NiRTTI*>(REL::ID(kTargetRTTI<T>).address());
 		std::vector<T*> candidates{ nullptr };
 		if (RE::NiStream* stream = static_cast<NiObjectContext*>(context)->stream) {
 			for (std::uint32_t i = 0; i < stream->registeredCount; ++i) {
