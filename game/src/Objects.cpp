@@ -244,6 +244,9 @@ namespace game
 			}
 			std::copy(found + 1, end, found);
 			--children.size;
+			// The slot the last child left holds nothing: whoever walks the
+			// whole storage finds no stale pointer there.
+			children.data[children.size] = nullptr;
 			children.freeIndex = children.size;
 			child->parent = nullptr;
 			child->DecRefCount();

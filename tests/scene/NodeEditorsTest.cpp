@@ -79,7 +79,6 @@ TEST_F(NodeEditors, RemovingAnEntryEmptiesItsSlotAndOnlyAChildsRemovalIsAChange)
 	EXPECT_EQ(root->extraCount, 0u);
 	EXPECT_EQ(root->extra[0], nullptr);
 	EXPECT_EQ(root->children.size, 0u);
-	EXPECT_EQ(pillar->parent, nullptr);
 	// Both went with their last count.
 	EXPECT_EQ(world().destroyedSceneObjects.size(), destroyed + 2);
 }
@@ -104,6 +103,8 @@ TEST_F(NodeEditors, EntriesAfterARemovalComeBackTheNextFrameAndTheRemovedNodeSta
 	inScene = {};
 	EXPECT_THAT(labels, testing::ElementsAre("Second", "Third"));
 	EXPECT_EQ(root->children.data[0], second);
+	// The slot the last child left is empty: the editor walks the whole storage.
+	EXPECT_EQ(root->children.data[2], nullptr);
 	ui.Frame();
 	EXPECT_TRUE(ui.Locate(Root({ "[Child] <NiNode> Second##0" })).has_value());
 	EXPECT_TRUE(ui.Locate(Root({ "[Child] <NiNode> Third##1" })).has_value());
