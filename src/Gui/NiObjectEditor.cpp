@@ -112,6 +112,7 @@ namespace VTL::SNiObjectEditor
 			{ 685042, &BSTriShapeEditor },
 			{ 690440, &ParticlesGeometryEditor },
 			{ 690582, &NiParticleSystemEditor },
+			{ 684913, &AlphaPropertyEditor },
 			{ 690676, &ObjectFlagsExtraDataEditor },
 			{ 690457, &IntegerExtraDataEditor },
 			{ 690431, &StringExtraDataEditor },

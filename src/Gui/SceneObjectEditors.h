@@ -24,4 +24,5 @@ namespace VTL::SNiObjectEditor
 	bool ControllerManagerEditor(void* object, void* context);
 	bool LinearMotionEditor(void* object, void* context);
 	bool ParticleLODModifierEditor(void* object, void* context);
+	bool AlphaPropertyEditor(void* object, void* context);
 }

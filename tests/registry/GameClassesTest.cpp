@@ -87,7 +87,7 @@ TEST_F(GameClassesTest, RegisteringTheListGivesEveryCreatableClassItsCreateFunct
 	EXPECT_GE(creatable, 15u);
 
 	// Inert descriptors: the factory map does not know their names.
-	for (const std::uint64_t id : { 690476ull, 684913ull, 690449ull }) {
+	for (const std::uint64_t id : { 690476ull, 690450ull, 690449ull }) {
 		EXPECT_EQ(registry().Find(Descriptor(id)), nullptr) << id;
 	}
 }

@@ -319,3 +319,40 @@ TEST_F(NodeEditors, AControllerManagerListsItsSequencesWithIdsOfTheirOwnAndItsPa
 	ASSERT_TRUE(ui.Click(ui.Within(node, { "Cumulative" })));
 	EXPECT_TRUE(manager->cumulative);
 }
+
+TEST_F(NodeEditors, ABlendModeOutsideTheTableShowsNoPreviewAndAPickKeepsTheOtherBits)
+{
+	auto* shape = Named<RE::BSTriShape>(game::GameClass::TriShape, "Glass");
+	auto* alpha = game::New<RE::NiAlphaProperty>(game::GameClass::AlphaProperty);
+	alpha->IncRefCount();
+	alpha->flags = static_cast<std::uint16_t>(0x1 | (13 << 1) | (6 << 5) | 0x200 | (7 << 10) | 0x2000);
+	shape->properties[1] = alpha;
+	game::AttachChild(root, shape);
+	const vtlui::Item glass = Root({ "[Child] <BSTriShape> Glass##0" });
+	ASSERT_TRUE(ui.Open(glass));
+	const vtlui::Item node = ui.Within(glass, { "[Property] <NiAlphaProperty>##1" });
+	ASSERT_TRUE(ui.Open(node));
+	EXPECT_EQ(ui.ComboPreview(ui.Within(node, { "Source Blend Mode" })), "");
+	EXPECT_EQ(ui.ComboPreview(ui.Within(node, { "Destination Blend Mode" })), "kSrcAlpha");
+	EXPECT_EQ(ui.ComboPreview(ui.Within(node, { "Alpha Test Function" })), "kNever");
+	struct Case
+	{
+		const char* combo;
+		const char* entry;
+		std::uint16_t expected;
+	};
+	const std::uint16_t others = 0x1 | 0x200 | 0x2000;
+	const Case cases[] = {
+		{ "Source Blend Mode", "kInvSrcAlpha", static_cast<std::uint16_t>(others | (7 << 1) | (6 << 5) | (7 << 10)) },
+		{ "Destination Blend Mode", "kSrcAlphaSat", static_cast<std::uint16_t>(others | (7 << 1) | (10 << 5) | (7 << 10)) },
+		{ "Alpha Test Function", "kGreater", static_cast<std::uint16_t>(others | (7 << 1) | (10 << 5) | (4 << 10)) },
+	};
+	for (const Case& c : cases) {
+		ASSERT_TRUE(ui.ChooseComboEntry(ui.Within(node, { c.combo }), { c.entry })) << c.combo;
+		EXPECT_EQ(alpha->flags, c.expected) << c.combo;
+	}
+	ASSERT_TRUE(ui.Click(ui.Within(node, { "No Sorter" })));
+	EXPECT_EQ(alpha->flags & 0x2000, 0);
+	ASSERT_TRUE(ui.SetValue(ui.Within(node, { "Alpha Threshold" }), "128"));
+	EXPECT_EQ(alpha->threshold, 128);
+}

@@ -60,6 +60,7 @@ namespace game
 		PSysModifier,
 		PSysSpawnModifier,
 		PSysGravityModifier,
+		AlphaProperty,
 		BillboardNode,
 		IntegerExtraData,
 		ObjectFlagsExtraData,

@@ -44,6 +44,17 @@ namespace RE
 	static_assert(offsetof(BSFurnitureMarkerNode, count) == 0x20);
 	static_assert(sizeof(BSFurnitureMarkerNode) == 0x28);
 
+	// How a geometry blends and tests its alpha.
+	struct NiAlphaProperty : NiObjectNET
+	{
+		std::uint16_t flags;    // 30  bit 0 blending, 1-4 source, 5-8 destination, 9 testing, 10-12 test, 13 no sorter
+		std::uint8_t threshold; // 32
+		std::uint8_t pad33[5];  // 33
+	};
+	static_assert(offsetof(NiAlphaProperty, flags) == 0x30);
+	static_assert(offsetof(NiAlphaProperty, threshold) == 0x32);
+	static_assert(sizeof(NiAlphaProperty) == 0x38);
+
 	struct NiBillboardNode : NiNode
 	{
 		std::uint16_t mode;                  // 128
