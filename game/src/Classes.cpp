@@ -29,20 +29,91 @@ namespace game
 		constexpr Field kObjectNETFields[] = {
 			{ 0x10, K::String },
 			{ 0x20, K::ExtraList, 0, C::ExtraData },
+			{ 0x18, K::Owned, 0, C::TimeController },
 		};
 		constexpr Field kAVObjectFields[] = {
 			{ 0x40, K::Owned, 0, C::CollisionObject },
 			{ 0x48, K::Bytes, sizeof(RE::NiTransform) },
 			{ 0xF4, K::Bytes, 4 },
+			{ 0x108, K::Bytes, 4 },
 		};
 		constexpr Field kNodeFields[] = { { 0x110, K::Children, 0, C::AVObject } };
 		constexpr Field kCameraFields[] = { { 0x150, K::Bytes, sizeof(RE::NiFrustum) } };
-		constexpr Field kGeometryFields[] = { { 0x130, K::Owned, 0, C::SkinInstance } };
+		constexpr Field kGeometryFields[] = {
+			{ 0x120, K::Owned, 0, C::Property },
+			{ 0x128, K::Owned, 0, C::Property },
+			{ 0x130, K::Owned, 0, C::SkinInstance },
+			{ 0x150, K::Bytes, 8 },
+		};
+		constexpr Field kTriShapeFields[] = { { 0x160, K::Bytes, 8 } };
+		constexpr Field kTimeControllerFields[] = {
+			{ 0x10, K::Owned, 0, C::TimeController },
+			{ 0x18, K::Bytes, 0x2C - 0x18 },
+			{ 0x40, K::Ref, 0, C::ObjectNET },
+		};
+		constexpr Field kInterpControllerFields[] = { { 0x48, K::Owned, 0, C::Interpolator } };
+		constexpr Field kInterpolatorFields[] = { { 0x10, K::Bytes, 8 } };
+		constexpr Field kParticlesFields[] = { { 0x160, K::Owned, 0, C::Object } };
+		constexpr Field kParticleSystemFields[] = {
+			{ 0x170, K::Array, 0, C::PSysModifier },
+			{ 0x188, K::Bytes, 1 },
+		};
+		constexpr Field kPSysModifierFields[] = {
+			{ 0x10, K::String },
+			{ 0x18, K::Bytes, 4 },
+			{ 0x20, K::Ref, 0, C::ParticleSystem },
+			{ 0x28, K::Bytes, 1 },
+		};
+		constexpr Field kPSysSpawnModifierFields[] = { { 0x30, K::Bytes, 0x50 - 0x30 } };
+		constexpr Field kPSysGravityModifierFields[] = {
+			{ 0x30, K::Ref, 0, C::AVObject },
+			{ 0x44, K::Bytes, 0x59 - 0x44 },
+		};
+		constexpr Field kAlphaPropertyFields[] = { { 0x30, K::Bytes, 3 } };
+		constexpr Field kBillboardNodeFields[] = { { 0x128, K::Bytes, 2 } };
+		constexpr Field kIntegerExtraDataFields[] = { { 0x18, K::Bytes, 4 } };
+		constexpr Field kFurnitureMarkerFields[] = { { 0x18, K::Records, sizeof(RE::BSFurnitureMarker) } };
+		constexpr Field kControllerManagerFields[] = {
+			{ 0x48, K::Bytes, 1 },
+			{ 0x50, K::ObjectArray, 0, C::ControllerSequence },
+			{ 0x68, K::Owned, 0, C::ObjectPalette },
+		};
+		constexpr Field kNamedFields[] = { { 0x10, K::String } };
+		constexpr Field kThreeFloats[] = { { 0x30, K::Bytes, 12 } };
+		constexpr Field kFourFloats[] = { { 0x30, K::Bytes, 16 } };
+		constexpr Field kPSysEmitterFields[] = { { 0x34, K::Bytes, 0x38 } };
+		constexpr Field kPSysVolumeEmitterFields[] = { { 0x70, K::Ref, 0, C::Node } };
+		constexpr Field kPSysCylinderEmitterFields[] = { { 0x78, K::Bytes, 0x8 } };
+		constexpr Field kPSysBoxEmitterFields[] = { { 0x78, K::Bytes, 0xC } };
+		constexpr Field kPSysSphereEmitterFields[] = { { 0x78, K::Bytes, 0x4 } };
+		constexpr Field kPSysMeshEmitterFields[] = { { 0x78, K::ShortArray, 0, C::TriShape }, { 0xA0, K::Bytes, 0x14 } };
+		constexpr Field kPSysSpawnOnDeathFields[] = { { 0x30, K::Bytes, 0x1 }, { 0x38, K::Ref, 0, C::PSysSpawnModifier } };
+		constexpr Field kPSysBombModifierFields[] = { { 0x30, K::Ref, 0, C::Node }, { 0x38, K::Bytes, 0x1C } };
+		constexpr Field kPSysDragModifierFields[] = { { 0x30, K::Ref, 0, C::AVObject }, { 0x38, K::Bytes, 0x18 } };
+		constexpr Field kPSysRotationModifierFields[] = { { 0x30, K::Bytes, 0x1E } };
+		constexpr Field kPSysUpdateSkipFields[] = { { 0x30, K::Bytes, 0x2 } };
+		constexpr Field kPSysColorModifierFields[] = { { 0x30, K::Bytes, 0x48 } };
+		constexpr Field kPSysGrowFadeModifierFields[] = { { 0x30, K::Bytes, 0x14 } };
+		constexpr Field kPSysFrameAnimationFields[] = { { 0x30, K::Bytes, 0x1C } };
+		constexpr Field kPSysUpdateDeltaTimeFields[] = { { 0x30, K::Bytes, 0x4 } };
+		constexpr Field kPSysFieldModifierFields[] = { { 0x30, K::Ref, 0, C::AVObject }, { 0x38, K::Bytes, 0x10 } };
+		constexpr Field kPSysFrequencyFields[] = { { 0x50, K::Bytes, 0x8 } };
+		constexpr Field kPSysDirectionFields[] = { { 0x50, K::Bytes, 0xC } };
+		constexpr Field kPSysRadialTypeFields[] = { { 0x50, K::Bytes, 0x4 } };
+		constexpr Field kPSysUseDirectionFields[] = { { 0x50, K::Bytes, 0x10 } };
+		constexpr Field kPSysAirFrictionFields[] = { { 0x60, K::Bytes, 0x28 } };
+		constexpr Field kPSysDirectionSetterFields[] = { { 0x50, K::Bytes, 0xC } };
+		constexpr Field kPSysModifierCtlrFields[] = { { 0x58, K::Ref, 0, C::PSysModifier } };
+		constexpr Field kPSysColliderManagerFields[] = { { 0x30, K::Owned, 0, C::PSysCollider } };
+		constexpr Field kPSysColliderFields[] = { { 0x10, K::Bytes, 0x8 }, { 0x18, K::Ref, 0, C::PSysSpawnModifier }, { 0x30, K::Ref, 0, C::PSysColliderManager }, { 0x38, K::Owned, 0, C::PSysCollider } };
+		constexpr Field kPSysSphereColliderFields[] = { { 0x48, K::Bytes, 0x4 } };
+		constexpr Field kPSysPlaneColliderFields[] = { { 0x48, K::Bytes, 0x20 } };
 		constexpr Field kExtraDataFields[] = { { 0x10, K::String } };
 		constexpr Field kStringExtraDataFields[] = { { 0x18, K::String } };
 		constexpr Field kCollisionObjectFields[] = {
 			{ 0x10, K::Ref, 0, C::AVObject },
 			{ 0x18, K::Owned, 0, C::WorldObject },
+			{ 0x20, K::Bytes, 4 },
 		};
 		constexpr Field kHavokFields[] = { { 0x10, K::Record } };
 		constexpr Field kRigidBodyFields[] = { { offsetof(RigidBodyObject, shape), K::Owned, 0, C::Shape } };
@@ -66,6 +137,22 @@ namespace game
 		const Slot kFadeNodeSlots[] = { { RE::NiObject::kAsFadeNode, F(&IsAFadeNode) } };
 		const Slot kRigidBodySlots[] = { { RE::NiObject::kAsRigidBody, F(&IsARigidBody) } };
 
+		// The game keeps the new target; each call is counted.
+		void SetModifierTarget(RE::NiPSysModifier* modifier, RE::NiParticleSystem* system)
+		{
+			TheWorld().modifierTargetCalls.emplace_back(modifier, system);
+			modifier->target = system;
+		}
+		const Slot kPSysModifierSlots[] = { { RE::NiPSysModifier::kSetSystemPointer, F(&SetModifierTarget) } };
+
+		// The controller takes only active modifiers; each question is counted.
+		bool AcceptsModifier(RE::NiPSysModifierCtlr*, const RE::NiPSysModifier* modifier)
+		{
+			TheWorld().acceptModifierCalls.push_back(modifier);
+			return modifier != nullptr && modifier->active;
+		}
+		const Slot kModifierCtlrSlots[] = { { RE::NiPSysModifierCtlr::kAcceptsModifier, F(&AcceptsModifier) } };
+
 		// ---- rows ----------------------------------------------------------
 
 		// Havok classes carry their record; the rest of their slots are Objects.cpp's.
@@ -73,14 +160,19 @@ namespace game
 			{ C::Object, C::Object, 684825, "NiObject", sizeof(RE::NiObject), false, 0, 0, {}, {} },
 			{ C::ObjectNET, C::Object, 684826, "NiObjectNET", sizeof(RE::NiObjectNET), false, 0, RE::ID::NiRTTI_NiObjectNET, {},
 				kObjectNETFields },
-			{ C::AVObject, C::ObjectNET, 684827, "NiAVObject", sizeof(RE::NiAVObject), false, 0, 0, {}, kAVObjectFields },
+			{ C::AVObject, C::ObjectNET, 684827, "NiAVObject", sizeof(RE::NiAVObject), false, 0, RE::ID::NiRTTI_NiAVObject, {},
+				kAVObjectFields },
 			{ C::Node, C::AVObject, 684841, "NiNode", sizeof(RE::NiNode), true, 0, RE::ID::NiRTTI_NiNode, {}, kNodeFields },
 			{ C::FadeNode, C::Node, 690447, "BSFadeNode", sizeof(RE::BSFadeNode), true, 0, 0, kFadeNodeSlots, {} },
 			// A node class the plug-in's list leaves out: its type descriptor has no id.
 			{ C::GroupNode, C::Node, 0, "NiGroupNode", sizeof(RE::NiNode), true, 0, 0, {}, {} },
 			{ C::Camera, C::AVObject, 690715, "NiCamera", sizeof(RE::NiCamera), true, 0, 0, {}, kCameraFields },
 			{ C::Geometry, C::AVObject, 685043, "BSGeometry", sizeof(RE::BSGeometry), false, 0, 0, {}, kGeometryFields },
-			{ C::TriShape, C::Geometry, 685042, "BSTriShape", sizeof(RE::BSTriShape), true, 0, 0, {}, {} },
+			{ C::TriShape, C::Geometry, 685042, "BSTriShape", sizeof(RE::BSTriShape), true, 0, RE::ID::NiRTTI_BSTriShape, {},
+				kTriShapeFields },
+			{ C::Particles, C::Geometry, 690440, "NiParticles", sizeof(RE::NiParticles), true, 0, 0, {}, kParticlesFields },
+			{ C::ParticleSystem, C::Particles, 690582, "NiParticleSystem", sizeof(RE::NiParticleSystem), true, 0,
+				RE::ID::NiRTTI_NiParticleSystem, {}, kParticleSystemFields },
 			{ C::ExtraData, C::Object, 684976, "NiExtraData", sizeof(RE::NiExtraData), false, 0, RE::ID::NiRTTI_NiExtraData, {},
 				kExtraDataFields },
 			{ C::StringExtraData, C::ExtraData, 690431, "NiStringExtraData", sizeof(RE::NiStringExtraData), true, 0, 0, {},
@@ -110,35 +202,87 @@ namespace game
 				0, {}, kFlagObjectFields },
 			{ C::ByteObject, C::ExtraData, 690445, "StreamLoadByteObject", sizeof(StreamLoadObject), true, RE::ID::StreamLoad_ByteObject_VTable,
 				0, {}, kByteObjectFields },
+			{ C::Property, C::ObjectNET, 0, "NiProperty", sizeof(RE::NiObjectNET), false, 0, 0, {}, {} },
+			{ C::TimeController, C::Object, 685207, "NiTimeController", sizeof(RE::NiTimeController), false, 0, 0, {},
+				kTimeControllerFields },
+			{ C::InterpController, C::TimeController, 690513, "NiInterpController", sizeof(RE::NiInterpController), true, 0, 0, {},
+				kInterpControllerFields },
+			// The interpolator: a value it keeps, its id not one the plug-in lists.
+			{ C::Interpolator, C::Object, 0, "NiInterpolator", 0x18, true, 0, 0, {}, kInterpolatorFields },
+			{ C::PSysModifier, C::Object, 690586, "NiPSysModifier", sizeof(RE::NiPSysModifier), false, 0, RE::ID::NiRTTI_NiPSysModifier,
+				kPSysModifierSlots, kPSysModifierFields },
+			{ C::PSysSpawnModifier, C::PSysModifier, 690644, "NiPSysSpawnModifier", sizeof(RE::NiPSysSpawnModifier), true, 0,
+				RE::ID::NiRTTI_NiPSysSpawnModifier, {}, kPSysSpawnModifierFields },
+			{ C::PSysGravityModifier, C::PSysModifier, 690585, "NiPSysGravityModifier", sizeof(RE::NiPSysGravityModifier), true, 0, 0,
+				{}, kPSysGravityModifierFields },
+			{ C::AlphaProperty, C::Property, 684913, "NiAlphaProperty", sizeof(RE::NiAlphaProperty), true, 0, 0, {}, kAlphaPropertyFields },
+			{ C::BillboardNode, C::Node, 685540, "NiBillboardNode", sizeof(RE::NiBillboardNode), true, 0, 0, {}, kBillboardNodeFields },
+			{ C::IntegerExtraData, C::ExtraData, 690457, "NiIntegerExtraData", sizeof(RE::NiIntegerExtraData), true, 0, 0, {},
+				kIntegerExtraDataFields },
+			{ C::ObjectFlagsExtraData, C::IntegerExtraData, 690676, "BSXFlags", sizeof(RE::BSXFlags), true, 0, 0, {}, {} },
+			{ C::FurnitureMarker, C::ExtraData, 690723, "BSFurnitureMarkerNode", sizeof(RE::BSFurnitureMarkerNode), true, 0, 0, {},
+				kFurnitureMarkerFields },
+			{ C::ControllerManager, C::TimeController, 690501, "NiControllerManager", sizeof(RE::NiControllerManager), true, 0, 0, {},
+				kControllerManagerFields },
+			// What the manager holds: ids the plug-in does not list.
+			{ C::ControllerSequence, C::Object, 0, "NiControllerSequence", 0x18, true, 0, 0, {}, kNamedFields },
+			{ C::ObjectPalette, C::Object, 0, "NiDefaultAVObjectPalette", 0x18, true, 0, 0, {}, {} },
+			{ C::LinearMotion, C::PSysModifier, 690745, "BSPSysLinearMotion", sizeof(RE::BSPSysLinearMotion), true, 0, 0, {},
+				kThreeFloats },
+			{ C::LODModifier, C::PSysModifier, 692097, "BSPSysLODModifier", sizeof(RE::BSPSysLODModifier), true, 0, 0, {}, kFourFloats },
+			{ C::PSysEmitter, C::PSysModifier, 690592, "NiPSysEmitter", 0x70, false, 0, 0, {}, kPSysEmitterFields },
+			{ C::PSysVolumeEmitter, C::PSysEmitter, 690591, "NiPSysVolumeEmitter", 0x78, false, 0, 0, {}, kPSysVolumeEmitterFields },
+			{ C::PSysCylinderEmitter, C::PSysVolumeEmitter, 690590, "NiPSysCylinderEmitter", 0x80, true, 0, 0, {}, kPSysCylinderEmitterFields },
+			{ C::PSysBoxEmitter, C::PSysVolumeEmitter, 690608, "NiPSysBoxEmitter", 0x88, true, 0, 0, {}, kPSysBoxEmitterFields },
+			{ C::PSysSphereEmitter, C::PSysVolumeEmitter, 690645, "NiPSysSphereEmitter", 0x80, true, 0, 0, {}, kPSysSphereEmitterFields },
+			{ C::PSysMeshEmitter, C::PSysEmitter, 690631, "NiPSysMeshEmitter", 0xB8, true, 0, 0, {}, kPSysMeshEmitterFields },
+			{ C::PSysSpawnOnDeath, C::PSysModifier, 690605, "BSPSysSpawnOnDeathModifier", 0x40, true, 0, 0, {}, kPSysSpawnOnDeathFields },
+			{ C::PSysBombModifier, C::PSysModifier, 690606, "NiPSysBombModifier", 0x58, true, 0, 0, {}, kPSysBombModifierFields },
+			{ C::PSysDragModifier, C::PSysModifier, 690612, "NiPSysDragModifier", 0x50, true, 0, 0, {}, kPSysDragModifierFields },
+			{ C::PSysRotationModifier, C::PSysModifier, 690643, "NiPSysRotationModifier", 0x50, true, 0, 0, {}, kPSysRotationModifierFields },
+			{ C::PSysUpdateSkip, C::PSysModifier, 690607, "BSPSysUpdateSkipModifier", 0x38, true, 0, 0, {}, kPSysUpdateSkipFields },
+			{ C::PSysColorModifier, C::PSysModifier, 692096, "BSPSysSimpleColorModifier", 0x78, true, 0, 0, {}, kPSysColorModifierFields },
+			{ C::PSysGrowFadeModifier, C::PSysModifier, 690626, "NiPSysGrowFadeModifier", 0x48, true, 0, 0, {}, kPSysGrowFadeModifierFields },
+			{ C::PSysFrameAnimation, C::PSysModifier, 690743, "BSPSysFrameAnimationModifier", 0x50, true, 0, 0, {}, kPSysFrameAnimationFields },
+			{ C::PSysUpdateDeltaTime, C::PSysModifier, 690742, "BSPSysUpdateDeltaTimeModifier", 0x38, true, 0, 0, {}, kPSysUpdateDeltaTimeFields },
+			{ C::PSysFieldModifier, C::PSysModifier, 690603, "NiPSysFieldModifier", 0x50, true, 0, 0, {}, kPSysFieldModifierFields },
+			{ C::PSysFrequency, C::PSysFieldModifier, 690647, "NiPSysTurbulenceFieldModifier", 0x58, true, 0, 0, {}, kPSysFrequencyFields },
+			{ C::PSysDirection, C::PSysFieldModifier, 690648, "NiPSysGravityFieldModifier", 0x60, true, 0, 0, {}, kPSysDirectionFields },
+			{ C::PSysRadialType, C::PSysFieldModifier, 690641, "NiPSysRadialFieldModifier", 0x58, true, 0, 0, {}, kPSysRadialTypeFields },
+			{ C::PSysUseDirection, C::PSysFieldModifier, 690611, "NiPSysDragFieldModifier", 0x60, true, 0, 0, {}, kPSysUseDirectionFields },
+			{ C::PSysAirFriction, C::PSysFieldModifier, 690602, "NiPSysAirFieldModifier", 0x88, true, 0, 0, {}, kPSysAirFrictionFields },
+			{ C::PSysDirectionSetter, C::PSysFieldModifier, 690624, "BSWindModifier", 0x60, true, 0, 0, {}, kPSysDirectionSetterFields },
+			{ C::PSysModifierCtlr, C::TimeController, 690584, "NiPSysModifierActiveCtlr", 0x60, true, 0, 0, kModifierCtlrSlots, kPSysModifierCtlrFields },
+			{ C::PSysColliderManager, C::PSysModifier, 690609, "NiPSysColliderManager", 0x38, true, 0, 0, {}, kPSysColliderManagerFields },
+			{ C::PSysCollider, C::Object, 690639, "NiPSysCollider", 0x48, false, 0, 0, {}, kPSysColliderFields },
+			{ C::PSysSphereCollider, C::PSysCollider, 690646, "NiPSysSphericalCollider", 0x50, true, 0, 0, {}, kPSysSphereColliderFields },
+			{ C::PSysPlaneCollider, C::PSysCollider, 690638, "NiPSysPlanarCollider", 0x68, true, 0, 0, {}, kPSysPlaneColliderFields },
 		};
 		static_assert(std::size(kRows) == kGameClassCount);
+
 
 		// Every type-descriptor id of the game that the plug-in reaches: the
 		// live rows' and inert ones, which the factory map does not know.
 		constexpr std::uint64_t kInertIds[] = {
-			690476, 684913, 690449, 685540, 690450, 690451, 690452, 690457, 690440, 690444, 690429, 690430,
-			690441, 690464, 690423, 690420, 690465, 690468, 690477, 690466, 690471, 690470, 690475, 690472,
-			690442, 685045, 690482, 690522, 690527, 690528, 690518, 690529, 690530, 690517, 690531, 690532,
-			690533, 690534, 690535, 690536, 690538, 690539, 690541, 690543, 690540, 690542, 690544, 685126,
-			690545, 690512, 690501, 684939, 685125, 690519, 690510, 690546, 690547, 690548, 690553, 690555,
-			690557, 690558, 690559, 690505, 690560, 690516, 690561, 690515, 690562, 690564, 690565, 690566,
-			690569, 690570, 690571, 690521, 690526, 690514, 690572, 690573, 690575, 690577, 690578, 690579,
-			690580, 690525, 690509, 690581, 690589, 690595, 690582, 690599, 690601, 690602, 690604, 690605,
-			690606, 690607, 690608, 690609, 690610, 690590, 690596, 690611, 690612, 690583, 690613, 690614,
-			690615, 690616, 690617, 690618, 690619, 690620, 690621, 690622, 690623, 690585, 690624, 690625,
-			690626, 690627, 690628, 690629, 690630, 690631, 690588, 690636, 690638, 690640, 690641, 690642,
-			690643, 690644, 690645, 690646, 690647, 690594, 690648, 690593, 690649, 690587, 690650, 690651,
-			690674, 690675, 690724, 690676, 690738, 690691, 690739, 690723, 690726, 690736, 690701, 690740,
-			690699, 690697, 690677, 690727, 690732, 690670, 690672, 513957, 513959, 690741, 684926, 690698,
-			690742, 690743, 690744, 690737, 690714, 690734, 690745, 690746, 690728, 690729, 685188, 690840,
-			690841, 690844, 690845, 690846, 690847, 690848, 690849, 690795, 690796, 690792, 690851, 685184,
-			690852, 690854, 690855, 690794, 690773, 690823, 690859, 690860, 687509, 690862, 690864, 690783,
-			685467, 690827, 690866, 690757, 690868, 690871, 690800, 690873, 690874, 690875, 686895, 690876,
-			690877, 690878, 685167, 685178, 685183, 687498, 690782, 690879, 690786, 685176, 690812, 690880,
-			690825, 690824, 690881, 692006, 692031, 692024, 692046, 692007, 685303, 691872, 691875, 692090,
-			692091, 692092, 692093, 692094, 692095, 692096, 692097, 692072, 691874, 691873, 686056, 686055,
-			692012, 692013, 692018, 692019, 692023, 692016, 692022, 692055, 685207, 690513, 690584, 690592,
-			690603, 690586, 690591, 690639 };
+			690476, 690449, 690450, 690451, 690452, 690444, 690429, 690430, 690441, 690464, 690423, 690420,
+			690465, 690468, 690477, 690466, 690471, 690470, 690475, 690472, 690442, 685045, 690482, 690522,
+			690527, 690528, 690518, 690529, 690530, 690517, 690531, 690532, 690533, 690534, 690535, 690536,
+			690538, 690539, 690541, 690543, 690540, 690542, 690544, 685126, 690545, 690512, 684939, 685125,
+			690519, 690510, 690546, 690547, 690548, 690553, 690555, 690557, 690558, 690559, 690505, 690560,
+			690516, 690561, 690515, 690562, 690564, 690565, 690566, 690569, 690570, 690571, 690521, 690526,
+			690514, 690572, 690573, 690575, 690577, 690578, 690579, 690580, 690525, 690509, 690581, 690589,
+			690595, 690599, 690601, 690604, 690610, 690596, 690583, 690613, 690614, 690615, 690616, 690617,
+			690618, 690619, 690620, 690621, 690622, 690623, 690625, 690627, 690628, 690629, 690630, 690588,
+			690636, 690640, 690642, 690594, 690593, 690649, 690587, 690650, 690651, 690674, 690675, 690724,
+			690738, 690691, 690739, 690726, 690736, 690701, 690740, 690699, 690697, 690677, 690727, 690732,
+			690670, 690672, 513957, 513959, 690741, 684926, 690698, 690744, 690737, 690714, 690734, 690746,
+			690728, 690729, 685188, 690840, 690841, 690844, 690845, 690846, 690847, 690848, 690849, 690795,
+			690796, 690792, 690851, 685184, 690852, 690854, 690855, 690794, 690773, 690823, 690859, 690860,
+			687509, 690862, 690864, 690783, 685467, 690827, 690866, 690757, 690868, 690871, 690800, 690873,
+			690874, 690875, 686895, 690876, 690877, 690878, 685167, 685178, 685183, 687498, 690782, 690879,
+			690786, 685176, 690812, 690880, 690825, 690824, 690881, 692006, 692031, 692024, 692046, 692007,
+			685303, 691872, 691875, 692090, 692091, 692092, 692093, 692094, 692095, 692072, 691874, 691873,
+			686056, 686055, 692012, 692013, 692018, 692019, 692023, 692016, 692022, 692055 };
 
 		std::vector<std::uint64_t> g_allIds;
 
@@ -295,6 +439,12 @@ namespace game
 	void RegisterClasses(Image& image, World& world)
 	{
 		g_allIds.clear();
+		// RowOf looks rows up by their class's value.
+		for (std::size_t i = 0; i < std::size(kRows); ++i) {
+			if (Index(kRows[i].type) != i) {
+				throw std::logic_error(std::string("class row out of order: ") + kRows[i].name);
+			}
+		}
 		for (const ClassRow& row : kRows) {
 			ClassState& state = g_classes[Index(row.type)];
 			const bool root = row.base == row.type;
@@ -337,5 +487,6 @@ namespace game
 			g_allIds.push_back(id);
 		}
 		BuildFactoryMap(image, world);
+		RegisterSceneFunctions(image);
 	}
 }

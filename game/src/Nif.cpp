@@ -134,11 +134,12 @@ namespace game
 				case FieldKind::Ref:
 					WriteLink(stream, At<RE::NiObject*>(object, field.offset));
 					break;
-				case FieldKind::Children: {
-					const auto& children = At<RE::NiTObjectArray<RE::NiAVObject>>(object, field.offset);
-					WriteCount(stream, children.size);
-					for (std::uint16_t i = 0; i < children.size; ++i) {
-						WriteLink(stream, children.data[i]);
+				case FieldKind::Children:
+				case FieldKind::ObjectArray: {
+					const auto& array = At<RE::NiTObjectArray<RE::NiObject>>(object, field.offset);
+					WriteCount(stream, array.size);
+					for (std::uint16_t i = 0; i < array.size; ++i) {
+						WriteLink(stream, array.data[i]);
 					}
 					break;
 				}
@@ -156,6 +157,30 @@ namespace game
 					WriteCount(stream, bones);
 					for (std::uint32_t i = 0; i < bones; ++i) {
 						WriteLink(stream, skin->bones[i]);
+					}
+					break;
+				}
+				case FieldKind::Array: {
+					const auto& array = At<RE::BSTArray<RE::NiObject*>>(object, field.offset);
+					WriteCount(stream, array.size);
+					for (const RE::NiObject* entry : array) {
+						WriteLink(stream, entry);
+					}
+					break;
+				}
+				case FieldKind::ShortArray: {
+					const std::uint16_t count = At<std::uint16_t>(object, field.offset + 8);
+					WriteCount(stream, count);
+					for (std::uint16_t i = 0; i < count; ++i) {
+						WriteLink(stream, At<RE::NiObject**>(object, field.offset)[i]);
+					}
+					break;
+				}
+				case FieldKind::Records: {
+					const std::uint32_t count = At<std::uint32_t>(object, field.offset + 8);
+					WriteCount(stream, count);
+					if (count > 0) {
+						out->Write(At<std::uint8_t*>(object, field.offset), std::size_t{ count } * field.size, 4);
 					}
 					break;
 				}
@@ -212,8 +237,25 @@ namespace game
 				case FieldKind::Ref:
 					ReadLink(stream, object, field);
 					break;
+				case FieldKind::Records: {
+					const auto count = nifio::Read<std::uint32_t>(stream);
+					if (static_cast<std::uint64_t>(count) * field.size > nifio::Remaining(stream)) {
+						nifio::StateOf(stream).overrun = true;
+						break;
+					}
+					if (count > 0) {
+						auto* records = static_cast<std::uint8_t*>(HeapAllocate(std::size_t{ count } * field.size));
+						nifio::Read(stream, records, std::size_t{ count } * field.size);
+						At<std::uint8_t*>(object, field.offset) = records;
+						At<std::uint32_t>(object, field.offset + 8) = count;
+					}
+					break;
+				}
 				case FieldKind::Children:
 				case FieldKind::ExtraList:
+				case FieldKind::Array:
+				case FieldKind::ObjectArray:
+				case FieldKind::ShortArray:
 				case FieldKind::BoneList: {
 					const std::uint32_t count = ReadCount(stream);
 					if (field.kind == FieldKind::BoneList) {

@@ -156,7 +156,11 @@ namespace game
 			return std::nullopt;
 		}
 
-		bool Owning(FieldKind kind) { return kind == FieldKind::Owned || kind == FieldKind::Children || kind == FieldKind::ExtraList; }
+		bool Owning(FieldKind kind)
+		{
+			return kind == FieldKind::Owned || kind == FieldKind::Children || kind == FieldKind::ExtraList || kind == FieldKind::Array ||
+			       kind == FieldKind::ObjectArray;
+		}
 
 		struct Made
 		{
@@ -233,6 +237,15 @@ namespace game
 					if (target != nullptr) {
 						AddExtraData(static_cast<RE::NiObjectNET*>(link.object), static_cast<RE::NiExtraData*>(target));
 					}
+					break;
+				case FieldKind::Array:
+					AppendCounted(*reinterpret_cast<RE::BSTArray<RE::NiObject*>*>(field), target);
+					break;
+				case FieldKind::ObjectArray:
+					AppendCounted(*reinterpret_cast<RE::NiTObjectArray<RE::NiObject>*>(field), target);
+					break;
+				case FieldKind::ShortArray:
+					AppendCounted(*reinterpret_cast<RE::NiObject***>(field), *reinterpret_cast<std::uint16_t*>(field + 8), target);
 					break;
 				case FieldKind::BoneList: {
 					auto* skin = static_cast<RE::NiSkinInstance*>(link.object);

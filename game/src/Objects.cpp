@@ -82,6 +82,39 @@ namespace game
 				case FieldKind::Record:
 					HeapFree(std::exchange(At<std::uint8_t*>(object, field.offset), nullptr));
 					break;
+				case FieldKind::Array: {
+					auto& array = At<RE::BSTArray<RE::NiObject*>>(object, field.offset);
+					for (RE::NiObject* entry : array) {
+						Release(entry);
+					}
+					HeapFree(array.data);
+					array.data = nullptr;
+					array.capacity = array.size = 0;
+					break;
+				}
+				case FieldKind::ObjectArray: {
+					auto& array = At<RE::NiTObjectArray<RE::NiObject>>(object, field.offset);
+					for (std::uint16_t i = 0; i < array.size; ++i) {
+						Release(array.data[i]);
+					}
+					HeapFree(array.data);
+					array.data = nullptr;
+					array.capacity = array.size = array.freeIndex = 0;
+					break;
+				}
+				case FieldKind::ShortArray: {
+					auto*& data = At<RE::NiObject**>(object, field.offset);
+					for (std::uint16_t i = 0; i < At<std::uint16_t>(object, field.offset + 8); ++i) {
+						Release(data[i]);
+					}
+					HeapFree(std::exchange(data, nullptr));
+					At<std::uint16_t>(object, field.offset + 8) = 0;
+					break;
+				}
+				case FieldKind::Records:
+					HeapFree(std::exchange(At<void*>(object, field.offset), nullptr));
+					At<std::uint32_t>(object, field.offset + 8) = 0;
+					break;
 				}
 			}
 		}
@@ -110,11 +143,12 @@ namespace game
 						RE::RegisterStreamables(target, stream);
 					}
 					break;
-				case FieldKind::Children: {
-					const auto& children = At<RE::NiTObjectArray<RE::NiAVObject>>(object, field.offset);
-					for (std::uint16_t i = 0; i < children.size; ++i) {
-						if (children.data[i] != nullptr) {
-							RE::RegisterStreamables(children.data[i], stream);
+				case FieldKind::Children:
+				case FieldKind::ObjectArray: {
+					const auto& array = At<RE::NiTObjectArray<RE::NiObject>>(object, field.offset);
+					for (std::uint16_t i = 0; i < array.size; ++i) {
+						if (array.data[i] != nullptr) {
+							RE::RegisterStreamables(array.data[i], stream);
 						}
 					}
 					break;
@@ -128,6 +162,20 @@ namespace game
 					}
 					break;
 				}
+				case FieldKind::Array:
+					for (RE::NiObject* entry : At<RE::BSTArray<RE::NiObject*>>(object, field.offset)) {
+						if (entry != nullptr) {
+							RE::RegisterStreamables(entry, stream);
+						}
+					}
+					break;
+				case FieldKind::ShortArray:
+					for (std::uint16_t i = 0; i < At<std::uint16_t>(object, field.offset + 8); ++i) {
+						if (RE::NiObject* entry = At<RE::NiObject**>(object, field.offset)[i]) {
+							RE::RegisterStreamables(entry, stream);
+						}
+					}
+					break;
 				default:
 					break;
 				}
@@ -189,6 +237,9 @@ namespace game
 			}
 			std::copy(found + 1, end, found);
 			--children.size;
+			// The slot the last child left holds nothing: whoever walks the
+			// whole storage finds no stale pointer there.
+			children.data[children.size] = nullptr;
 			children.freeIndex = children.size;
 			child->parent = nullptr;
 			child->DecRefCount();
@@ -263,6 +314,51 @@ namespace game
 	}
 
 	void AttachChild(RE::NiNode* node, RE::NiAVObject* child) { node->AttachChild(child, false); }
+
+	void AppendCounted(RE::BSTArray<RE::NiObject*>& array, RE::NiObject* entry)
+	{
+		if (array.size == array.capacity) {
+			const std::uint32_t grown = array.capacity == 0 ? 4 : array.capacity * 2;
+			auto* data = static_cast<RE::NiObject**>(HeapAllocate(sizeof(void*) * grown));
+			std::copy_n(array.data, array.size, data);
+			HeapFree(array.data);
+			array.data = data;
+			array.capacity = grown;
+		}
+		if (entry != nullptr) {
+			entry->IncRefCount();
+		}
+		array.data[array.size++] = entry;
+	}
+
+	void AppendCounted(RE::NiTObjectArray<RE::NiObject>& array, RE::NiObject* entry)
+	{
+		if (array.size == array.capacity) {
+			const std::uint16_t grown = array.capacity == 0 ? 4 : static_cast<std::uint16_t>(array.capacity * 2);
+			auto* data = static_cast<RE::NiObject**>(HeapAllocate(sizeof(void*) * grown));
+			std::copy_n(array.data, array.size, data);
+			HeapFree(array.data);
+			array.data = data;
+			array.capacity = grown;
+		}
+		if (entry != nullptr) {
+			entry->IncRefCount();
+		}
+		array.data[array.size++] = entry;
+		array.freeIndex = array.size;
+	}
+
+	void AppendCounted(RE::NiObject**& data, std::uint16_t& count, RE::NiObject* entry)
+	{
+		auto* grown = static_cast<RE::NiObject**>(HeapAllocate(sizeof(void*) * (count + 1u)));
+		std::copy_n(data, count, grown);
+		HeapFree(data);
+		data = grown;
+		if (entry != nullptr) {
+			entry->IncRefCount();
+		}
+		data[count++] = entry;
+	}
 
 	void AddExtraData(RE::NiObjectNET* object, RE::NiExtraData* extra)
 	{

@@ -21,4 +21,6 @@ namespace game
 	// stream's code is registered before the classes.
 	std::span<const Slot> NifSlots(GameClass type);
 	void RegisterClasses(Image& image, World& world);
+	// The game's functions on scene objects (add a modifier and the like).
+	void RegisterSceneFunctions(Image& image);
 }

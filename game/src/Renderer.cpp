@@ -195,6 +195,13 @@ namespace game
 		return { box.left, box.top, box.right, box.bottom };
 	}
 
+	POINT Renderer::ScreenPoint(const RE::NiPoint3& at) const
+	{
+		const game::ScreenPoint point = ScreenPointOf(_world, at, kWidth, kHeight);
+		const float limit = 4.0f * (kWidth + kHeight);
+		return { static_cast<LONG>(std::clamp(point.x, -limit, limit)), static_cast<LONG>(std::clamp(point.y, -limit, limit)) };
+	}
+
 	std::vector<std::uint32_t> Renderer::ReadPixels() const
 	{
 		std::vector<std::uint32_t> pixels;

@@ -57,8 +57,7 @@ namespace game
 
 	ScreenBox ScreenBoxOf(const World& world, const RE::TESObjectREFR& reference, int width, int height)
 	{
-		const RE::NiNode* root = world.camera != nullptr ? world.camera->cameraRoot : nullptr;
-		const auto* camera = root != nullptr ? static_cast<const RE::NiCamera*>(root->GetFirstChild()) : nullptr;
+		const RE::NiCamera* camera = CameraOf(world);
 		if (camera == nullptr) {
 			return {};
 		}

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "GameHelpers.h"
+#include "Gui/ParticleEditors.h"
+#include "Gui/SceneObjectEditors.h"
 #include "Gui/TextFields.h"
 
 namespace VTL::SNiObjectEditor
@@ -99,9 +101,59 @@ namespace VTL::SNiObjectEditor
 			std::uint64_t id;
 			EditorFunction editor;
 		};
+		// The binding table's order.
 		static constexpr Binding kBindings[] = {
 			{ 684825, &NiObjectSaveEditor },
+			{ 684826, &NiObjectNETEditor },
+			{ 684827, &NiAVObjectEditor },
+			{ 684841, &NiNodeEditor },
+			{ 685540, &BillboardNodeEditor },
+			{ 685043, &GeometryEditor },
+			{ 685042, &BSTriShapeEditor },
+			{ 690440, &ParticlesGeometryEditor },
+			{ 690582, &NiParticleSystemEditor },
+			{ 684913, &AlphaPropertyEditor },
+			{ 690676, &ObjectFlagsExtraDataEditor },
+			{ 690457, &IntegerExtraDataEditor },
+			{ 690431, &StringExtraDataEditor },
+			{ 690723, &FurnitureMarkerEditor },
 			{ 685162, &EmptyEditor },
+			{ 513966, &CollisionObjectEditor },
+			{ 685207, &TimeControllerEditor },
+			{ 690513, &InterpolatorControllerEditor },
+			{ 690501, &ControllerManagerEditor },
+			{ 690745, &LinearMotionEditor },
+			{ 690584, &NiPSysModifierCtlrEditor },
+			{ 692097, &ParticleLODModifierEditor },
+			{ 692096, &ColorModifierEditor },
+			{ 690742, &UpdateDeltaTimeEditor },
+			{ 690743, &FrameAnimationEditor },
+			{ 690605, &SpawnOnDeathModifierEditor },
+			{ 690602, &AirFrictionEditor },
+			{ 690606, &BombModifierEditor },
+			{ 690607, &UpdateSkipEditor },
+			{ 690608, &BoxEmitterEditor },
+			{ 690609, &ColliderManagerEditor },
+			{ 690590, &CylinderEmitterEditor },
+			{ 690612, &DragModifierEditor },
+			{ 690611, &UseDirectionEditor },
+			{ 690592, &EmitterEditor },
+			{ 690603, &FieldModifierEditor },
+			{ 690585, &GravityModifierEditor },
+			{ 690624, &DirectionSetterEditor },
+			{ 690626, &GrowFadeModifierEditor },
+			{ 690631, &MeshEmitterEditor },
+			{ 690586, &ParticleModifierEditor },
+			{ 690641, &RadialTypeEditor },
+			{ 690643, &RotationModifierEditor },
+			{ 690644, &SpawnModifierEditor },
+			{ 690645, &SphereEmitterEditor },
+			{ 690647, &FrequencyEditor },
+			{ 690591, &VolumeEmitterEditor },
+			{ 690648, &DirectionEditor },
+			{ 690639, &ColliderEditor },
+			{ 690646, &SphereColliderEditor },
+			{ 690638, &PlaneColliderEditor },
 		};
 		auto& registry = ClassRegistry::GetSingleton();
 		for (const Binding& binding : kBindings) {

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include <game/Classes.h>
 #include <game/Host.h>
 #include <game/Renderer.h>
 #include <game/Script.h>

@@ -32,11 +32,13 @@ namespace
 		VTL::ClassRegistry& registry() { return VTL::ClassRegistry::GetSingleton(); }
 	};
 
-	// The listed ids (690715 twice).
+	// The listed ids of the live classes (690715 twice).
 	std::vector<std::uint64_t> ListedIds()
 	{
 		return { 690476, 690447, 684913, 690449, 685540, 690450, 690451, 690452, 690424, 690453, 690435, 690439, 684976, 690454,
-			690455, 690456, 690457, 690458, 684841, 690463, 690462, 690440, 690461, 690433, 690445, 690715, 513967, 690431, 690715, 685042 };
+			690455, 690456, 690457, 690458, 684841, 690463, 690462, 690440, 690461, 690433, 690445, 690715, 513967, 690431, 690715, 685042,
+			690582, 690644, 690585, 690676, 690723, 690501, 690745, 692097, 690590, 690608, 690645, 690631, 690605, 690606, 690612, 690643,
+			690607, 692096, 690626, 690743, 690742, 690647, 690648, 690641, 690611, 690602, 690624, 690609, 690646, 690638 };
 	}
 }
 
@@ -85,7 +87,7 @@ TEST_F(GameClassesTest, RegisteringTheListGivesEveryCreatableClassItsCreateFunct
 	EXPECT_GE(creatable, 15u);
 
 	// Inert descriptors: the factory map does not know their names.
-	for (const std::uint64_t id : { 690476ull, 684913ull, 690449ull }) {
+	for (const std::uint64_t id : { 690476ull, 690450ull, 690449ull }) {
 		EXPECT_EQ(registry().Find(Descriptor(id)), nullptr) << id;
 	}
 }

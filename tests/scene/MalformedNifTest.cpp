@@ -90,9 +90,9 @@ namespace
 		std::size_t baseline{ 0 };
 	};
 
-	// B's payload: name (4 + 1), extra count, collision link, transform,
-	// flags, child count, then its one child's index.
-	constexpr std::size_t kChildOfB = 5 + 4 + 4 + 52 + 4 + 4;
+	// B's payload: name (4 + 1), extra count, controller link, collision
+	// link, transform, flags, fade, child count, then its one child's index.
+	constexpr std::size_t kChildOfB = 5 + 4 + 4 + 4 + 52 + 4 + 4 + 4;
 }
 
 TEST_F(MalformedNif, TheValidFileLoadsItsGraphAndLeavesNothingBehindOnceReleased)
@@ -101,7 +101,7 @@ TEST_F(MalformedNif, TheValidFileLoadsItsGraphAndLeavesNothingBehindOnceReleased
 	EXPECT_TRUE(Load(valid, &objects));
 	EXPECT_EQ(objects, 1u);
 	EXPECT_EQ(game::LiveHeapBlocks(), baseline);
-	EXPECT_TRUE(world().log.empty());
+	EXPECT_TRUE(world().log.empty()) << (world().log.empty() ? "" : world().log[0]);
 	// Blocks: A, its extra data, B, C.
 	EXPECT_EQ(PayloadOffsets().size(), 4u);
 }
@@ -167,9 +167,10 @@ TEST_F(MalformedNif, EveryMalformedFileFailsWithOneLineAndNothingMade)
 
 TEST_F(MalformedNif, AnObjectOwnedByTwoParentsIsRefused)
 {
-	// A's payload: name "A", extra count and E's index, collision link,
-	// transform, flags, child count, then its child: B becomes C, which B owns.
-	const std::size_t childOfA = PayloadOffsets()[0] + 5 + 4 + 4 + 4 + 52 + 4 + 4;
+	// A's payload: name "A", extra count and E's index, controller link,
+	// collision link, transform, flags, fade, child count, then its child: B
+	// becomes C, which B owns.
+	const std::size_t childOfA = PayloadOffsets()[0] + 5 + 4 + 4 + 4 + 4 + 52 + 4 + 4 + 4;
 	ASSERT_EQ(valid.substr(childOfA, 4), std::string("\x02\0\0\0", 4));
 	std::size_t objects = 99;
 	EXPECT_FALSE(Load(With(valid, childOfA, 3), &objects));

@@ -84,3 +84,43 @@ TEST_F(SceneShot, ALoadedGraphInTheNifPanelAndTheCombatTrees)
 	ui.RunFrames(2);
 	EXPECT_GT(Drawn(Shot("combat-behavior-trees.png")), 20000);
 }
+
+TEST_F(SceneShot, AParticleSystemWithItsModifiersOpen)
+{
+	Start(true, true);
+	drawMainWindow = false;
+	auto* root = game::New<RE::NiNode>(game::GameClass::Node);
+	root->IncRefCount();
+	RE::BSFixedString_Set(&root->name, "Campfire");
+	auto* system = game::New<RE::NiParticleSystem>(game::GameClass::ParticleSystem);
+	RE::BSFixedString_Set(&system->name, "Sparks");
+	game::AttachChild(root, system);
+	for (game::GameClass type : { game::GameClass::PSysGravityModifier, game::GameClass::PSysSpawnModifier, game::GameClass::PSysRotationModifier }) {
+		auto* modifier = game::New<RE::NiPSysModifier>(type);
+		RE::BSFixedString_Set(&modifier->name, game::RowOf(type).name);
+		modifier->target = system;
+		modifier->active = true;
+		RE::NiParticleSystem_AddModifier(system, modifier);
+	}
+	edited = root;
+	ui.Frame();
+	const vtlui::Item node = InScene({ "", "<NiNode> Campfire" });
+	ASSERT_TRUE(ui.Open(node));
+	const vtlui::Item sparks = ui.Within(node, { "[Child] <NiParticleSystem> Sparks##0" });
+	ASSERT_TRUE(ui.Open(sparks));
+	ASSERT_TRUE(ui.Open(ui.Within(sparks, { "[Modifier] <NiPSysGravityModifier> ##0" })));
+	ui.input().MouseMove(ImVec2(300.0f, 600.0f));
+	ui.RunFrames(2);
+	const vtltest::Picture shot = vtltest::ReadPng(Shot("particle-modifiers.png"));
+	const std::uint32_t background = shot.at(300, 715);
+	int drawn = 0;
+	for (int y = 10; y < 710; ++y) {
+		for (int x = 600; x < 1260; ++x) {
+			drawn += shot.at(x, y) != background ? 1 : 0;
+		}
+	}
+	EXPECT_GT(drawn, 20000);
+	edited = nullptr;
+	ui.Frame();
+	root->DecRefCount();
+}

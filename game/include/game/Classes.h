@@ -32,6 +32,8 @@ namespace game
 		Camera,
 		Geometry,
 		TriShape,
+		Particles,
+		ParticleSystem,
 		ExtraData,
 		StringExtraData,
 		CollisionObject,
@@ -51,6 +53,50 @@ namespace game
 		SkinPartition,
 		FlagObject,
 		ByteObject,
+		Property,
+		TimeController,
+		InterpController,
+		Interpolator,
+		PSysModifier,
+		PSysSpawnModifier,
+		PSysGravityModifier,
+		AlphaProperty,
+		BillboardNode,
+		IntegerExtraData,
+		ObjectFlagsExtraData,
+		FurnitureMarker,
+		ControllerManager,
+		ControllerSequence,
+		ObjectPalette,
+		LinearMotion,
+		LODModifier,
+		PSysEmitter,
+		PSysVolumeEmitter,
+		PSysCylinderEmitter,
+		PSysBoxEmitter,
+		PSysSphereEmitter,
+		PSysMeshEmitter,
+		PSysSpawnOnDeath,
+		PSysBombModifier,
+		PSysDragModifier,
+		PSysRotationModifier,
+		PSysUpdateSkip,
+		PSysColorModifier,
+		PSysGrowFadeModifier,
+		PSysFrameAnimation,
+		PSysUpdateDeltaTime,
+		PSysFieldModifier,
+		PSysFrequency,
+		PSysDirection,
+		PSysRadialType,
+		PSysUseDirection,
+		PSysAirFriction,
+		PSysDirectionSetter,
+		PSysModifierCtlr,
+		PSysColliderManager,
+		PSysCollider,
+		PSysSphereCollider,
+		PSysPlaneCollider,
 		Count,
 	};
 	inline constexpr std::size_t kGameClassCount = static_cast<std::size_t>(GameClass::Count);
@@ -66,6 +112,10 @@ namespace game
 		Children,  // a node's counted children: the game's 16-bit object array
 		ExtraList, // a named object's counted extra data: pointer, 16-bit count and capacity
 		BoneList,  // a skin's bones: counted links, as many as its data's bone count
+		Array,     // the game's dynamic array of counted links: pointer, capacity, 32-bit size at +0x10
+		ObjectArray,  // the game's object array of counted links (16-bit counts, as a node's children)
+		Records,   // `size`-byte records on the game heap: pointer, 32-bit count at +8
+		ShortArray,  // counted links on the game heap, exactly as many as the 16-bit count at +8
 		Record,    // a Havok object's construction record: its save and load are the class's own
 	};
 
@@ -124,6 +174,20 @@ namespace game
 	// The game's own children and extra-data arrays.
 	void AttachChild(RE::NiNode* node, RE::NiAVObject* child);
 	void AddExtraData(RE::NiObjectNET* object, RE::NiExtraData* extra);
+	// Appends to a game array of counted links, taking a count; its storage
+	// grows on the game heap.
+	void AppendCounted(RE::BSTArray<RE::NiObject*>& array, RE::NiObject* entry);
+	template <class T>
+	void AppendCounted(RE::BSTArray<T*>& array, T* entry)
+	{
+		RE::BSTArray<RE::NiObject*> objects{ reinterpret_cast<RE::NiObject**>(array.data), array.capacity, 0, array.size, 0 };
+		AppendCounted(objects, entry);
+		array.data = reinterpret_cast<T**>(objects.data);
+		array.capacity = objects.capacity;
+		array.size = objects.size;
+	}
+	void AppendCounted(RE::NiTObjectArray<RE::NiObject>& array, RE::NiObject* entry);
+	void AppendCounted(RE::NiObject**& data, std::uint16_t& count, RE::NiObject* entry);
 	// `parent` applied after `local`: the world transform of a child.
 	RE::NiTransform Combine(const RE::NiTransform& parent, const RE::NiTransform& local);
 	// A node's world transforms from its parent's and its own local one.

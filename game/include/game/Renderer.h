@@ -44,6 +44,8 @@ namespace game
 
 		// Where a reference appears in the window's client area.
 		RECT ScreenRect(const RE::TESObjectREFR& reference) const;
+		// Where a point of the world appears in the picture.
+		POINT ScreenPoint(const RE::NiPoint3& at) const;
 
 		// The back buffer's pixels, RGBA bytes (red first), rows top down.
 		std::vector<std::uint32_t> ReadPixels() const;

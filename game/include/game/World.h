@@ -158,6 +158,16 @@ namespace game
 		// Each reference disabled (false) or enabled (true), in order.
 		std::vector<std::pair<const RE::TESObjectREFR*, bool>> enableChanges;
 		std::vector<const RE::NiRefObject*> destroyedSceneObjects;
+		// Each call of a particle modifier's target setter (slot 41).
+		std::vector<std::pair<RE::NiPSysModifier*, RE::NiParticleSystem*>> modifierTargetCalls;
+		// Each call of the game's add-modifier function.
+		std::vector<std::pair<RE::NiParticleSystem*, RE::NiPSysModifier*>> addModifierCalls;
+		// Each call of the game's update-skip and direction setters.
+		std::vector<std::pair<void*, std::uint16_t>> updateSkipCalls;
+		std::vector<RE::NiPoint3> airFrictionDirectionCalls;
+		std::vector<RE::NiPoint3> fieldDirectionCalls;
+		// Each question a modifier controller's slot 60 was asked.
+		std::vector<const RE::NiPSysModifier*> acceptModifierCalls;
 		std::uint32_t forceWeatherCalls{ 0 };
 		// The game's own weather changes (every kHoursPerWeather game hours).
 		std::uint32_t weatherChanges{ 0 };

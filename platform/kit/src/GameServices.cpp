@@ -82,6 +82,30 @@ namespace RE
 		array->data[array->size++] = object;
 	}
 
+	void NiParticleSystem_AddModifier(NiParticleSystem* system, NiPSysModifier* modifier)
+	{
+		static const auto fn = GameFunction<void (*)(NiParticleSystem*, NiPSysModifier*)>(ID::NiParticleSystem_AddModifier);
+		fn(system, modifier);
+	}
+
+	void UpdateSkip_Set(void* object, std::uint16_t skip)
+	{
+		static const auto fn = GameFunction<void (*)(void*, std::uint16_t)>(ID::UpdateSkip_Set);
+		fn(object, skip);
+	}
+
+	void AirFrictionDirection_Set(void* object, const float* direction)
+	{
+		static const auto fn = GameFunction<void (*)(void*, const float*)>(ID::AirFrictionDirection_Set);
+		fn(object, direction);
+	}
+
+	void FieldDirection_Set(void* object, const float* direction)
+	{
+		static const auto fn = GameFunction<void (*)(void*, const float*)>(ID::FieldDirection_Set);
+		fn(object, direction);
+	}
+
 	CombatBehaviorTrees* GetCombatBehaviorTrees()
 	{
 		static const auto fn = GameFunction<CombatBehaviorTrees* (*)()>(ID::GetCombatBehaviorTrees);

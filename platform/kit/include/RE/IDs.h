@@ -68,6 +68,15 @@ namespace RE::ID
 	// Scene objects.
 	inline constexpr std::uint64_t NiAVObject_UpdateNode = 68900;
 	inline constexpr std::uint64_t NiRTTI_NiNode = 523900;
+	inline constexpr std::uint64_t NiRTTI_NiAVObject = 523895;
+	inline constexpr std::uint64_t NiRTTI_BSTriShape = 523928;
+	inline constexpr std::uint64_t NiRTTI_NiParticleSystem = 524465;
+	inline constexpr std::uint64_t NiRTTI_NiPSysModifier = 524478;
+	inline constexpr std::uint64_t NiRTTI_NiPSysSpawnModifier = 524526;
+	inline constexpr std::uint64_t NiParticleSystem_AddModifier = 72799;
+	inline constexpr std::uint64_t UpdateSkip_Set = 73170;
+	inline constexpr std::uint64_t AirFrictionDirection_Set = 73098;
+	inline constexpr std::uint64_t FieldDirection_Set = 73445;
 	inline constexpr std::uint64_t g_ClassFactoryMap = 523904;  // a pointer to the map
 
 	// Combat behaviour trees.

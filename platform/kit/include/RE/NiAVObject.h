@@ -27,7 +27,9 @@ namespace RE
 		NiTransform world;                  // 07C
 		std::uint8_t bodyB0[0xF4 - 0xB0];  // 0B0
 		std::uint32_t flags;                // 0F4  bit 0: hidden
-		std::uint8_t bodyF8[0x110 - 0xF8];  // 0F8
+		std::uint8_t bodyF8[0x108 - 0xF8];  // 0F8
+		float fadeAmount;                   // 108
+		std::uint32_t pad10C;               // 10C
 
 		BSFadeNode* AsFadeNode() { return VCall<BSFadeNode*>(this, kAsFadeNode); }
 		bool IsHidden() const { return (flags & kHidden) != 0; }
@@ -37,6 +39,7 @@ namespace RE
 	static_assert(offsetof(NiAVObject, local) == 0x48);
 	static_assert(offsetof(NiAVObject, world) == 0x7C);
 	static_assert(offsetof(NiAVObject, flags) == 0xF4);
+	static_assert(offsetof(NiAVObject, fadeAmount) == 0x108);
 	static_assert(sizeof(NiAVObject) == 0x110);
 
 	// The game's array of counted scene-object pointers, with 16-bit counts.
@@ -70,25 +73,40 @@ namespace RE
 	// Drawn geometry; its skin instance is counted.
 	struct BSGeometry : NiAVObject
 	{
-		std::uint8_t pad110[0x130 - 0x110];  // 110
+		std::uint8_t pad110[0x120 - 0x110];  // 110
+		NiObject* properties[2];              // 120  counted: shader and alpha property
 		NiSkinInstance* skinInstance;         // 130  counted
-		std::uint8_t pad138[0x160 - 0x138];  // 138
+		std::uint8_t pad138[0x150 - 0x138];  // 138
+		std::uint64_t vertexDesc;             // 150  attribute bits from bit 44
+		std::uint8_t pad158[0x160 - 0x158];  // 158
 	};
+	static_assert(offsetof(BSGeometry, properties) == 0x120);
 	static_assert(offsetof(BSGeometry, skinInstance) == 0x130);
+	static_assert(offsetof(BSGeometry, vertexDesc) == 0x150);
 	static_assert(sizeof(BSGeometry) == 0x160);
 
 	struct BSTriShape : BSGeometry
 	{
+		std::uint16_t triangleCount;         // 160
+		std::uint16_t pad162;                // 162
+		std::uint16_t vertexCount;           // 164
+		std::uint8_t pad166[0x170 - 0x166];  // 166
 	};
+	static_assert(offsetof(BSTriShape, triangleCount) == 0x160);
+	static_assert(offsetof(BSTriShape, vertexCount) == 0x164);
+	static_assert(sizeof(BSTriShape) == 0x170);
 
 	// What a scene object collides with: its owner (not counted) and its body.
 	struct NiCollisionObject : NiObject
 	{
-		NiAVObject* target;  // 10  not counted
-		NiObject* body;      // 18  counted
+		NiAVObject* target;   // 10  not counted
+		NiObject* body;       // 18  counted
+		std::uint32_t flags;  // 20
+		std::uint32_t pad24;  // 24
 	};
 	static_assert(offsetof(NiCollisionObject, body) == 0x18);
-	static_assert(sizeof(NiCollisionObject) == 0x20);
+	static_assert(offsetof(NiCollisionObject, flags) == 0x20);
+	static_assert(sizeof(NiCollisionObject) == 0x28);
 
 	struct BSFadeNode : NiNode
 	{

@@ -134,6 +134,12 @@ namespace RE
 	};
 	static_assert(offsetof(NiStringExtraData, value) == 0x18);
 
+	// Adds extra data to a named object, taking a count: unnamed data is
+	// named "ExtraData" and the first number from the list's count up that no
+	// entry uses; the list stays sorted by name bytes, an equal name after
+	// those already there; its storage grows on the game heap.
+	void NiNamedObject_AddExtraData(NiObjectNET* object, NiExtraData* extra);
+
 	struct NiUpdateData
 	{
 		float time{ 0.0f };       // 00

@@ -1,0 +1,100 @@
+#include "Gui/EditorForms.h"
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include "Gui/NiObjectEditor.h"
+
+namespace VTL::SNiObjectEditor
+{
+	const std::string& ClassNameOf(const void* object) { return ClassRegistry::GetSingleton().GetClassInfo(object).name; }
+
+	std::string_view ListNameOf(const RE::NiObject* object)
+	{
+		static const auto* const objectNET = REL::Relocation<const RE::NiRTTI*>(REL::ID(RE::ID::NiRTTI_NiObjectNET)).get();
+		static const auto* const extraData = REL::Relocation<const RE::NiRTTI*>(REL::ID(RE::ID::NiRTTI_NiExtraData)).get();
+		for (const RE::NiRTTI* r = object->GetRTTI(); r != nullptr; r = r->baseRTTI) {
+			if (r == objectNET || r == extraData) {
+				// Both keep their name at 0x10.
+				const char* name = static_cast<const RE::NiObjectNET*>(object)->name.c_str();
+				return name != nullptr ? std::string_view(name) : std::string_view();
+			}
+		}
+		return {};
+	}
+
+	bool NestedObject(const std::string& label, void* object, void* context)
+	{
+		if (!ImGui::TreeNode(label.c_str())) {
+			return false;
+		}
+		const bool changed = ClassRegistry::GetSingleton().InvokeEditors(object, context);
+		ImGui::TreePop();
+		return changed;
+	}
+
+	bool FlagsTree(std::uint32_t& field, std::span<const NameRow> rows)
+	{
+		if (!ImGui::TreeNode("Flags")) {
+			return false;
+		}
+		bool changed = false;
+		for (const NameRow& row : rows) {
+			if (row.value == 0) {
+				continue;
+			}
+			const auto value = static_cast<std::uint32_t>(row.value);
+			bool set = (field & value) != 0;
+			if (ImGui::Checkbox(row.name, &set)) {
+				field = set ? field | value : field & ~value;
+				changed = true;
+			}
+		}
+		ImGui::TreePop();
+		return changed;
+	}
+
+	template <class Int>
+	bool EnumCombo(const char* label, Int& field, std::span<const NameRow> rows, Int mask, int shift)
+	{
+		const auto current = static_cast<std::uint64_t>((field & mask) >> shift);
+		const char* preview = nullptr;
+		for (const NameRow& row : rows) {
+			if (row.value == current) {
+				preview = row.name;
+				break;
+			}
+		}
+		bool changed = false;
+		if (ImGui::BeginCombo(label, preview, ImGuiComboFlags_None)) {
+			for (const NameRow& row : rows) {
+				if (ImGui::Selectable(row.name, row.value == current)) {
+					field = static_cast<Int>((field & static_cast<Int>(~mask)) | (static_cast<Int>(row.value << shift) & mask));
+					changed = true;
+				}
+			}
+			ImGui::EndCombo();
+		}
+		return changed;
+	}
+	template bool EnumCombo<std::uint16_t>(const char*, std::uint16_t&, std::span<const NameRow>, std::uint16_t, int);
+	template bool EnumCombo<std::uint32_t>(const char*, std::uint32_t&, std::span<const NameRow>, std::uint32_t, int);
+	template bool EnumCombo<std::int32_t>(const char*, std::int32_t&, std::span<const NameRow>, std::int32_t, int);
+
+	RE::NiObject* AddRow(const char* comboLabel, const char* buttonLabel, std::uint64_t baseId, const ClassInfo*& choice)
+	{
+		NewObjectCombo(comboLabel, DescriptorOf(baseId), choice);
+		ImGui::SameLine();
+		if (!ImGui::Button(buttonLabel) || choice == nullptr || choice->create == nullptr) {
+			return nullptr;
+		}
+		return choice->create();
+	}
+
+	void CloseTreeNode(unsigned int id) { ImGui::GetStateStorage()->SetInt(id, 0); }
+
+	const RE::RTTI::TypeDescriptor* DescriptorOf(std::uint64_t id)
+	{
+		return reinterpret_cast<const RE::RTTI::TypeDescriptor*>(REL::ID(id).address());
+	}
+}

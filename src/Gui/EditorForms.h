@@ -1,0 +1,48 @@
+#pragma once
+// The forms the scene-graph editors share: nested objects, list labels,
+// flags trees, enum combos over name tables, the add row.
+
+#include <RE/Skyrim.h>
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "Utils/ClassRegistry.h"
+
+namespace VTL::SNiObjectEditor
+{
+	struct NameRow
+	{
+		std::uint64_t value;
+		const char* name;
+	};
+
+	// The registry's name of the object's class.
+	const std::string& ClassNameOf(const void* object);
+	// A list entry's name: a named object's or extra data's, else "".
+	std::string_view ListNameOf(const RE::NiObject* object);
+
+	// A tree node with the label; open: the object's editors run. True when
+	// they changed it.
+	bool NestedObject(const std::string& label, void* object, void* context);
+
+	// A "Flags" tree node with a checkbox per non-zero row.
+	bool FlagsTree(std::uint32_t& field, std::span<const NameRow> rows);
+
+	// An enum combo on the bits `mask` of the field (shifted down by
+	// `shift`): no preview when no row matches; a pick writes its value into
+	// those bits, the others kept.
+	template <class Int>
+	bool EnumCombo(const char* label, Int& field, std::span<const NameRow> rows, Int mask = static_cast<Int>(~Int{}), int shift = 0);
+
+	// The add row: the class combo, then on the same line the button. The
+	// object the chosen class creates, or null.
+	RE::NiObject* AddRow(const char* comboLabel, const char* buttonLabel, std::uint64_t baseId, const ClassInfo*& choice);
+
+	// Closes a tree node by its id (an entry just removed).
+	void CloseTreeNode(unsigned int id);
+
+	const RE::RTTI::TypeDescriptor* DescriptorOf(std::uint64_t id);
+}

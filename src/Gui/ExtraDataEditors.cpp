@@ -1,0 +1,181 @@
+// Extra data, collision objects and controllers.
+#include <imgui.h>
+
+#include "Format.h"
+#include "Gui/EditorForms.h"
+#include "Gui/SceneObjectEditors.h"
+#include "Gui/TextFields.h"
+
+namespace VTL::SNiObjectEditor
+{
+	namespace
+	{
+		constexpr NameRow kCollisionFlags[] = { { 0x1, "kActive" }, { 0x4, "kNotify" }, { 0x8, "kSetLocal" }, { 0x10, "kDebugDisplay" },
+			{ 0x20, "kUseVelocity" }, { 0x40, "kReset" }, { 0x80, "kSyncOnUpdate" }, { 0x400, "kAnimTargeted" },
+			{ 0x800, "kDismemberLimb" } };
+
+		constexpr NameRow kAnimTypes[] = { { 0, "kAppTime" }, { 1, "kAppInit" } };
+		constexpr NameRow kCycleTypes[] = { { 0, "kLoop" }, { 1, "kReverse" }, { 2, "kClamp" } };
+		constexpr NameRow kControllerFlags[] = { { 0x8, "kActive" }, { 0x10, "kPlayBackwards" }, { 0x20, "kManagerControlled" },
+			{ 0x40, "kComputeScaledTime" }, { 0x80, "kForceUpdate" } };
+	}
+
+	bool StringExtraDataEditor(void* object, void*)
+	{
+		return InputBSFixedString("Value", &static_cast<RE::NiStringExtraData*>(object)->value);
+	}
+
+	bool CollisionObjectEditor(void* object, void* context)
+	{
+		auto* collision = static_cast<RE::NiCollisionObject*>(object);
+		bool changed = FlagsTree(collision->flags, kCollisionFlags);
+		if (collision->body != nullptr) {
+			changed |= NestedObject(Format("[Body] <{}>", ClassNameOf(collision->body)), collision->body, context);
+		}
+		return changed;
+	}
+
+	bool TimeControllerEditor(void* object, void*)
+	{
+		auto* controller = static_cast<RE::NiTimeController*>(object);
+		bool changed = EnumCombo<std::uint16_t>("Anim Type", controller->flags, kAnimTypes, 0x1, 0);
+		changed |= EnumCombo<std::uint16_t>("Cycle Type", controller->flags, kCycleTypes, 0x6, 1);
+		for (const NameRow& row : kControllerFlags) {
+			const auto value = static_cast<std::uint16_t>(row.value);
+			bool set = (controller->flags & value) != 0;
+			if (ImGui::Checkbox(row.name, &set)) {
+				controller->flags = static_cast<std::uint16_t>(set ? controller->flags | value : controller->flags & ~value);
+				changed = true;
+			}
+		}
+		changed |= ImGui::DragFloat("Frequency", &controller->frequency, 0.1f, 0.0f, 0.0f, "%.3f");
+		changed |= ImGui::DragFloat("Phase", &controller->phase, 0.1f, 0.0f, 0.0f, "%.3f");
+		changed |= ImGui::DragFloat("Start Time", &controller->startTime, 0.1f, 0.0f, 0.0f, "%.3f");
+		changed |= ImGui::DragFloat("End Time", &controller->endTime, 0.1f, 0.0f, 0.0f, "%.3f");
+		return changed;
+	}
+
+	bool InterpolatorControllerEditor(void* object, void* context)
+	{
+		auto* controller = static_cast<RE::NiInterpController*>(object);
+		if (controller->interpolator == nullptr) {
+			return false;
+		}
+		return NestedObject(Format("[Interpolator] <{}>", ClassNameOf(controller->interpolator)), controller->interpolator, context);
+	}
+}
+
+namespace VTL::SNiObjectEditor
+{
+	namespace
+	{
+		constexpr NameRow kObjectFlags[] = { { 0x1, "kAnimated" }, { 0x2, "kHavok" }, { 0x4, "kRagdoll" }, { 0x8, "kComplex" },
+			{ 0x10, "kAddon" }, { 0x20, "kEditorMarker" }, { 0x40, "kDynamic" }, { 0x80, "kArticulated" },
+			{ 0x100, "kNeedsTransformUpdate" }, { 0x200, "kExternalEmit" }, { 0x400, "kMagicShaderParticles" }, { 0x800, "kLights" },
+			{ 0x1000, "kBreakable" }, { 0x2000, "kSearchedBreakable" } };
+		constexpr NameRow kFurnitureAnimationTypes[] = { { 1, "kSit" }, { 2, "kSleep" }, { 4, "kLean" } };
+		constexpr NameRow kFurnitureEntryTypes[] = { { 1, "kFront" }, { 2, "kBehind" }, { 4, "kRight" }, { 8, "kLeft" }, { 16, "kUp" } };
+	}
+
+	bool ObjectFlagsExtraDataEditor(void* object, void*)
+	{
+		auto& value = reinterpret_cast<unsigned int&>(static_cast<RE::BSXFlags*>(object)->value);
+		bool changed = false;
+		for (const NameRow& row : kObjectFlags) {
+			changed |= ImGui::CheckboxFlags(row.name, &value, static_cast<unsigned int>(row.value));
+		}
+		return changed;
+	}
+
+	bool IntegerExtraDataEditor(void* object, void*)
+	{
+		return ImGui::DragInt("Value", &static_cast<RE::NiIntegerExtraData*>(object)->value, 1.0f, 0, 0, "%d");
+	}
+
+	bool FurnitureMarkerEditor(void* object, void*)
+	{
+		auto* node = static_cast<RE::BSFurnitureMarkerNode*>(object);
+		bool changed = false;
+		for (std::uint32_t i = 0; i < node->count && node->markers != nullptr; ++i) {
+			RE::BSFurnitureMarker& marker = node->markers[i];
+			changed |= ImGui::DragFloat3(Format("Offset##{}", i).c_str(), &marker.offset.x, 1.0f, 0.0f, 0.0f, "%.3f");
+			changed |= ImGui::SliderFloat(Format("Heading##{}", i).c_str(), &marker.heading, -3.14159274f, 3.14159274f, "%.3f");
+			changed |= EnumCombo<std::uint16_t>(Format("Animation Type##{}", i).c_str(), marker.animationType, kFurnitureAnimationTypes);
+			changed |= EnumCombo<std::uint16_t>(Format("Entry Type##{}", i).c_str(), marker.entryType, kFurnitureEntryTypes);
+		}
+		return changed;
+	}
+
+	bool ControllerManagerEditor(void* object, void* context)
+	{
+		auto* manager = static_cast<RE::NiControllerManager*>(object);
+		bool changed = ImGui::Checkbox("Cumulative", &manager->cumulative);
+		int shown = 0;
+		for (std::uint16_t i = 0; i < manager->sequences.size; ++i) {
+			if (RE::NiObject* sequence = manager->sequences.data[i]) {
+				changed |= NestedObject(Format("[Contoller Sequence] <{}> {}##{}", ClassNameOf(sequence), ListNameOf(sequence), shown++),
+					sequence, context);
+			}
+		}
+		if (manager->objectPalette != nullptr) {
+			changed |= NestedObject(Format("[Object Palette] <{}>", ClassNameOf(manager->objectPalette)), manager->objectPalette, context);
+		}
+		return changed;
+	}
+
+	bool LinearMotionEditor(void* object, void*)
+	{
+		auto* motion = static_cast<RE::BSPSysLinearMotion*>(object);
+		bool changed = ImGui::DragFloat("Linear Velocity", &motion->linearVelocity, 1.0f, 0.0f, 0.0f, "%.3f");
+		changed |= ImGui::DragFloat("Linear Rotation", &motion->linearRotation, 1.0f, 0.0f, 0.0f, "%.3f");
+		changed |= ImGui::DragFloat("Maximum Distance", &motion->maximumDistance, 1.0f, 0.0f, 0.0f, "%.3f");
+		return changed;
+	}
+
+	bool ParticleLODModifierEditor(void* object, void*)
+	{
+		auto* lod = static_cast<RE::BSPSysLODModifier*>(object);
+		bool changed = ImGui::DragFloat2("LOD Distance Range", lod->lodDistanceRange, 0.1f, 0.0f, 0.0f, "%.3f");
+		changed |= ImGui::DragFloat("End Emit Scale", &lod->endEmitScale, 0.1f, 0.0f, 0.0f, "%.3f");
+		changed |= ImGui::DragFloat("Soft Falloff Depth", &lod->softFalloffDepth, 0.1f, 0.0f, 0.0f, "%.3f");
+		return changed;
+	}
+}
+
+namespace VTL::SNiObjectEditor
+{
+	namespace
+	{
+		constexpr NameRow kBlendModes[] = { { 0, "kOne" }, { 1, "kZero" }, { 2, "kSrcColor" }, { 3, "kInvSrcColor" }, { 4, "kDestColor" },
+			{ 5, "kInvDestColor" }, { 6, "kSrcAlpha" }, { 7, "kInvSrcAlpha" }, { 8, "kDestAlpha" }, { 9, "kInvDestAlpha" },
+			{ 10, "kSrcAlphaSat" } };
+		constexpr NameRow kTestFunctions[] = { { 0, "kAlways" }, { 1, "kLess" }, { 2, "kEqual" }, { 3, "kLessEqual" }, { 4, "kGreater" },
+			{ 5, "kNotEqual" }, { 6, "kGreaterEqual" }, { 7, "kNever" } };
+
+		bool FlagBox(const char* label, std::uint16_t& flags, std::uint16_t bit)
+		{
+			bool set = (flags & bit) != 0;
+			if (!ImGui::Checkbox(label, &set)) {
+				return false;
+			}
+			flags = static_cast<std::uint16_t>(set ? flags | bit : flags & ~bit);
+			return true;
+		}
+	}
+
+	bool AlphaPropertyEditor(void* object, void*)
+	{
+		auto* alpha = static_cast<RE::NiAlphaProperty*>(object);
+		constexpr std::uint8_t kMin = 0;
+		constexpr std::uint8_t kMax = 255;
+		bool changed = ImGui::SliderScalar("Alpha Threshold", ImGuiDataType_U8, &alpha->threshold, &kMin, &kMax);
+		changed |= FlagBox("Enabled Blending", alpha->flags, 0x1);
+		// The masks keep every bit but the mode's: 0xFFE1, 0xFE1F, 0xE3FF.
+		changed |= EnumCombo<std::uint16_t>("Source Blend Mode", alpha->flags, kBlendModes, 0x001E, 1);
+		changed |= EnumCombo<std::uint16_t>("Destination Blend Mode", alpha->flags, kBlendModes, 0x01E0, 5);
+		changed |= FlagBox("Enabled Testing", alpha->flags, 0x200);
+		changed |= EnumCombo<std::uint16_t>("Alpha Test Function", alpha->flags, kTestFunctions, 0x1C00, 10);
+		changed |= FlagBox("No Sorter", alpha->flags, 0x2000);
+		return changed;
+	}
+}

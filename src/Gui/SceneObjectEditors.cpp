@@ -1,0 +1,203 @@
+// Named objects, scene objects, nodes, geometry and the particle system.
+#include "Gui/SceneObjectEditors.h"
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include "Format.h"
+#include "Gui/EditorForms.h"
+#include "Gui/NiObjectEditor.h"
+#include "Gui/TextFields.h"
+#include "Gui/TransformEditors.h"
+
+namespace VTL::SNiObjectEditor
+{
+	namespace
+	{
+		constexpr NameRow kSceneObjectFlags[] = { { 0x1, "kHidden" }, { 0x2, "kSelectiveUpdate" },
+			{ 0x4, "kSelectiveUpdateTransforms" }, { 0x8, "kSelectiveUpdateController" }, { 0x10, "kSelectiveUpdateRigid" },
+			{ 0x20, "kDisplayObject" }, { 0x40, "kDisableSorting" }, { 0x80, "kSelectiveUpdateTransformsOverride" },
+			{ 0x200, "kSaveExternalGeometryData" }, { 0x400, "kNoDecals" }, { 0x800, "kAlwaysDraw" }, { 0x1000, "kMeshLOD" },
+			{ 0x2000, "kFixedBound" }, { 0x4000, "kTopFadeNode" }, { 0x8000, "kIgnoreFade" }, { 0x10000, "kNoAnimSyncX" },
+			{ 0x20000, "kNoAnimSyncY" }, { 0x40000, "kNoAnimSyncZ" }, { 0x80000, "kNoAnimSyncS" }, { 0x100000, "kNoDismember" },
+			{ 0x200000, "kNoDismemberValidity" }, { 0x400000, "kRenderUse" }, { 0x800000, "kMaterialsApplied" },
+			{ 0x1000000, "kHighDetail" }, { 0x2000000, "kForceUpdate" }, { 0x4000000, "kPreProcessedNode" } };
+		static_assert(std::size(kSceneObjectFlags) == 26);
+
+		constexpr NameRow kVertexAttributes[] = { { 0x1, "VF_VERTEX" }, { 0x2, "VF_UV" }, { 0x4, "VF_UV_2" }, { 0x8, "VF_NORMAL" },
+			{ 0x10, "VF_TANGENT" }, { 0x20, "VF_COLORS" }, { 0x40, "VF_SKINNED" }, { 0x80, "VF_LANDDATA" }, { 0x100, "VF_EYEDATA" },
+			{ 0x200, "VF_INSTANCEDATA" }, { 0x400, "VF_FULLPREC" } };
+
+		constexpr NameRow kBillboardModes[] = { { 0, "AlwaysFaceCamera" }, { 1, "RotateAboutUp" }, { 2, "RigidFaceCamera" },
+			{ 3, "AlwaysFaceCenter" }, { 4, "RigidFaceCenter" }, { 5, "BSRotateAboutUp" }, { 9, "RotateAboutUp2" } };
+
+		constexpr RE::NiTransform kIdentity{ { { { 1.0f, 0.0f, 0.0f }, { 0.0f, 1.0f, 0.0f }, { 0.0f, 0.0f, 1.0f } } },
+			{ 0.0f, 0.0f, 0.0f }, 1.0f };
+
+		template <class T>
+		T& At(void* object, std::size_t offset)
+		{
+			return *reinterpret_cast<T*>(static_cast<std::uint8_t*>(object) + offset);
+		}
+
+		// The entry's tree node; its id for closing it again.
+		bool EntryNode(const std::string& label, ImGuiID& id)
+		{
+			const bool open = ImGui::TreeNode(label.c_str());
+			id = GImGui->LastItemData.ID;
+			return open;
+		}
+	}
+
+	bool NiObjectNETEditor(void* object, void* context)
+	{
+		auto* named = static_cast<RE::NiObjectNET*>(object);
+		bool changed = InputBSFixedString("Name", &named->name);
+
+		for (std::uint16_t i = 0; i < named->extraCount; ++i) {
+			RE::NiExtraData* extra = named->extra[i];
+			if (extra == nullptr) {
+				continue;
+			}
+			ImGuiID id = 0;
+			if (!EntryNode(Format("[Extra Data] <{}> {}##{}", ClassNameOf(extra), ListNameOf(extra), i), id)) {
+				continue;
+			}
+			if (ImGui::Button("Remove")) {
+				// The later entries move down; the list ends here for this frame.
+				for (std::uint16_t j = i; j + 1 < named->extraCount; ++j) {
+					named->extra[j] = named->extra[j + 1];
+				}
+				--named->extraCount;
+				named->extra[named->extraCount] = nullptr;
+				extra->DecRefCount();
+				CloseTreeNode(id);
+				ImGui::TreePop();
+				break;
+			}
+			changed |= ClassRegistry::GetSingleton().InvokeEditors(extra, context);
+			ImGui::TreePop();
+		}
+
+		static const ClassInfo* extraChoice = nullptr;
+		if (RE::NiObject* created = AddRow("##NewExtraData", "Add Extra Data", 684976, extraChoice)) {
+			RE::NiNamedObject_AddExtraData(named, static_cast<RE::NiExtraData*>(created));
+		}
+
+		for (auto* controller = static_cast<RE::NiTimeController*>(named->controllers); controller != nullptr;
+			 controller = controller->next) {
+			changed |= NestedObject(Format("[Contoller] <{}>", ClassNameOf(controller)), controller, context);
+		}
+		return changed;
+	}
+
+	bool NiAVObjectEditor(void* object, void* context)
+	{
+		auto* scene = static_cast<RE::NiAVObject*>(object);
+		bool changed = false;
+		if (scene->collisionObject != nullptr) {
+			changed |= NestedObject(Format("[Collision] <{}>", ClassNameOf(scene->collisionObject)), scene->collisionObject, context);
+		}
+		const RE::NiTransform& parentWorld = scene->parent != nullptr ? scene->parent->world : kIdentity;
+		changed |= NiTransformEditor(&scene->local, parentWorld);
+		changed |= FlagsTree(scene->flags, kSceneObjectFlags);
+		changed |= ImGui::SliderFloat("Fade Amount", &scene->fadeAmount, 0.0f, 1.0f, "%.3f");
+		return changed;
+	}
+
+	bool NiNodeEditor(void* object, void* context)
+	{
+		auto* node = static_cast<RE::NiNode*>(object);
+		bool changed = false;
+		int shown = 0;
+		for (std::uint16_t i = 0; i < node->children.capacity && node->children.data != nullptr; ++i) {
+			RE::NiAVObject* child = node->children.data[i];
+			if (child == nullptr) {
+				continue;
+			}
+			ImGuiID id = 0;
+			const bool open = EntryNode(Format("[Child] <{}> {}##{}", ClassNameOf(child), ListNameOf(child), shown++), id);
+			if (!open) {
+				continue;
+			}
+			if (ImGui::Button("Remove")) {
+				node->DetachChild(child);
+				CloseTreeNode(id);
+				ImGui::TreePop();
+				changed = true;
+				break;
+			}
+			changed |= ClassRegistry::GetSingleton().InvokeEditors(child, context);
+			ImGui::TreePop();
+		}
+		static const ClassInfo* childChoice = nullptr;
+		if (RE::NiObject* created = AddRow("##NewChild", "Add Child", 684827, childChoice)) {
+			node->AttachChild(static_cast<RE::NiAVObject*>(created), false);
+		}
+		return changed;
+	}
+
+	bool BillboardNodeEditor(void* object, void*)
+	{
+		return EnumCombo<std::uint16_t>("Billboard Mode", At<std::uint16_t>(object, 0x128), kBillboardModes);
+	}
+
+	bool GeometryEditor(void* object, void* context)
+	{
+		auto* geometry = static_cast<RE::BSGeometry*>(object);
+		if (ImGui::TreeNode("Vertex Descriptor")) {
+			// Shown only: the descriptor says what the vertices hold.
+			const std::uint64_t attributes = geometry->vertexDesc >> 44;
+			for (const NameRow& row : kVertexAttributes) {
+				bool set = (attributes & row.value) != 0;
+				ImGui::Checkbox(row.name, &set);
+			}
+			ImGui::TreePop();
+		}
+		bool changed = false;
+		for (int i = 0; i < 2; ++i) {
+			if (RE::NiObject* property = geometry->properties[i]) {
+				changed |= NestedObject(Format("[Property] <{}>##{}", ClassNameOf(property), i), property, context);
+			}
+		}
+		if (geometry->skinInstance != nullptr) {
+			changed |= NestedObject(Format("[Skin] <{}>", ClassNameOf(geometry->skinInstance)), geometry->skinInstance, context);
+		}
+		return changed;
+	}
+
+	bool BSTriShapeEditor(void* object, void*)
+	{
+		const auto* shape = static_cast<const RE::BSTriShape*>(object);
+		ImGui::Text("%d triangles", static_cast<int>(shape->triangleCount));
+		ImGui::Text("%d vertices", static_cast<int>(shape->vertexCount));
+		return false;
+	}
+
+	bool ParticlesGeometryEditor(void* object, void* context)
+	{
+		auto* particles = static_cast<RE::NiParticles*>(object);
+		if (particles->particleData == nullptr) {
+			return false;
+		}
+		return NestedObject(Format("[Particles Data] <{}>", ClassNameOf(particles->particleData)), particles->particleData, context);
+	}
+
+	bool NiParticleSystemEditor(void* object, void* context)
+	{
+		auto* system = static_cast<RE::NiParticleSystem*>(object);
+		bool changed = ImGui::Checkbox("World Space", &system->worldSpace);
+		int shown = 0;
+		for (RE::NiPSysModifier* modifier : system->modifiers) {
+			if (modifier != nullptr) {
+				changed |= NestedObject(Format("[Modifier] <{}> {}##{}", ClassNameOf(modifier), ListNameOf(modifier), shown++), modifier,
+					context);
+			}
+		}
+		static const ClassInfo* modifierChoice = nullptr;
+		if (RE::NiObject* created = AddRow("##NewModifier", "Add Modifier", 690586, modifierChoice)) {
+			RE::NiParticleSystem_AddModifier(system, static_cast<RE::NiPSysModifier*>(created));
+		}
+		return changed;
+	}
+}

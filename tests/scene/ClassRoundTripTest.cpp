@@ -1,0 +1,186 @@
+// A graph with an object of every class the editors reach, each field set,
+// saved by the game's stream and loaded back: the two compared field by
+// field through the classes' own field lists.
+#include <gmock/gmock.h>
+
+#include <filesystem>
+
+#include "SceneFixture.h"
+
+namespace
+{
+	using game::FieldKind;
+	using game::GameClass;
+
+	std::uint8_t* Bytes(RE::NiObject* object, std::uint32_t offset) { return reinterpret_cast<std::uint8_t*>(object) + offset; }
+
+	// Every plain field gets bytes of its own.
+	RE::NiObject* Filled(GameClass type, std::uint8_t seed)
+	{
+		RE::NiObject* object = game::NewObject(type);
+		for (const game::Field& field : game::FieldsOf(type)) {
+			if (field.kind == FieldKind::Bytes) {
+				for (std::uint32_t i = 0; i < field.size; ++i) {
+					Bytes(object, field.offset)[i] = static_cast<std::uint8_t>(seed + field.offset + i * 7);
+				}
+			}
+		}
+		return object;
+	}
+
+	std::string Hex(const std::uint8_t* bytes, std::size_t size)
+	{
+		std::string text;
+		for (std::size_t i = 0; i < size; ++i) {
+			text += fmt::format("{:02x}", bytes[i]);
+		}
+		return text;
+	}
+
+	// One row per field of every object the graph registers, links as
+	// positions in the registration order.
+	std::vector<std::string> Rows(RE::NiObject* root)
+	{
+		RE::NiStream* stream = VTL::SNiObjectEditor::CreateStream();
+		RE::RegisterStreamables(root, stream);
+		std::vector<RE::NiObject*> order(stream->registered, stream->registered + stream->registeredCount);
+		const auto index = [&](const RE::NiObject* target) {
+			const auto it = std::find(order.begin(), order.end(), target);
+			return target == nullptr ? std::string("null") : std::to_string(it - order.begin());
+		};
+		std::vector<std::string> rows;
+		for (std::size_t n = 0; n < order.size(); ++n) {
+			RE::NiObject* object = order[n];
+			const GameClass type = game::ClassOf(object);
+			rows.push_back(fmt::format("{} {} ", n, game::RowOf(type).name));
+			for (const game::Field& field : game::FieldsOf(type)) {
+				std::string value;
+				std::uint8_t* at = Bytes(object, field.offset);
+				switch (field.kind) {
+				case FieldKind::Bytes:
+					value = Hex(at, field.size);
+					break;
+				case FieldKind::String: {
+					const char* text = reinterpret_cast<RE::BSFixedString*>(at)->c_str();
+					value = text != nullptr ? text : "(none)";
+					break;
+				}
+				case FieldKind::Owned:
+				case FieldKind::Shared:
+				case FieldKind::Ref:
+					value = index(*reinterpret_cast<RE::NiObject**>(at));
+					break;
+				case FieldKind::Children:
+				case FieldKind::ObjectArray: {
+					const auto& array = *reinterpret_cast<RE::NiTObjectArray<RE::NiObject>*>(at);
+					for (std::uint16_t i = 0; i < array.size; ++i) {
+						value += index(array.data[i]) + " ";
+					}
+					break;
+				}
+				case FieldKind::ExtraList: {
+					const auto* named = static_cast<RE::NiObjectNET*>(object);
+					for (std::uint16_t i = 0; i < named->extraCount; ++i) {
+						value += index(named->extra[i]) + " ";
+					}
+					break;
+				}
+				case FieldKind::Array:
+					for (RE::NiObject* entry : *reinterpret_cast<RE::BSTArray<RE::NiObject*>*>(at)) {
+						value += index(entry) + " ";
+					}
+					break;
+				case FieldKind::Records: {
+					const std::uint32_t count = *reinterpret_cast<std::uint32_t*>(at + 8);
+					value = std::to_string(count) + ":" + Hex(*reinterpret_cast<std::uint8_t**>(at), std::size_t{ count } * field.size);
+					break;
+				}
+				default:
+					value = "(class's own)";
+					break;
+				}
+				rows.push_back(fmt::format("{} {} 0x{:X} {}", n, game::RowOf(type).name, field.offset, value));
+			}
+		}
+		VTL::SNiObjectEditor::DestroyStream(stream);
+		return rows;
+	}
+
+	class ClassRoundTrip : public vtltest::SceneFixture
+	{
+	};
+}
+
+TEST_F(ClassRoundTrip, EveryFieldOfEveryClassTheEditorsReachComesBack)
+{
+	drawMainWindow = false;
+	Start();
+	std::uint8_t seed = 1;
+	const auto make = [&](GameClass type) { return Filled(type, seed += 13); };
+
+	auto* root = static_cast<RE::NiNode*>(make(GameClass::Node));
+	root->IncRefCount();
+	RE::BSFixedString_Set(&root->name, "Root");
+
+	auto* system = static_cast<RE::NiParticleSystem*>(make(GameClass::ParticleSystem));
+	RE::BSFixedString_Set(&system->name, "Sparks");
+	system->particleData = make(GameClass::Interpolator);
+	system->particleData->IncRefCount();
+	for (GameClass type : { GameClass::PSysSpawnModifier, GameClass::PSysGravityModifier, GameClass::LinearMotion, GameClass::LODModifier }) {
+		auto* modifier = static_cast<RE::NiPSysModifier*>(make(type));
+		RE::BSFixedString_Set(&modifier->name, game::RowOf(type).name);
+		modifier->target = system;
+		RE::NiParticleSystem_AddModifier(system, modifier);
+	}
+	static_cast<RE::NiPSysGravityModifier*>(system->modifiers.data[1])->gravityObject = root;
+	game::AttachChild(root, system);
+	game::AttachChild(root, static_cast<RE::NiAVObject*>(make(GameClass::BillboardNode)));
+	game::AttachChild(root, static_cast<RE::NiAVObject*>(make(GameClass::TriShape)));
+
+	auto* controller = static_cast<RE::NiInterpController*>(make(GameClass::InterpController));
+	controller->interpolator = make(GameClass::Interpolator);
+	controller->interpolator->IncRefCount();
+	controller->target = root;
+	auto* manager = static_cast<RE::NiControllerManager*>(make(GameClass::ControllerManager));
+	for (int i = 0; i < 2; ++i) {
+		game::AppendCounted(manager->sequences, make(GameClass::ControllerSequence));
+	}
+	manager->objectPalette = make(GameClass::ObjectPalette);
+	manager->objectPalette->IncRefCount();
+	manager->IncRefCount();
+	controller->next = manager;
+	controller->IncRefCount();
+	root->controllers = controller;
+
+	for (GameClass type : { GameClass::IntegerExtraData, GameClass::ObjectFlagsExtraData, GameClass::StringExtraData }) {
+		auto* extra = static_cast<RE::NiExtraData*>(make(type));
+		RE::NiNamedObject_AddExtraData(root, extra);
+	}
+	auto* furniture = static_cast<RE::BSFurnitureMarkerNode*>(make(GameClass::FurnitureMarker));
+	furniture->markers = static_cast<RE::BSFurnitureMarker*>(RE::malloc(2 * sizeof(RE::BSFurnitureMarker)));
+	furniture->markers[0] = { { 1.0f, 2.0f, 3.0f }, 0.5f, 1, 4 };
+	furniture->markers[1] = { { -4.0f, 5.0f, -6.0f }, -1.5f, 2, 16 };
+	furniture->count = 2;
+	RE::NiNamedObject_AddExtraData(root, furniture);
+	auto* collision = static_cast<RE::NiCollisionObject*>(make(GameClass::CollisionObject));
+	collision->target = root;
+	collision->IncRefCount();
+	root->collisionObject = collision;
+
+	const auto saved = Rows(root);
+	// Every class laid out for the editors is in the graph.
+	for (GameClass type : { GameClass::ParticleSystem, GameClass::PSysSpawnModifier, GameClass::PSysGravityModifier, GameClass::BillboardNode,
+			 GameClass::TriShape, GameClass::InterpController, GameClass::Interpolator, GameClass::ControllerManager,
+			 GameClass::ControllerSequence, GameClass::ObjectPalette, GameClass::LinearMotion, GameClass::LODModifier,
+			 GameClass::IntegerExtraData, GameClass::ObjectFlagsExtraData, GameClass::FurnitureMarker, GameClass::CollisionObject }) {
+		EXPECT_THAT(saved, testing::Contains(testing::HasSubstr(std::string(" ") + game::RowOf(type).name + " "))) << game::RowOf(type).name;
+	}
+	const std::string file = (folders.game() / "Data" / "Meshes" / "Every.nif").string();
+	std::filesystem::create_directories(folders.game() / "Data" / "Meshes");
+	ASSERT_TRUE(game::SaveNifFile(root, file));
+	auto loaded = game::LoadNifFile(file);
+	ASSERT_EQ(loaded.size(), 1u);
+	EXPECT_EQ(Rows(loaded[0].get()), saved);
+	loaded.clear();
+	root->DecRefCount();
+}

@@ -1,0 +1,358 @@
+// The editors of named objects, nodes, geometry, particle systems and
+// controllers in real frames: removal from their lists, list ids, the add
+// rows, read-only vertex attributes and enum combos on bit ranges.
+#include <gmock/gmock.h>
+
+#include "GraphText.h"
+#include "SceneFixture.h"
+
+namespace
+{
+	template <class T>
+	T* Named(game::GameClass type, const char* name)
+	{
+		T* object = game::New<T>(type);
+		if (name != nullptr) {
+			RE::BSFixedString_Set(&object->name, name);
+		}
+		return object;
+	}
+
+	class NodeEditors : public vtltest::SceneFixture
+	{
+	protected:
+		void SetUp() override
+		{
+			drawMainWindow = false;
+			Start();
+			root = Named<RE::NiNode>(game::GameClass::Node, "Root");
+			root->IncRefCount();
+			edited = root;
+			ui.Frame();
+			EXPECT_TRUE(ui.Open(Root({})));
+		}
+
+		void TearDown() override
+		{
+			edited = nullptr;
+			ui.Frame();
+			root->DecRefCount();
+		}
+
+		vtlui::Item Root(vtlui::Path path) const
+		{
+			vtlui::Item item = InScene({ "", "<NiNode> Root" });
+			for (const auto& part : path) {
+				item.id = part.Hash(item.id);
+				item.path += " > " + part.Text();
+			}
+			return item;
+		}
+
+		RE::NiNode* root{ nullptr };
+	};
+}
+
+TEST_F(NodeEditors, RemovingAnEntryEmptiesItsSlotAndOnlyAChildsRemovalIsAChange)
+{
+	struct Case
+	{
+		const char* entry;
+		bool changed;
+	};
+	const Case cases[] = { { "[Extra Data] <NiStringExtraData> Prn##0", false }, { "[Child] <NiNode> Pillar##0", true } };
+	auto* prn = Named<RE::NiStringExtraData>(game::GameClass::StringExtraData, "Prn");
+	RE::NiNamedObject_AddExtraData(root, prn);
+	auto* pillar = Named<RE::NiNode>(game::GameClass::Node, "Pillar");
+	game::AttachChild(root, pillar);
+	const std::size_t destroyed = world().destroyedSceneObjects.size();
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.entry);
+		ASSERT_TRUE(ui.Open(Root({ c.entry })));
+		bool changed = false;
+		inScene = [&] { changed |= editChanged; };
+		ASSERT_TRUE(ui.Click(Root({ c.entry, "Remove" })));
+		inScene = {};
+		EXPECT_EQ(changed, c.changed);
+		EXPECT_FALSE(ui.Locate(Root({ c.entry })).has_value());
+	}
+	EXPECT_EQ(root->extraCount, 0u);
+	EXPECT_EQ(root->extra[0], nullptr);
+	EXPECT_EQ(root->children.size, 0u);
+	// Both went with their last count.
+	EXPECT_EQ(world().destroyedSceneObjects.size(), destroyed + 2);
+}
+
+TEST_F(NodeEditors, EntriesAfterARemovalComeBackTheNextFrameAndTheRemovedNodeStaysClosed)
+{
+	for (const char* name : { "First", "Second", "Third" }) {
+		game::AttachChild(root, Named<RE::NiNode>(game::GameClass::Node, name));
+	}
+	ASSERT_TRUE(ui.Open(Root({ "[Child] <NiNode> First##0" })));
+	ASSERT_TRUE(ui.Open(Root({ "[Child] <NiNode> Second##1" })));
+	auto* second = root->children.data[1];
+	// The frame of the press ends the list at the removed entry.
+	std::vector<std::string> labels;
+	inScene = [&] {
+		labels.clear();
+		for (std::uint16_t i = 0; i < root->children.size; ++i) {
+			labels.push_back(vtltest::Name(root->children.data[i]));
+		}
+	};
+	ASSERT_TRUE(ui.Click(Root({ "[Child] <NiNode> First##0", "Remove" })));
+	inScene = {};
+	EXPECT_THAT(labels, testing::ElementsAre("Second", "Third"));
+	EXPECT_EQ(root->children.data[0], second);
+	// The slot the last child left is empty: the editor walks the whole storage.
+	EXPECT_EQ(root->children.data[2], nullptr);
+	ui.Frame();
+	EXPECT_TRUE(ui.Locate(Root({ "[Child] <NiNode> Second##0" })).has_value());
+	EXPECT_TRUE(ui.Locate(Root({ "[Child] <NiNode> Third##1" })).has_value());
+	EXPECT_FALSE(ui.IsTreeNodeOpen(Root({ "[Child] <NiNode> First##0" })));
+}
+
+TEST_F(NodeEditors, EntriesOfOneClassAndNameKeepIdsOfTheirOwn)
+{
+	game::AttachChild(root, Named<RE::NiNode>(game::GameClass::Node, "Twin"));
+	game::AttachChild(root, Named<RE::NiNode>(game::GameClass::Node, "Twin"));
+	auto* system = Named<RE::NiParticleSystem>(game::GameClass::ParticleSystem, "Sparks");
+	game::AttachChild(root, system);
+	for (int i = 0; i < 2; ++i) {
+		auto* modifier = game::New<RE::NiPSysModifier>(game::GameClass::PSysGravityModifier);
+		RE::BSFixedString_Set(&modifier->name, "Pull");
+		RE::NiParticleSystem_AddModifier(system, modifier);
+	}
+	ui.Frame();
+	const auto first = ui.Locate(Root({ "[Child] <NiNode> Twin##0" }));
+	const auto second = ui.Locate(Root({ "[Child] <NiNode> Twin##1" }));
+	ASSERT_TRUE(first.has_value());
+	ASSERT_TRUE(second.has_value());
+	EXPECT_NE(first->Min.y, second->Min.y);
+	ASSERT_TRUE(ui.Open(Root({ "[Child] <NiParticleSystem> Sparks##2" })));
+	// A modifier is no named object: its list label shows no name.
+	EXPECT_TRUE(ui.Locate(Root({ "[Child] <NiParticleSystem> Sparks##2", "[Modifier] <NiPSysGravityModifier> ##0" })).has_value());
+	EXPECT_TRUE(ui.Locate(Root({ "[Child] <NiParticleSystem> Sparks##2", "[Modifier] <NiPSysGravityModifier> ##1" })).has_value());
+}
+
+TEST_F(NodeEditors, EachAddRowAddsWhatItsComboChoseAndReportsNoChange)
+{
+	auto* system = Named<RE::NiParticleSystem>(game::GameClass::ParticleSystem, "Sparks");
+	game::AttachChild(root, system);
+	auto* prn = Named<RE::NiStringExtraData>(game::GameClass::StringExtraData, "Prn");
+	RE::NiNamedObject_AddExtraData(root, prn);
+	ASSERT_TRUE(ui.Open(Root({ "[Child] <NiParticleSystem> Sparks##0" })));
+	bool changed = false;
+	inScene = [&] { changed |= editChanged; };
+
+	// Pressed with no choice: nothing.
+	ASSERT_TRUE(ui.Click(Root({ "Add Child" })));
+	EXPECT_EQ(root->children.size, 1u);
+
+	ASSERT_TRUE(ui.ChooseComboEntry(Root({ "##NewChild" }), { "BSTriShape" }));
+	ASSERT_TRUE(ui.Click(Root({ "Add Child" })));
+	ASSERT_EQ(root->children.size, 2u);
+	EXPECT_EQ(game::ClassOf(root->children.data[1]), game::GameClass::TriShape);
+	EXPECT_EQ(root->children.data[1]->parent, root);
+
+	ASSERT_TRUE(ui.ChooseComboEntry(Root({ "##NewExtraData" }), { "NiStringExtraData" }));
+	ASSERT_TRUE(ui.Click(Root({ "Add Extra Data" })));
+	ASSERT_EQ(root->extraCount, 2u);
+	// The unnamed data is named and sorted in before "Prn".
+	EXPECT_STREQ(root->extra[0]->name.c_str(), "ExtraData1");
+	EXPECT_EQ(root->extra[1], prn);
+	EXPECT_EQ(root->extra[0]->refCount, 1u);
+
+	const vtlui::Item sparks = Root({ "[Child] <NiParticleSystem> Sparks##0" });
+	ASSERT_TRUE(ui.ChooseComboEntry(ui.Within(sparks, { "##NewModifier" }), { "NiPSysSpawnModifier" }));
+	ASSERT_TRUE(ui.Click(ui.Within(sparks, { "Add Modifier" })));
+	ASSERT_EQ(world().addModifierCalls.size(), 1u);
+	EXPECT_EQ(world().addModifierCalls[0].first, system);
+	ASSERT_EQ(system->modifiers.size, 1u);
+	EXPECT_EQ(game::ClassOf(system->modifiers.data[0]), game::GameClass::PSysSpawnModifier);
+	inScene = {};
+	EXPECT_FALSE(changed);
+}
+
+TEST_F(NodeEditors, TheVertexAttributesAreShownAndNeverChangeTheDescriptor)
+{
+	auto* shape = Named<RE::BSTriShape>(game::GameClass::TriShape, "Cloth");
+	shape->vertexDesc = (0x1ull | 0x8ull) << 44 | 0x1234;
+	shape->triangleCount = 12;
+	shape->vertexCount = 30;
+	game::AttachChild(root, shape);
+	const vtlui::Item cloth = Root({ "[Child] <BSTriShape> Cloth##0" });
+	ASSERT_TRUE(ui.Open(cloth));
+	ASSERT_TRUE(ui.Open(ui.Within(cloth, { "Vertex Descriptor" })));
+	const std::uint64_t before = shape->vertexDesc;
+	for (const char* attribute : { "VF_VERTEX", "VF_UV", "VF_NORMAL", "VF_FULLPREC" }) {
+		ASSERT_TRUE(ui.Click(ui.Within(cloth, { "Vertex Descriptor", attribute })));
+		EXPECT_EQ(shape->vertexDesc, before) << attribute;
+	}
+	const std::string shown = ui.ShownText(cloth);
+	EXPECT_THAT(shown, testing::HasSubstr("12 triangles\n30 vertices"));
+}
+
+TEST_F(NodeEditors, ACycleTypeOfThreeShowsNoPreviewAndAPickReplacesOnlyItsBits)
+{
+	auto* controller = game::New<RE::NiInterpController>(game::GameClass::InterpController);
+	controller->IncRefCount();
+	controller->flags = 0x6 | 0x8 | 0x1;
+	root->controllers = controller;
+	const vtlui::Item node = Root({ "[Contoller] <NiInterpController>" });
+	ASSERT_TRUE(ui.Open(node));
+	EXPECT_EQ(ui.ComboPreview(ui.Within(node, { "Cycle Type" })), "");
+	EXPECT_EQ(ui.ComboPreview(ui.Within(node, { "Anim Type" })), "kAppInit");
+	ASSERT_TRUE(ui.ChooseComboEntry(ui.Within(node, { "Cycle Type" }), { "kReverse" }));
+	EXPECT_EQ(controller->flags, 0x2 | 0x8 | 0x1);
+	ASSERT_TRUE(ui.Click(ui.Within(node, { "kPlayBackwards" })));
+	EXPECT_EQ(controller->flags, 0x2 | 0x8 | 0x10 | 0x1);
+	EXPECT_EQ(ui.ComboPreview(ui.Within(node, { "Cycle Type" })), "kReverse");
+}
+
+
+TEST_F(NodeEditors, AddedExtraDataStaysSortedByNameBytesAndUnnamedDataGetsAFreeName)
+{
+	struct Case
+	{
+		const char* name;  // null: unnamed
+		std::vector<std::string> after;
+	};
+	const Case cases[] = {
+		{ "b", { "b" } },
+		{ "B", { "B", "b" } },
+		{ nullptr, { "B", "ExtraData2", "b" } },
+		{ "\xC3\x84", { "B", "ExtraData2", "b", "\xC3\x84" } },  // a byte above 0x7F sorts last
+		{ "", { "B", "ExtraData2", "ExtraData4", "b", "\xC3\x84" } },
+		{ "b", { "B", "ExtraData2", "ExtraData4", "b", "b", "\xC3\x84" } },
+	};
+	for (const Case& c : cases) {
+		auto* extra = game::New<RE::NiStringExtraData>(game::GameClass::StringExtraData);
+		if (c.name != nullptr) {
+			RE::BSFixedString_Set(&extra->name, c.name);
+		}
+		RE::NiNamedObject_AddExtraData(root, extra);
+		EXPECT_EQ(extra->refCount, 1u);
+		std::vector<std::string> names;
+		for (std::uint16_t i = 0; i < root->extraCount; ++i) {
+			names.emplace_back(root->extra[i]->name.c_str());
+		}
+		EXPECT_EQ(names, c.after);
+		EXPECT_GE(root->extraCapacity, root->extraCount);
+	}
+}
+
+TEST_F(NodeEditors, AFurnitureTypeOfCombinedBitsShowsNoPreviewAndAPickReplacesTheWholeField)
+{
+	auto* furniture = game::New<RE::BSFurnitureMarkerNode>(game::GameClass::FurnitureMarker);
+	RE::BSFixedString_Set(&furniture->name, "FRN");
+	furniture->markers = static_cast<RE::BSFurnitureMarker*>(RE::malloc(2 * sizeof(RE::BSFurnitureMarker)));
+	furniture->count = 2;
+	furniture->markers[0] = { { 1.0f, 2.0f, 3.0f }, 0.5f, 1, 1 | 4 };
+	furniture->markers[1] = { { 0.0f, 0.0f, 0.0f }, 0.0f, 2 | 4, 16 };
+	RE::NiNamedObject_AddExtraData(root, furniture);
+	const vtlui::Item node = Root({ "[Extra Data] <BSFurnitureMarkerNode> FRN##0" });
+	ASSERT_TRUE(ui.Open(node));
+	struct Case
+	{
+		const char* combo;
+		const char* preview;
+	};
+	const Case cases[] = { { "Animation Type##0", "kSit" }, { "Entry Type##0", "" }, { "Animation Type##1", "" }, { "Entry Type##1", "kUp" } };
+	for (const Case& c : cases) {
+		EXPECT_EQ(ui.ComboPreview(ui.Within(node, { c.combo })), c.preview) << c.combo;
+	}
+	ASSERT_TRUE(ui.ChooseComboEntry(ui.Within(node, { "Entry Type##0" }), { "kLeft" }));
+	EXPECT_EQ(furniture->markers[0].entryType, 8);
+	ASSERT_TRUE(ui.ChooseComboEntry(ui.Within(node, { "Animation Type##1" }), { "kSleep" }));
+	EXPECT_EQ(furniture->markers[1].animationType, 2);
+	ASSERT_TRUE(ui.SetValue(ui.Component(ui.Within(node, { "Offset##1" }), 2), "-40"));
+	EXPECT_EQ(furniture->markers[1].offset.z, -40.0f);
+	EXPECT_EQ(furniture->markers[0].offset.z, 3.0f);
+}
+
+TEST_F(NodeEditors, TheExtraDataAndModifierControlsWriteTheirFields)
+{
+	auto* flags = game::New<RE::BSXFlags>(game::GameClass::ObjectFlagsExtraData);
+	RE::BSFixedString_Set(&flags->name, "BSX");
+	flags->value = 0x3;
+	RE::NiNamedObject_AddExtraData(root, flags);
+	auto* billboard = Named<RE::NiBillboardNode>(game::GameClass::BillboardNode, "Board");
+	billboard->mode = 7;
+	game::AttachChild(root, billboard);
+	const vtlui::Item bsx = Root({ "[Extra Data] <BSXFlags> BSX##0" });
+	ASSERT_TRUE(ui.Open(bsx));
+	// The integer's own "Value" first, then the flags.
+	ASSERT_TRUE(ui.SetValue(ui.Within(bsx, { "Value" }), "5"));
+	EXPECT_EQ(flags->value, 5);
+	ASSERT_TRUE(ui.Click(ui.Within(bsx, { "kLights" })));
+	EXPECT_EQ(flags->value, 5 | 0x800);
+	ASSERT_TRUE(ui.Click(ui.Within(bsx, { "kAnimated" })));
+	EXPECT_EQ(flags->value, 4 | 0x800);
+
+	const vtlui::Item board = Root({ "[Child] <NiBillboardNode> Board##0" });
+	ASSERT_TRUE(ui.Open(board));
+	EXPECT_EQ(ui.ComboPreview(ui.Within(board, { "Billboard Mode" })), "");
+	ASSERT_TRUE(ui.ChooseComboEntry(ui.Within(board, { "Billboard Mode" }), { "RotateAboutUp2" }));
+	EXPECT_EQ(billboard->mode, 9);
+	ASSERT_TRUE(ui.Open(ui.Within(board, { "Flags" })));
+	ASSERT_TRUE(ui.Click(ui.Within(board, { "Flags", "kHidden" })));
+	EXPECT_EQ(billboard->flags, RE::NiAVObject::kHidden);
+	ASSERT_TRUE(ui.SetValue(ui.Within(board, { "Fade Amount" }), "0.25"));
+	EXPECT_EQ(billboard->fadeAmount, 0.25f);
+}
+
+TEST_F(NodeEditors, AControllerManagerListsItsSequencesWithIdsOfTheirOwnAndItsPalette)
+{
+	auto* manager = game::New<RE::NiControllerManager>(game::GameClass::ControllerManager);
+	manager->IncRefCount();
+	root->controllers = manager;
+	for (int i = 0; i < 2; ++i) {
+		game::AppendCounted(manager->sequences, game::NewObject(game::GameClass::ControllerSequence));
+	}
+	manager->objectPalette = game::NewObject(game::GameClass::ObjectPalette);
+	manager->objectPalette->IncRefCount();
+	const vtlui::Item node = Root({ "[Contoller] <NiControllerManager>" });
+	ASSERT_TRUE(ui.Open(node));
+	EXPECT_TRUE(ui.Locate(ui.Within(node, { "[Contoller Sequence] <NiControllerSequence> ##0" })).has_value());
+	EXPECT_TRUE(ui.Locate(ui.Within(node, { "[Contoller Sequence] <NiControllerSequence> ##1" })).has_value());
+	EXPECT_TRUE(ui.Locate(ui.Within(node, { "[Object Palette] <NiDefaultAVObjectPalette>" })).has_value());
+	ASSERT_TRUE(ui.Click(ui.Within(node, { "Cumulative" })));
+	EXPECT_TRUE(manager->cumulative);
+}
+
+TEST_F(NodeEditors, ABlendModeOutsideTheTableShowsNoPreviewAndAPickKeepsTheOtherBits)
+{
+	auto* shape = Named<RE::BSTriShape>(game::GameClass::TriShape, "Glass");
+	auto* alpha = game::New<RE::NiAlphaProperty>(game::GameClass::AlphaProperty);
+	alpha->IncRefCount();
+	alpha->flags = static_cast<std::uint16_t>(0x1 | (13 << 1) | (6 << 5) | 0x200 | (7 << 10) | 0x2000);
+	shape->properties[1] = alpha;
+	game::AttachChild(root, shape);
+	const vtlui::Item glass = Root({ "[Child] <BSTriShape> Glass##0" });
+	ASSERT_TRUE(ui.Open(glass));
+	const vtlui::Item node = ui.Within(glass, { "[Property] <NiAlphaProperty>##1" });
+	ASSERT_TRUE(ui.Open(node));
+	EXPECT_EQ(ui.ComboPreview(ui.Within(node, { "Source Blend Mode" })), "");
+	EXPECT_EQ(ui.ComboPreview(ui.Within(node, { "Destination Blend Mode" })), "kSrcAlpha");
+	EXPECT_EQ(ui.ComboPreview(ui.Within(node, { "Alpha Test Function" })), "kNever");
+	struct Case
+	{
+		const char* combo;
+		const char* entry;
+		std::uint16_t expected;
+	};
+	const std::uint16_t others = 0x1 | 0x200 | 0x2000;
+	const Case cases[] = {
+		{ "Source Blend Mode", "kInvSrcAlpha", static_cast<std::uint16_t>(others | (7 << 1) | (6 << 5) | (7 << 10)) },
+		{ "Destination Blend Mode", "kSrcAlphaSat", static_cast<std::uint16_t>(others | (7 << 1) | (10 << 5) | (7 << 10)) },
+		{ "Alpha Test Function", "kGreater", static_cast<std::uint16_t>(others | (7 << 1) | (10 << 5) | (4 << 10)) },
+	};
+	for (const Case& c : cases) {
+		ASSERT_TRUE(ui.ChooseComboEntry(ui.Within(node, { c.combo }), { c.entry })) << c.combo;
+		EXPECT_EQ(alpha->flags, c.expected) << c.combo;
+	}
+	ASSERT_TRUE(ui.Click(ui.Within(node, { "No Sorter" })));
+	EXPECT_EQ(alpha->flags & 0x2000, 0);
+	ASSERT_TRUE(ui.SetValue(ui.Within(node, { "Alpha Threshold" }), "128"));
+	EXPECT_EQ(alpha->threshold, 128);
+}
