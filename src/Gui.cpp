@@ -14,6 +14,7 @@
 
 #include "EngineSystems.h"
 #include "Gui/MainWindow.h"
+#include "Utils/OverheadBuilder.h"
 
 namespace VTL
 {
@@ -209,6 +210,7 @@ namespace VTL
 		}
 
 		const std::int64_t elapsed = TakeElapsedMicroseconds();
+		OverheadBuilder::GetSingleton().Process(elapsed);
 		UpdateEngineSystems(elapsed);
 
 		const HRESULT result = present(swapChain, syncInterval, flags);

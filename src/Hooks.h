@@ -25,16 +25,42 @@ namespace VTL::Hooks
 		Jump = 0xE9,
 	};
 
+	namespace detail
+	{
+		// A hook's previous target: a plain pointer, or an atomic one for hooks
+		// whose thunks may run on game threads while the hooks go in.
+		template <class F>
+		void StoreFunc(F*& func, std::uintptr_t value)
+		{
+			func = reinterpret_cast<F*>(value);
+		}
+		template <class F>
+		void StoreFunc(std::atomic<F*>& func, std::uintptr_t value)
+		{
+			func.store(reinterpret_cast<F*>(value), std::memory_order_release);
+		}
+
+		// The target of the call or jump at `site`; fatal when the instruction
+		// there is not of that kind.
+		std::uintptr_t BranchTarget(std::uintptr_t site, std::uint8_t opcode);
+		// Writes the stub to `target` and turns the site into a branch to it.
+		// Game threads may be running the site: once the stub is complete,
+		// the five bytes change in one aligned 8-byte store, or, where they
+		// cross an 8-byte boundary, the site first becomes a 2-byte jump to
+		// itself, then gets its last three bytes, then its first two.
+		void WriteBranch(std::uintptr_t site, std::uintptr_t target, std::uint8_t opcode);
+	}
+
 	// Redirects the call or jump at `site` to T::thunk; T::func becomes the
-	// target it had (the address behind it plus its displacement).
+	// target it had (the address behind it plus its displacement), stored
+	// before the site changes.
 	template <class T>
 	void write_thunk_call(std::uintptr_t site, Branch branch = Branch::Call)
 	{
 		SKSE::AllocateTrampoline(SKSE::Trampoline::kStubSize);
-		std::int32_t displacement = 0;
-		std::memcpy(&displacement, reinterpret_cast<const void*>(site + 1), sizeof(displacement));
-		T::func = reinterpret_cast<decltype(T::func)>(site + 5 + static_cast<std::intptr_t>(displacement));
-		SKSE::GetTrampoline().write_5branch(site, reinterpret_cast<std::uintptr_t>(&T::thunk), static_cast<std::uint8_t>(branch));
+		const auto opcode = static_cast<std::uint8_t>(branch);
+		detail::StoreFunc(T::func, detail::BranchTarget(site, opcode));
+		detail::WriteBranch(site, reinterpret_cast<std::uintptr_t>(&T::thunk), opcode);
 	}
 
 	// Writes T::thunk into entry `slot` of the virtual table `table`; T::func
@@ -48,7 +74,7 @@ namespace VTL::Hooks
 	void WriteVTableEntry(REL::ID table, std::size_t slot)
 	{
 		auto* entry = reinterpret_cast<std::uintptr_t*>(table.address() + sizeof(std::uintptr_t) * slot);
-		T::func = reinterpret_cast<decltype(T::func)>(std::atomic_ref(*entry).load(std::memory_order_acquire));
+		detail::StoreFunc(T::func, std::atomic_ref(*entry).load(std::memory_order_acquire));
 		DWORD previous = 0;
 		if (!VirtualProtect(entry, sizeof(*entry), PAGE_EXECUTE_READWRITE, &previous)) {
 			return;

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "Utils/GraphTracker.h"
+
 namespace VTL
 {
 	Target* Target::GetSingleton()
@@ -34,17 +36,29 @@ namespace VTL
 		result.pickedIndex = -1;
 		pick(&result);
 
-		// The old target stays alive until this pick is done with it.
+		// The old target stays alive until this pick is done with it, so the
+		// tracker's "Stopped..." line still reads a live reference.
 		RE::NiPointer<RE::TESObjectREFR> previous;
 		const std::int32_t index = result.pickedIndex;
 		if (index >= 0 && index < static_cast<std::int32_t>(result.handles.size)) {
 			RE::NiPointer<RE::TESObjectREFR> picked;
 			RE::LookupReferenceByHandle(result.handles[static_cast<std::uint32_t>(index)], picked);
-			std::lock_guard guard(_lock);
-			RE::NiPointer<RE::TESObjectREFR> next = picked.get() == _reference.get() ? RE::NiPointer<RE::TESObjectREFR>() : picked;
-			if (_reference || next) {
-				previous = std::move(_reference);
-				_reference = std::move(next);
+			bool changed = false;
+			RE::TESObjectREFR* tracked = nullptr;
+			{
+				std::lock_guard guard(_lock);
+				RE::NiPointer<RE::TESObjectREFR> next = picked.get() == _reference.get() ? RE::NiPointer<RE::TESObjectREFR>() : picked;
+				if (_reference || next) {
+					previous = std::move(_reference);
+					_reference = std::move(next);
+					tracked = _reference.get();
+					changed = true;
+				}
+			}
+			// The tracker takes its own lock, outside the holder's.
+			if (changed) {
+				GraphTracker::GetSingleton();
+				GraphTracker::SetTarget(tracked);
 			}
 		}
 

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "Hooks.h"
+#include "Utils/ClassRegistry.h"
 
 #define VTL_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -72,6 +73,7 @@ void MessageHandler(SKSE::MessagingInterface::Message* message)
 		if (source != nullptr) {
 			source->AddSink(gui);
 		}
+		VTL::RegisterGameClasses();
 		break;
 	}
 	default:

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "Internal.h"
-#include "Traps.h"
+#include "game/Classes.h"
 #include "game/Cameras.h"
 #include "game/Nif.h"
 #include "game/World.h"
@@ -14,13 +14,6 @@ namespace game
 {
 	namespace
 	{
-		const RE::NiRTTI* g_cameraRTTI = nullptr;
-		const std::uintptr_t* g_cameraTable = nullptr;
-
-		void Destroy(RE::NiObject*) {}  // game memory lives as long as the game
-		const RE::NiRTTI* CameraRTTI(RE::NiObject*) { return g_cameraRTTI; }
-		RE::BSFadeNode* NotAFadeNode(RE::NiObject*) { return nullptr; }
-
 		RE::NiMatrix3 Multiply(const RE::NiMatrix3& a, const RE::NiMatrix3& b)
 		{
 			RE::NiMatrix3 out{};
@@ -111,24 +104,19 @@ namespace game
 
 	RE::NiCamera* NewCameraNode()
 	{
-		auto* camera = TheWorld().Create<RE::NiCamera>();
-		camera->vtbl = g_cameraTable;
-		camera->refCount = 1;
-		camera->viewFrustum = { -0.5774f, 0.5774f, 0.3248f, -0.3248f, 15.0f, 100000.0f, false, {} };
+		auto* camera = New<RE::NiCamera>(GameClass::Camera);
+		camera->IncRefCount();
 		return camera;
 	}
 
 	void SetChildren(RE::NiNode* node, std::initializer_list<RE::NiAVObject*> children)
 	{
-		auto& array = node->children;
-		array.data = static_cast<RE::NiAVObject**>(TheWorld().AllocatePermanent(sizeof(void*) * (children.size() + 1)));
-		std::uint16_t count = 0;
-		for (RE::NiAVObject* child : children) {
-			array.data[count++] = child;
+		while (node->children.size > 0) {
+			node->DetachChild(node->children.data[node->children.size - 1]);
 		}
-		array.capacity = count;
-		array.size = count;
-		array.freeIndex = count;
+		for (RE::NiAVObject* child : children) {
+			AttachChild(node, child);
+		}
 	}
 
 	RE::NiCamera* PlayerCameraNode(World& world)
@@ -139,15 +127,6 @@ namespace game
 
 	void RegisterCameras(Image& image, World&)
 	{
-		auto* rtti = static_cast<RE::NiRTTI*>(image.AddGlobal(0, sizeof(RE::NiRTTI)));
-		rtti->name = "NiCamera";
-		g_cameraRTTI = rtti;
-		auto slots = detail::Traps<kObjectVTableSlots>();
-		slots[RE::NiObject::kDestroy] = reinterpret_cast<const void*>(&Destroy);
-		slots[RE::NiObject::kGetRTTI] = reinterpret_cast<const void*>(&CameraRTTI);
-		slots[RE::NiObject::kAsFadeNode] = reinterpret_cast<const void*>(&NotAFadeNode);
-		g_cameraTable = image.AddVTable(0, slots);
-
 		image.AddFunction(RE::ID::Matrix_FromEulerAngles, reinterpret_cast<const void*>(&FromEulerAngles));
 		image.AddFunction(RE::ID::Quaternion_FromMatrix, reinterpret_cast<const void*>(&FromMatrix));
 	}

@@ -59,8 +59,11 @@ namespace game::code
 	std::uint8_t* AddCallingFunction(Image& image, const CallingFunction& f)
 	{
 		Emitter e;
-		// push rbp; mov rbp, rsp; sub rsp, 0x20: the frame, and the stack 16-byte aligned at every call.
-		e.Bytes({ 0x55, 0x48, 0x89, 0xE5, 0x48, 0x83, 0xEC, 0x20 });
+		const bool frame = !f.jump || f.before != nullptr;
+		if (frame) {
+			// push rbp; mov rbp, rsp; sub rsp, 0x20: the frame, and the stack 16-byte aligned at every call.
+			e.Bytes({ 0x55, 0x48, 0x89, 0xE5, 0x48, 0x83, 0xEC, 0x20 });
+		}
 		if (f.before != nullptr) {
 			for (int i = 0; i < f.argumentCount; ++i) {
 				e.code().insert(e.code().end(), kSave[i], kSave[i] + kMoveSize[i]);
@@ -71,19 +74,29 @@ namespace game::code
 				e.code().insert(e.code().end(), kLoad[i], kLoad[i] + kMoveSize[i]);
 			}
 		}
-		// Jump over the filler to the call site.
-		if (e.size() + 2 <= f.siteOffset && f.siteOffset - (e.size() + 2) <= 127) {
+		if (f.jump && frame) {
+			e.Bytes({ 0xC9 });  // leave: the tail jump leaves with the caller's stack
+		}
+		if (f.jump && !frame) {
+			// The body's first bytes are filler up to the jump.
+			e.code().resize(f.siteOffset, 0x90);
+		} else if (e.size() + 2 <= f.siteOffset && f.siteOffset - (e.size() + 2) <= 127) {
+			// Jump over the filler to the site.
 			e.Bytes({ 0xEB, static_cast<std::uint8_t>(f.siteOffset - (e.size() + 2)) });
 		} else if (e.size() + 5 <= f.siteOffset) {
 			const auto rel32 = static_cast<std::uint32_t>(f.siteOffset - (e.size() + 5));
 			e.Bytes({ 0xE9, static_cast<std::uint8_t>(rel32), static_cast<std::uint8_t>(rel32 >> 8),
 				static_cast<std::uint8_t>(rel32 >> 16), static_cast<std::uint8_t>(rel32 >> 24) });
-		} else {
+		} else if (e.size() != f.siteOffset) {
 			throw std::logic_error("a game function's call site does not fit its body");
 		}
 		e.code().resize(f.siteOffset, 0xCC);
-		e.Bytes({ 0xE8, 0, 0, 0, 0 });
-		e.Bytes({ 0xC9, 0xC3 });  // leave; ret: the call's result in rax is the function's
+		if (f.jump) {
+			e.Bytes({ 0xE9, 0, 0, 0, 0 });
+		} else {
+			e.Bytes({ 0xE8, 0, 0, 0, 0 });
+			e.Bytes({ 0xC9, 0xC3 });  // leave; ret: the call's result in rax is the function's
+		}
 
 		if (f.siteAcrossPages) {
 			// Filler so that the site starts two bytes before a page ends.

@@ -1,8 +1,9 @@
 #pragma once
 // Game code laid out as real x86-64 instructions in the image, for the game
 // functions whose calls the plug-in patches: each body makes its call with a
-// 5-byte E8 instruction at exactly its id + the site's offset, and the game
-// runs the body whenever it does what that function does.
+// 5-byte E8 instruction (or ends in a 5-byte E9 jump) at exactly its id + the
+// site's offset, and the game runs the body whenever it does what that
+// function does.
 
 #include <cstddef>
 #include <cstdint>
@@ -29,6 +30,7 @@ namespace game::code
 		const void* callee{ nullptr };    // code in the image; null to set later with SetCallee
 		Before before{ nullptr };
 		bool siteAcrossPages{ false };    // place the body so the call's 5 bytes cross a page boundary
+		bool jump{ false };               // the site is a 5-byte jump (E9) that ends the body: a tail call
 	};
 
 	// Lays the function out in the image's code; returns its call site.

@@ -59,6 +59,7 @@ namespace game
 			{ FormType::NPC, 0x00000007, "Player" },
 			{ FormType::NPC, 0x0001327C, "WhiterunGuard" },
 			{ FormType::WorldSpace, 0x0000003C, "Tamriel" },
+			{ FormType::NPC, 0x0001A6B5, "WhiterunCitizen" },
 		};
 
 		constexpr int kGridSide = 5;
@@ -79,6 +80,7 @@ namespace game
 				data->worldY = static_cast<float>(y) * kCellSize;
 				cell->exteriorData = data;
 				cell->worldSpace = world.LookupForm(0x3C);
+				world.AddLoadedCell(cell);
 			}
 			return cell;
 		}
@@ -129,6 +131,12 @@ namespace game
 		world.CreateReference(Find(world, 0x1A342), centre, 0x0001A003, { 1500, -700, 0 }, { skyrim });
 		world.CreateReference(Find(world, 0x18), centre, 0x0001A004, { 0, -2000, -50 }, { skyrim });
 		world.CreateReference(Find(world, 0x6A8F0), grid->cells[0], 0x0001A005, { -8192, -8192, 0 }, { skyrim, dawnguard });
+		// Another actor, and a slab that carries extra data of type 109 (the
+		// overhead shots disable both).
+		world.CreateReference(Find(world, 0x1A6B5), centre, 0x0001A006, { -1500, -300, 0 }, { skyrim });
+		RE::TESObjectREFR* marked = world.CreateReference(Find(world, 0x1A341), centre, 0x0001A007, { 800, 1400, 0 }, { skyrim });
+		marked->extraList.presence = world.Create<RE::PresenceBitfield>();
+		marked->extraList.presence->bits[109 / 8] |= 1u << (109 % 8);
 
 		// The water of the exterior cells: each holds a water object whose
 		// shape is a counted scene object.
@@ -163,6 +171,7 @@ namespace game
 
 		LinkDefaultRecords(world);
 		FillDefaultVisualRecords(world);
+		LoadActors(world);
 		// An object with a flag-carrying update, which the game runs every frame.
 		world.flagHolder = world.Create<FlagHolder>();
 		world.flagHolder->values = world.Create<FlagValues>();

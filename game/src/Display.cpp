@@ -21,6 +21,7 @@ namespace game
 		void SetObjectTypeVisible(RE::TES*, std::uint32_t type, bool visible, std::uint32_t)
 		{
 			++Display().typeVisibilityCalls;
+			LogOverheadCall(TheWorld(), "SetObjectTypeVisible", std::to_string(type) + (visible ? " on" : " off"));
 			if (type >= 32) {
 				return;
 			}

@@ -38,9 +38,29 @@ namespace game
 		// (reference, 0, cell) -> the move with (reference, cell).
 		void BeforeMove(code::Frame* frame) { frame->args[1] = frame->args[2]; }
 
+		void Remove(RE::BSTArray<RE::TESObjectREFR*>& references, const RE::TESObjectREFR* reference)
+		{
+			std::uint32_t kept = 0;
+			for (std::uint32_t i = 0; i < references.size; ++i) {
+				if (references.data[i] != reference) {
+					references.data[kept++] = references.data[i];
+				}
+			}
+			references.size = kept;
+		}
+
 		bool MoveToCell(RE::TESObjectREFR* reference, RE::TESObjectCELL* cell)
 		{
+			World& world = TheWorld();
+			LogOverheadCall(world, "MoveReferenceToCell");
+			if (reference->parentCell != nullptr && reference->parentCell != cell) {
+				Remove(reference->parentCell->references, reference);
+			}
 			reference->parentCell = cell;
+			// The player's move into an exterior cell loads the cells around it.
+			if (cell != nullptr && reference == world.player && !cell->IsInterior()) {
+				LoadGridAround(world, cell);
+			}
 			if (cell != nullptr) {
 				bool present = false;
 				for (RE::TESObjectREFR* r : cell->references) {

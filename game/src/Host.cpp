@@ -1,5 +1,7 @@
 #include "game/Host.h"
 
+#include "game/Actors.h"
+
 #include <Windows.h>
 #include <VtlWin32Sim.h>
 #include <dlfcn.h>
@@ -378,6 +380,18 @@ namespace game
 			}
 			poll();
 		});
+		// The actors' animation, AI and movement run on a game thread of their
+		// own, one update for each frame the game thread has posted.
+		_world->SetActorsOnOwnThread(true);
+		std::thread actors([&] {
+			for (int frame = first; frame < end; ++frame) {
+				{
+					std::unique_lock guard(lock);
+					changed.wait(guard, [&] { return posted >= frame; });
+				}
+				UpdateActors(*_world, static_cast<std::uint64_t>(frame));
+			}
+		});
 		std::thread render([&] {
 			for (int frame = first; frame < end; ++frame) {
 				{
@@ -407,6 +421,8 @@ namespace game
 			changed.notify_all();
 		}
 		render.join();
+		actors.join();
+		_world->SetActorsOnOwnThread(false);
 		stop.store(true);
 		input.join();
 		_frame = end;

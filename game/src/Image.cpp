@@ -50,6 +50,9 @@ namespace game
 			throw std::runtime_error("cannot map the game image");
 		}
 		_base = base;
+		_rtti.emplace(this->base(), [this](std::size_t size, bool writable) {
+			return writable ? Take(_data, kDataOffset + kDataSize, size, 8) : Take(_rdata, kRDataOffset + kRDataSize, size, 8);
+		});
 		std::memset(at(kTextOffset), kInt3, kTextSize);
 		WriteHeaders();
 	}
@@ -162,15 +165,26 @@ namespace game
 		return start;
 	}
 
-	const std::uintptr_t* Image::AddVTable(std::uint64_t id, std::span<const void* const> slots)
+	const std::uintptr_t* Image::AddVTable(std::uint64_t id, std::span<const void* const> slots,
+		const RE::RTTI::CompleteObjectLocator* locator)
 	{
-		auto* table = reinterpret_cast<std::uintptr_t*>(
-			Take(_rdata, kRDataOffset + kRDataSize, slots.size() * sizeof(std::uintptr_t), 16));
+		// The locator's slot, then the table.
+		auto* block = reinterpret_cast<std::uintptr_t*>(
+			Take(_rdata, kRDataOffset + kRDataSize, (slots.size() + 1) * sizeof(std::uintptr_t), 16));
+		block[0] = reinterpret_cast<std::uintptr_t>(locator);
+		auto* table = block + 1;
 		for (std::size_t i = 0; i < slots.size(); ++i) {
 			table[i] = reinterpret_cast<std::uintptr_t>(slots[i]);
 		}
 		Register(id, table);
 		return table;
+	}
+
+	const rtti::Class* Image::AddClass(std::uint64_t id, std::string_view decoratedName, std::vector<rtti::Base> directBases)
+	{
+		const rtti::Class* type = _rtti->AddClass(decoratedName, std::move(directBases));
+		Register(id, type->descriptor);
+		return type;
 	}
 
 	std::uint8_t* Image::AddRData(std::size_t size, std::size_t alignment)

@@ -37,6 +37,18 @@ namespace game
 	void RegisterPick(Image& image, World& world);
 	void RegisterWater(Image& image, World& world);
 	void RegisterScene(Image& image, World& world);
+	void RegisterOverhead(Image& image, World& world);
+	void RegisterActors(Image& image, World& world);
+	// The actions the AI asks for.
+	void LoadActors(World& world);
+	// A new reference's event sink and graph holder.
+	void SetUpActorInterfaces(RE::TESObjectREFR* reference);
+	// Writes one entry of the overhead shot's call log.
+	void LogOverheadCall(World& world, std::string name, std::string argument = {});
+	// Loads the grid of cells around an exterior cell (the player moved there).
+	void LoadGridAround(World& world, RE::TESObjectCELL* cell);
+	// The game's editor-id map gains a form under its editor id.
+	void AddEditorIDToMap(World& world, RE::TESForm* form, const char* editorID);
 
 	// Binds the image's imports once it is sealed, as the loader does.
 	void BindImports(Image& image, const Faults& faults);

@@ -33,6 +33,12 @@ namespace game
 		}
 		void Delete(RE::TESObjectREFR* reference) { TheWorld().deletedReferences.push_back(reference); }
 
+		void SetPosition(RE::TESObjectREFR* reference, const RE::NiPoint3* where, std::uint64_t)
+		{
+			reference->position = *where;
+			LogOverheadCall(TheWorld(), "SetPosition");
+		}
+
 		RE::TESObjectCELL* GetSaveParentCell(RE::TESObjectREFR* reference)
 		{
 			if (reference->parentCell != nullptr) {
@@ -92,6 +98,7 @@ namespace game
 		slots[RE::TESForm::kIsWater] = reinterpret_cast<const void*>(&ReferenceIsWater);
 		slots[RE::TESObjectREFR::kGet3D] = reinterpret_cast<const void*>(&Get3D);
 		slots[RE::TESObjectREFR::kDisable] = reinterpret_cast<const void*>(&Disable);
+		slots[RE::TESObjectREFR::kSetPosition] = reinterpret_cast<const void*>(&SetPosition);
 		slots[RE::TESObjectREFR::kGetSaveParentCell] = reinterpret_cast<const void*>(&GetSaveParentCell);
 		const auto* table = image.AddVTable(0, slots);
 		world.SetReferenceVTable(table);
@@ -124,6 +131,7 @@ namespace game
 			CreateForm(actor ? RE::FormType::ActorCharacter : RE::FormType::Reference, formID, nullptr, files));
 		reference->baseObject = base;
 		reference->position = position;
+		SetUpActorInterfaces(reference);
 		reference->refScale = 100;
 		reference->handleRefCount = 1;  // the cell's own count
 		{

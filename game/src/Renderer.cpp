@@ -10,6 +10,7 @@
 #include "Atmosphere.h"
 #include "Internal.h"
 #include "Scene.h"
+#include "game/Cameras.h"
 #include "game/Display.h"
 #include "game/World.h"
 
@@ -97,6 +98,11 @@ namespace game
 
 	void Renderer::DrawScene(std::uint8_t* pixels, UINT pitch) const
 	{
+		const RE::NiCamera* camera = PlayerCameraNode(_world);
+		if (camera != nullptr && camera->viewFrustum.orthographic) {
+			DrawOverheadView(_world, camera->viewFrustum, pixels, pitch, kWidth, kHeight);
+			return;
+		}
 		const int horizon = HorizonRow(kHeight);
 		// What the display switches hide is not drawn: the land, object
 		// types, disabled references, and the fog in the distance.

@@ -1,77 +1,22 @@
-// Scene objects with their run-time type records, and the player camera's
-// view that the renderer draws and the pick looks into.
+// Scene objects the world makes, and the player camera's view that the
+// renderer draws and the pick looks into.
 #include "Scene.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "Internal.h"
-#include "Traps.h"
+#include "game/Classes.h"
 
 namespace game
 {
-	namespace
-	{
-		// The class tree: NiObject <- NiObjectNET <- NiAVObject <- NiNode;
-		// NiObject <- NiExtraData <- NiStringExtraData; NiObject <- NiCollisionObject.
-		struct Classes
-		{
-			RE::NiRTTI* object;
-			RE::NiRTTI* objectNET;
-			RE::NiRTTI* avObject;
-			RE::NiRTTI* node;
-			RE::NiRTTI* extraData;
-			RE::NiRTTI* stringExtraData;
-			RE::NiRTTI* collisionObject;
-			const std::uintptr_t* tables[3];
-		};
-		Classes g_classes{};
-
-		RE::NiRTTI* Record(Image& image, std::uint64_t id, const char* name, const RE::NiRTTI* base)
-		{
-			auto* record = id != 0 ? image.AddGlobal<RE::NiRTTI>(id)
-			                       : reinterpret_cast<RE::NiRTTI*>(image.AddRData(sizeof(RE::NiRTTI)));
-			record->name = name;
-			record->baseRTTI = base;
-			return record;
-		}
-
-		void Destroy(RE::NiRefObject* object) { TheWorld().destroyedSceneObjects.push_back(object); }
-		const RE::NiRTTI* NodeRTTI(RE::NiObject*) { return g_classes.node; }
-		const RE::NiRTTI* StringExtraDataRTTI(RE::NiObject*) { return g_classes.stringExtraData; }
-		const RE::NiRTTI* CollisionObjectRTTI(RE::NiObject*) { return g_classes.collisionObject; }
-
-	}
-
-	void RegisterScene(Image& image, World&)
-	{
-		// Only the two named classes' records are reached by id.
-		auto& c = g_classes;
-		c.object = Record(image, 0, "NiObject", nullptr);
-		c.objectNET = Record(image, RE::ID::NiRTTI_NiObjectNET, "NiObjectNET", c.object);
-		c.avObject = Record(image, 0, "NiAVObject", c.objectNET);
-		c.node = Record(image, 0, "NiNode", c.avObject);
-		c.extraData = Record(image, RE::ID::NiRTTI_NiExtraData, "NiExtraData", c.object);
-		c.stringExtraData = Record(image, 0, "NiStringExtraData", c.extraData);
-		c.collisionObject = Record(image, 0, "NiCollisionObject", c.object);
-
-		const void* rtti[] = { reinterpret_cast<const void*>(&NodeRTTI), reinterpret_cast<const void*>(&StringExtraDataRTTI),
-			reinterpret_cast<const void*>(&CollisionObjectRTTI) };
-		for (std::size_t i = 0; i < 3; ++i) {
-			auto slots = detail::Traps<kObjectVTableSlots>();
-			slots[1] = reinterpret_cast<const void*>(&Destroy);
-			slots[RE::NiObject::kGetRTTI] = rtti[i];
-			c.tables[i] = image.AddVTable(0, slots);
-		}
-	}
-
 	RE::NiObject* World::CreateSceneObject(SceneClass type, const char* name)
 	{
-		// Room for any of the three layouts.
-		auto* object = static_cast<RE::NiObject*>(AllocatePermanent(0x40));
-		object->vtbl = g_classes.tables[static_cast<std::size_t>(type)];
-		object->refCount = 1;
+		constexpr GameClass kClasses[] = { GameClass::Node, GameClass::StringExtraData, GameClass::CollisionObject };
+		RE::NiObject* object = NewObject(kClasses[static_cast<std::size_t>(type)]);
+		object->IncRefCount();
 		if (name != nullptr && type != SceneClass::CollisionObject) {
+			// Named objects and extra data keep their name at the same place.
 			SetGameString(static_cast<RE::NiObjectNET*>(object)->name, name);
 		}
 		return object;

@@ -34,6 +34,10 @@ namespace game
 	template <class F>
 	void ForEachLoadedReference(const World& world, F&& visit);
 
+	// The picture from straight above, spanning the frustum around the camera.
+	void DrawOverheadView(const World& world, const RE::NiFrustum& frustum, std::uint8_t* pixels, std::uint32_t pitch, int width,
+		int height);
+
 	// The colour the renderer gives a reference (0xRRGGBB).
 	std::uint32_t ReferenceColour(const World& world, const RE::TESObjectREFR& reference);
 

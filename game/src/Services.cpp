@@ -2,12 +2,14 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <string>
 #include <thread>
 #include <unordered_map>
 
 #include "Internal.h"
+#include "game/Classes.h"
 #include "game/World.h"
 
 namespace game
@@ -126,8 +128,17 @@ namespace game
 			return id;
 		}
 
+		void RecordReadLock(const RE::BSReadWriteLock* lock, bool taken)
+		{
+			World& world = TheWorld();
+			if (world.recordReadLocks) {
+				world.readLocks.push_back({ lock, taken });
+			}
+		}
+
 		void RWLock_LockRead(RE::BSReadWriteLock* lock)
 		{
+			RecordReadLock(lock, true);
 			std::atomic_ref count(lock->lockCount);
 			if (std::atomic_ref(lock->writerThread).load() == ThisThread()) {
 				count.fetch_add(1);
@@ -142,7 +153,11 @@ namespace game
 			}
 		}
 
-		void RWLock_UnlockRead(RE::BSReadWriteLock* lock) { std::atomic_ref(lock->lockCount).fetch_sub(1); }
+		void RWLock_UnlockRead(RE::BSReadWriteLock* lock)
+		{
+			std::atomic_ref(lock->lockCount).fetch_sub(1);
+			RecordReadLock(lock, false);
+		}
 
 		void RWLock_LockWrite(RE::BSReadWriteLock* lock)
 		{
@@ -173,26 +188,84 @@ namespace game
 			count.fetch_sub(1);
 		}
 
-		void NiAVObject_UpdateNode(RE::NiAVObject*, RE::NiUpdateData* data)
+		// The subtree's world transforms, each its parent's times its own.
+		void NiAVObject_UpdateNode(RE::NiAVObject* object, RE::NiUpdateData* data)
 		{
 			auto& world = TheWorld();
 			++world.updateNodeCalls;
 			if (data != nullptr) {
 				world.lastUpdateData = *data;
 			}
+			if (object != nullptr) {
+				UpdateWorldTransforms(object);
+			}
+		}
+	}
+
+	namespace
+	{
+		// Every live block sits in one list behind a header, so the heap
+		// can count them (and they stay reachable, as the game's own heap
+		// keeps its blocks).
+		struct BlockHeader
+		{
+			BlockHeader* previous;
+			BlockHeader* next;
+		};
+		static_assert(sizeof(BlockHeader) == 16);  // keeps blocks 16-aligned
+
+		struct Blocks
+		{
+			std::mutex lock;
+			BlockHeader head{ &head, &head };
+			std::size_t live{ 0 };
+		};
+
+		Blocks& TheBlocks()
+		{
+			static Blocks blocks;
+			return blocks;
 		}
 	}
 
 	void* HeapAllocate(std::size_t size)
 	{
-		void* block = std::calloc(1, size == 0 ? 1 : size);
-		if (block == nullptr) {
+		auto* header = static_cast<BlockHeader*>(std::calloc(1, sizeof(BlockHeader) + (size == 0 ? 1 : size)));
+		if (header == nullptr) {
 			throw std::bad_alloc();
 		}
-		return block;
+		auto& blocks = TheBlocks();
+		std::lock_guard guard(blocks.lock);
+		header->previous = &blocks.head;
+		header->next = blocks.head.next;
+		blocks.head.next->previous = header;
+		blocks.head.next = header;
+		++blocks.live;
+		return header + 1;
 	}
 
-	void HeapFree(void* block) { std::free(block); }
+	void HeapFree(void* block)
+	{
+		if (block == nullptr) {
+			return;
+		}
+		auto* header = static_cast<BlockHeader*>(block) - 1;
+		auto& blocks = TheBlocks();
+		{
+			std::lock_guard guard(blocks.lock);
+			header->previous->next = header->next;
+			header->next->previous = header->previous;
+			--blocks.live;
+		}
+		std::free(header);
+	}
+
+	std::size_t LiveHeapBlocks()
+	{
+		auto& blocks = TheBlocks();
+		std::lock_guard guard(blocks.lock);
+		return blocks.live;
+	}
 
 	void RegisterServices(Image& image)
 	{

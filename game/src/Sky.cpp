@@ -18,6 +18,7 @@ namespace game
 		void ForceWeather(RE::Sky* sky, RE::TESWeather* weather, bool override)
 		{
 			++TheWorld().forceWeatherCalls;
+			LogOverheadCall(TheWorld(), "ForceWeather", weather != nullptr ? std::to_string(weather->formID) : "");
 			sky->lastWeather = sky->currentWeather;
 			sky->currentWeather = weather;
 			if (override) {

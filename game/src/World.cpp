@@ -5,6 +5,8 @@
 
 #include "Atmosphere.h"
 #include "Internal.h"
+#include "Objects.h"
+#include "game/Actors.h"
 #include "game/Display.h"
 #include "game/Engine.h"
 #include "game/Input.h"
@@ -79,15 +81,18 @@ namespace game
 		RegisterInput(_image, *this);
 		RegisterPick(_image, *this);
 		RegisterWater(_image, *this);
-		RegisterScene(_image, *this);
+		// The stream's code first: the classes' tables point into it.
+		RegisterNif(_image, *this);
+		RegisterClasses(_image, *this);
 		RegisterExtraData(_image, *this);
 		RegisterShaders(_image, *this);
-		RegisterNif(_image, *this);
 		RegisterEngine(_image, *this);
 		RegisterDisplay(_image, *this);
 		RegisterCameras(_image, *this);
 		RegisterControls(_image, *this);
 		RegisterFreeCamera(_image, *this);
+		RegisterOverhead(_image, *this);
+		RegisterActors(_image, *this);
 	}
 
 	void World::LoadData()
@@ -123,6 +128,10 @@ namespace game
 			NoteTimeOfDay(*this, hour->value);
 		}
 		UpdateFreeCamera(*this);
+		if (!_actorsOnOwnThread) {
+			UpdateActors(*this, _updates);
+		}
+		++_updates;
 		RenderShaderPasses();
 		// The game's own update of its flag-carrying object, with the call
 		// that plug-ins patch.
@@ -188,6 +197,7 @@ namespace game
 		if (editorID != nullptr) {
 			dataEditorIDs[formID] = editorID;
 			form->SetFormEditorID(editorID);
+			AddEditorIDToMap(*this, form, editorID);
 		}
 		return form;
 	}

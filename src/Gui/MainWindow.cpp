@@ -236,21 +236,15 @@ namespace VTL
 			OverheadBuilder& builder = OverheadBuilder::GetSingleton();
 			const std::int16_t halfGridMin = 0;
 			const std::int16_t halfGridMax = 10;
-			ImGui::SliderScalar("Half Grid", ImGuiDataType_S16, &builder.halfGrid, &halfGridMin, &halfGridMax);
-			ImGui::SliderFloat("Shooting Time", &builder.shootingHour, 0.0f, 24.0f, "%.3f");
+			// Typed-in values stay in range: a negative half grid would walk for
+			// ever, a large one overflows the 16-bit step.
+			ImGui::SliderScalar("Half Grid", ImGuiDataType_S16, &builder.halfGrid, &halfGridMin, &halfGridMax, nullptr,
+				ImGuiSliderFlags_AlwaysClamp);
+			ImGui::SliderFloat("Shooting Time", &builder.shootingHour, 0.0f, 24.0f, "%.3f", ImGuiSliderFlags_AlwaysClamp);
 			ImGui::DragScalarN("Min", ImGuiDataType_S16, &builder.minCell, 2, 1.0f);
 			ImGui::DragScalarN("Max", ImGuiDataType_S16, &builder.maxCell, 2, 1.0f);
 			if (ImGui::Button("Build")) {
-				builder.active = true;
-				builder.firstShot = true;
-				const std::int16_t h = builder.halfGrid;
-				builder.currentCell = { static_cast<std::int16_t>(builder.minCell.x + h), static_cast<std::int16_t>(builder.minCell.y + h) };
-				const float extent = static_cast<float>(4096 * h + 2048);
-				builder.frustumLeft = -extent;
-				builder.frustumBottom = -extent;
-				builder.frustumRight = extent;
-				builder.frustumTop = extent;
-				builder.orthographic = true;
+				builder.StartBuild();
 				// The editor hides for the shots.
 				Gui::GetSingleton();
 				Gui::Hide();

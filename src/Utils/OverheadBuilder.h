@@ -7,6 +7,11 @@
 #include <cstdint>
 #include <string>
 
+namespace RE
+{
+	struct TESObjectCELL;
+}
+
 namespace VTL
 {
 	// Cell coordinates (x, y); one cell is 4096 game units wide.
@@ -21,6 +26,16 @@ namespace VTL
 	public:
 		// Made with the defaults below on the first call; render thread only.
 		static OverheadBuilder& GetSingleton();
+
+		// One step, once per presented frame on the render thread: keeps the
+		// game camera's frustum equal to the copy below and, while a build
+		// runs, saves the last block's picture and sets up the next block.
+		// The elapsed time is not used: shots are timed on the steady clock.
+		void Process(std::int64_t elapsedMicroseconds);
+
+		// What "Build" does to the builder: a build from the rectangle's first
+		// block, with an orthographic frustum spanning exactly one block.
+		void StartBuild();
 
 		OverheadBuilder(const OverheadBuilder&) = delete;
 		OverheadBuilder& operator=(const OverheadBuilder&) = delete;
@@ -54,5 +69,16 @@ namespace VTL
 
 	private:
 		OverheadBuilder() = default;
+
+		void LinkFrustum();
+		void SetUpShot(RE::TESObjectCELL* cell);
+		void Advance();
 	};
+
+	namespace SOverheadBuilder
+	{
+		// Disables the references of the loaded cells that would stand between
+		// the camera and the ground: NPCs, and those with extra data of type 109.
+		void DisableObstacles();
+	}
 }

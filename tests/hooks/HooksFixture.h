@@ -7,6 +7,8 @@
 #include <spdlog/sinks/ostream_sink.h>
 #include <spdlog/spdlog.h>
 
+#include <cstdint>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,6 +18,21 @@
 
 namespace vtltest
 {
+	// A function's address, for comparing with patched code and tables.
+	template <class T>
+	std::uintptr_t Address(T function)
+	{
+		return reinterpret_cast<std::uintptr_t>(function);
+	}
+
+	// The 32-bit displacement of the 5-byte call or jump at `site`.
+	inline std::int32_t Rel32(const std::uint8_t* site)
+	{
+		std::int32_t value = 0;
+		std::memcpy(&value, site + 1, sizeof(value));
+		return value;
+	}
+
 	class HooksFixture : public KitFixture
 	{
 	protected:

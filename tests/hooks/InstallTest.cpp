@@ -25,18 +25,8 @@ namespace
 	constexpr std::uint64_t kEditorIDTables[] = { 235511, 261397, 241857, 234281, 231278, 234260, 234000, 233543, 235736,
 		234764, 234671, 233531, 234655, 236622, 235712, 236451, 228888, 234556, 233231, 254154 };
 
-	template <class T>
-	std::uintptr_t Address(T function)
-	{
-		return reinterpret_cast<std::uintptr_t>(function);
-	}
-
-	std::int32_t Rel32(const std::uint8_t* site)
-	{
-		std::int32_t value = 0;
-		std::memcpy(&value, site + 1, sizeof(value));
-		return value;
-	}
+	using vtltest::Address;
+	using vtltest::Rel32;
 
 	std::uintptr_t Entry(std::uintptr_t table, std::size_t slot) { return reinterpret_cast<const std::uintptr_t*>(table)[slot]; }
 

@@ -172,7 +172,7 @@ TEST_F(KitFixture, ForEachReferenceVisitsTheLoadedCellsUntilAskedToStop)
 		return RE::BSContainer_ForEachResult::kContinue;
 	});
 	// Row-major: the tree in grid cell (0, 0) comes before the centre cell's.
-	ASSERT_EQ(seen.size(), 6u);
+	ASSERT_EQ(seen.size(), 8u);
 	EXPECT_EQ(seen.front(), 0x1A005u);
 	EXPECT_THAT(seen, testing::Contains(0x14u));
 

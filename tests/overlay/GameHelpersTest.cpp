@@ -103,6 +103,8 @@ TEST_F(Helpers, ReloadingWaterRebuildsTheLoadedExteriorGridBetweenItsTwoPasses)
 	RE::TESObjectCELL** cells = world().tes->gridCells->cells;
 	cells[7]->loadedData->water->objectCount = 2;  // too few: its shape stays
 	RE::NiRefObject* keptShape = cells[7]->loadedData->water->objects->object->shape;
+	// The class registration at data load made and destroyed objects of its own.
+	const std::size_t destroyedBefore = world().destroyedSceneObjects.size();
 
 	VTL::ReloadWaterObjects();
 
@@ -117,7 +119,7 @@ TEST_F(Helpers, ReloadingWaterRebuildsTheLoadedExteriorGridBetweenItsTwoPasses)
 		EXPECT_EQ(cells[i]->waterState110, 0u);
 		EXPECT_EQ(cells[i]->loadedData->water->objects->object->shape, i == 7 ? keptShape : nullptr) << i;
 	}
-	EXPECT_EQ(world().destroyedSceneObjects.size(), 24u);  // each shape's only count was released
+	EXPECT_EQ(world().destroyedSceneObjects.size() - destroyedBefore, 24u);  // each shape's only count was released
 }
 
 TEST_F(Helpers, ReloadingWaterInAnInteriorRunsBothPassesAndLeavesTheGridAlone)
@@ -126,13 +128,14 @@ TEST_F(Helpers, ReloadingWaterInAnInteriorRunsBothPassesAndLeavesTheGridAlone)
 	auto* pool = world().CreateReference(world().LookupForm(0x18), interior, 0x0001B000, { 0, 0, 0 });
 	world().tes->interiorCell = interior;
 	world().player->parentCell = interior;
+	const std::size_t destroyedBefore = world().destroyedSceneObjects.size();
 
 	VTL::ReloadWaterObjects();
 
 	const std::vector<std::pair<const RE::TESObjectREFR*, bool>> expected = { { pool, false }, { pool, true } };
 	EXPECT_EQ(world().enableChanges, expected);
 	EXPECT_TRUE(world().waterRefreshes.empty());
-	EXPECT_TRUE(world().destroyedSceneObjects.empty());
+	EXPECT_EQ(world().destroyedSceneObjects.size(), destroyedBefore);
 	EXPECT_EQ(world().tes->gridCells->cells[0]->waterStateE0, 1u);
 }
 
@@ -141,11 +144,12 @@ TEST_F(Helpers, ReloadingWaterWithAGridWithoutItsCellArrayLeavesTheGridAlone)
 	RE::GridCellArray* grid = world().tes->gridCells;
 	RE::TESObjectCELL** cells = grid->cells;
 	grid->cells = nullptr;
+	const std::size_t destroyedBefore = world().destroyedSceneObjects.size();
 
 	VTL::ReloadWaterObjects();
 
 	EXPECT_TRUE(world().waterRefreshes.empty());
-	EXPECT_TRUE(world().destroyedSceneObjects.empty());
+	EXPECT_EQ(world().destroyedSceneObjects.size(), destroyedBefore);
 	grid->cells = cells;
 	EXPECT_EQ(cells[0]->waterStateE0, 1u);
 }

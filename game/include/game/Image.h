@@ -16,9 +16,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <span>
 #include <vector>
+
+#include "game/Rtti.h"
 
 namespace game
 {
@@ -52,8 +55,18 @@ namespace game
 		// A jump stub to `implementation` without an id, for game code to call.
 		void* AddStub(const void* implementation);
 
-		// A virtual table of function pointers. Id 0 registers none.
-		const std::uintptr_t* AddVTable(std::uint64_t id, std::span<const void* const> slots);
+		// A virtual table of function pointers, with the class's complete
+		// object locator (or null) in the slot before entry 0. Id 0 registers none.
+		const std::uintptr_t* AddVTable(std::uint64_t id, std::span<const void* const> slots,
+			const RE::RTTI::CompleteObjectLocator* locator = nullptr);
+		// A class's run-time type information, its type descriptor (in .data)
+		// registered under `id` (0 for none).
+		const rtti::Class* AddClass(std::uint64_t id, std::string_view decoratedName, std::vector<rtti::Base> directBases = {});
+		// The locator of a class's tables (in .rdata).
+		const RE::RTTI::CompleteObjectLocator* Locator(const rtti::Class* type, std::uint32_t offset = 0)
+		{
+			return _rtti->Locator(type, offset);
+		}
 		// Read-only data (for example the import directory).
 		std::uint8_t* AddRData(std::size_t size, std::size_t alignment = 8);
 		// A global of `size` zero bytes.
@@ -98,5 +111,6 @@ namespace game
 		std::size_t _data{ kDataOffset };
 		std::map<std::uint64_t, std::size_t> _ids;
 		bool _sealed{ false };
+		std::optional<rtti::Builder> _rtti;
 	};
 }

@@ -80,4 +80,20 @@ namespace game
 	// The weather's precipitation: rain streaks and snow flakes.
 	inline constexpr std::uint32_t kRainColour = 0x9AAAC0;
 	inline constexpr std::uint32_t kSnowColour = 0xF0F4FA;
+
+	// The overhead picture (while the camera is orthographic): the colours of
+	// a cell's ground and of its one-pixel border, the night hours, which
+	// darken the picture to half, and the world rectangle a frame spans
+	// around the camera.
+	std::uint32_t CellLandColour(int x, int y);
+	std::uint32_t CellBorderColour(int x, int y);
+	bool IsNight(float hour);
+	struct OverheadSpan
+	{
+		double left;
+		double right;
+		double bottom;
+		double top;
+	};
+	OverheadSpan OverheadSpanOf(const World& world, const RE::NiFrustum& frustum);
 }

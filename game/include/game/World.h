@@ -41,6 +41,30 @@ namespace game
 	inline constexpr std::size_t kFormVTableSlots = 200;
 	inline constexpr std::size_t kObjectVTableSlots = 64;
 
+	// One call the game made around an overhead shot, with the shot's three
+	// switch bytes as they stood when it was made (the call log keeps the
+	// plug-in's writes in order with its calls).
+	struct OverheadCall
+	{
+		std::string name;
+		std::string argument;
+		std::uint8_t clearTargetFlag{ 0 };  // g_OverheadClearTarget + 0x1C0
+		std::uint8_t cameraFlag{ 0 };       // the player camera + 0x160
+		std::uint8_t inputFlag{ 0 };        // the input-control object + 0x121
+	};
+
+	// The worldspace's cells: every coordinate in the rectangle has a cell,
+	// loaded when it is first looked up.
+	struct CellBounds
+	{
+		std::int16_t minX{ -80 };
+		std::int16_t minY{ -80 };
+		std::int16_t maxX{ 80 };
+		std::int16_t maxY{ 80 };
+
+		bool Contains(int x, int y) const { return x >= minX && x <= maxX && y >= minY && y <= maxY; }
+	};
+
 	class World
 	{
 	public:
@@ -160,10 +184,31 @@ namespace game
 		// (what the reference's slot 151 falls back on).
 		std::unordered_map<const RE::TESObjectREFR*, RE::TESObjectCELL*> keptCells;
 
+		// The overhead shot's side of the game: the call log, the pictures
+		// the render-target manager saved (their names), whether it writes
+		// them at all (long walks keep names only), and the worldspace's extent.
+		std::vector<OverheadCall> overheadCalls;
+		std::vector<std::string> savedPictures;
+		bool savePictureFiles{ true };
+		CellBounds cellBounds;
+		// Locks taken for reading, while recordReadLocks is set: (lock, taken).
+		std::vector<std::pair<const RE::BSReadWriteLock*, bool>> readLocks;
+		bool recordReadLocks{ false };
+
+		// While set, Update leaves the actors to a thread of their own.
+		void SetActorsOnOwnThread(bool own) { _actorsOnOwnThread = own; }
+
+		// Puts a cell into the current worldspace's map of loaded cells.
+		void AddLoadedCell(RE::TESObjectCELL* cell);
+		// The worldspace's cell at (x, y), loaded on first use; null outside.
+		RE::TESObjectCELL* LookupCell(std::int16_t x, std::int16_t y);
+
 	private:
 		Image& _image;
 		Faults _faults;
 		bool _dataLoaded{ false };
+		std::uint64_t _updates{ 0 };
+		bool _actorsOnOwnThread{ false };
 		std::mutex _permanentLock;
 		std::vector<std::unique_ptr<std::uint8_t[]>> _permanent;
 		std::unordered_map<std::uint32_t, RE::TESForm*> _forms;

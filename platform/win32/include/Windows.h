@@ -272,3 +272,13 @@ struct LARGE_INTEGER
 };
 VTL_WIN32_API BOOL QueryPerformanceCounter(LARGE_INTEGER* count);
 VTL_WIN32_API BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency);
+
+// The name undecorator: decorated type names of classes and structs
+// ("?AVInner@Outer@@"), with their scopes, become "Outer::Inner". Other forms
+// (templates, back references, functions) give 0. The result is the length
+// written, 0 when the name cannot be undecorated or does not fit.
+constexpr DWORD UNDNAME_COMPLETE = 0x0000;
+constexpr DWORD UNDNAME_32_BIT_DECODE = 0x0800;
+constexpr DWORD UNDNAME_NAME_ONLY = 0x1000;
+constexpr DWORD UNDNAME_NO_ARGUMENTS = 0x2000;
+VTL_WIN32_API DWORD UnDecorateSymbolName(LPCSTR name, LPSTR output, DWORD size, DWORD flags);

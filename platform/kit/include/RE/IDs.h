@@ -34,6 +34,19 @@ namespace RE::ID
 	inline constexpr std::uint64_t TESObjectREFR_MoveTo = 56227;
 	inline constexpr std::uint64_t TESObjectREFR_SetScale = 19239;
 	inline constexpr std::uint64_t TESObjectREFR_Delete = 900201;  // kit: a reference whose last count is gone
+	inline constexpr std::uint64_t WorldSpace_LookupCell = 20026;
+	inline constexpr std::uint64_t g_EditorIDFormMap = 514352;
+
+	// The overhead shot: the game's calls and switches around it, and its
+	// render-target manager's save.
+	inline constexpr std::uint64_t g_OverheadClearTarget = 514178;
+	inline constexpr std::uint64_t g_OverheadGateFlag = 514184;
+	inline constexpr std::uint64_t OverheadShot_CameraCall = 49863;
+	inline constexpr std::uint64_t OverheadShot_GatedCall = 13224;
+	inline constexpr std::uint64_t OverheadShot_PlayerCall90 = 36602;
+	inline constexpr std::uint64_t OverheadShot_PlayerCall0 = 36248;
+	inline constexpr std::uint64_t g_RenderTargetManager = 524907;
+	inline constexpr std::uint64_t RenderTargetManager_SaveToFile = 75522;
 
 	// Game heap.
 	inline constexpr std::uint64_t GetGameHeap = 11045;
@@ -52,6 +65,12 @@ namespace RE::ID
 
 	// Scene objects.
 	inline constexpr std::uint64_t NiAVObject_UpdateNode = 68900;
+	inline constexpr std::uint64_t NiRTTI_NiNode = 523900;
+	inline constexpr std::uint64_t g_ClassFactoryMap = 523904;  // a pointer to the map
+
+	// The NIF stream.
+	inline constexpr std::uint64_t NiStream_Construct = 68971;
+	inline constexpr std::uint64_t NiStream_VTable = 286064;
 
 	// What the game's frame draws: object types, water, grass, distant (LOD)
 	// nodes, effects, and the render passes it has queued.
@@ -100,6 +119,13 @@ namespace RE::ID
 	inline constexpr std::uint64_t TESWaterForm_VTable = 235712;
 	inline constexpr std::uint64_t StreamLoad_FlagObject_VTable = 287805;   // its NIF load sets a flag word at 0x18
 	inline constexpr std::uint64_t StreamLoad_ByteObject_VTable = 232007;   // its NIF load sets a byte at 0x32
+	inline constexpr std::uint64_t TESObjectREFR_AnimationEventSinkVTable = 235513;  // slot 1 handles an animation event
+	inline constexpr std::uint64_t TESObjectREFR_GraphHolderVTable = 235514;         // slot 1 sends an event to the graph
+	inline constexpr std::uint64_t MovementControllerNPC_VTable = 262514;            // slot 20 handles a movement message
+	inline constexpr std::uint64_t AnimationEvent_Deliver = 36972;   // calls the reference's event handler at +0x22
+	inline constexpr std::uint64_t GraphHolder_Notify = 37020;       // begins with a jump to the notify body
+	inline constexpr std::uint64_t ActorMediator_Perform = 40551;    // jumps to the mediator's process at +0x0A
+	inline constexpr std::uint64_t ActorMediator_Request = 37997;    // calls the mediator's process at +0x36
 	inline constexpr std::uint64_t g_StartupSwitch = 513195;
 	inline constexpr std::uint64_t g_HDREnabled = 513463;
 	inline constexpr std::uint64_t g_ImageSpaceState = 527731;

@@ -11,6 +11,7 @@ namespace RE
 {
 	struct BSFadeNode;
 	struct NiNode;
+	struct NiCollisionObject;
 
 	struct NiAVObject : NiObjectNET
 	{
@@ -19,9 +20,9 @@ namespace RE
 			kHidden = 0x1,
 		};
 
-		std::uint8_t body18[0x30 - 0x18];  // 018
 		NiNode* parent;                     // 030  not counted: the parent holds the child
-		std::uint8_t body38[0x48 - 0x38];  // 038
+		std::uint8_t body38[0x40 - 0x38];  // 038
+		NiCollisionObject* collisionObject; // 040  counted
 		NiTransform local;                  // 048
 		NiTransform world;                  // 07C
 		std::uint8_t bodyB0[0xF4 - 0xB0];  // 0B0
@@ -32,6 +33,7 @@ namespace RE
 		bool IsHidden() const { return (flags & kHidden) != 0; }
 	};
 	static_assert(offsetof(NiAVObject, parent) == 0x30);
+	static_assert(offsetof(NiAVObject, collisionObject) == 0x40);
 	static_assert(offsetof(NiAVObject, local) == 0x48);
 	static_assert(offsetof(NiAVObject, world) == 0x7C);
 	static_assert(offsetof(NiAVObject, flags) == 0xF4);
@@ -56,10 +58,21 @@ namespace RE
 
 		// The first child, or null when the node has none.
 		NiAVObject* GetFirstChild() const { return children.size > 0 && children.data != nullptr ? children.data[0] : nullptr; }
+		void AttachChild(NiAVObject* child, bool firstAvailable = false) { VCall<void>(this, kAttachChild, child, firstAvailable); }
+		void DetachChild(NiAVObject* child) { VCall<void>(this, kDetachChild, child); }
 	};
 	static_assert(offsetof(NiNode, children) == 0x110);
 	static_assert(offsetof(NiNode, children) + offsetof(NiTObjectArray<NiAVObject>, size) == 0x124);
 	static_assert(sizeof(NiNode) == 0x128);
+
+	// What a scene object collides with: its owner (not counted) and its body.
+	struct NiCollisionObject : NiObject
+	{
+		NiAVObject* target;  // 10  not counted
+		NiObject* body;      // 18  counted
+	};
+	static_assert(offsetof(NiCollisionObject, body) == 0x18);
+	static_assert(sizeof(NiCollisionObject) == 0x20);
 
 	struct BSFadeNode : NiNode
 	{

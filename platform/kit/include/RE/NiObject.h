@@ -98,23 +98,41 @@ namespace RE
 			kRegisterStreamables = 26,  // (stream) -> bool: registers it and what it references
 			kReleaseCinfo = 43,         // Havok objects: (created flag) -> bool
 			kGetCinfo = 47,             // Havok objects: (bool* created) -> construction record
+			kAttachChild = 53,          // nodes: (child, first free slot) attaches and counts the child
+			kDetachChild = 56,          // nodes: (child) detaches and releases it; a non-child: nothing
 		};
 
 		const NiRTTI* GetRTTI() const { return VCall<const NiRTTI*>(const_cast<NiObject*>(this), kGetRTTI); }
 	};
 	static_assert(sizeof(NiObject) == 0x10);
 
+	struct NiExtraData;
+
 	struct NiObjectNET : NiObject
 	{
-		BSFixedString name;  // 10
+		BSFixedString name;          // 10
+		NiObject* controllers;       // 18  counted
+		NiExtraData** extra;         // 20  counted entries, game-heap storage
+		std::uint16_t extraCount;    // 28
+		std::uint16_t extraCapacity; // 2A
+		std::uint32_t pad2C;         // 2C
 	};
 	static_assert(offsetof(NiObjectNET, name) == 0x10);
+	static_assert(offsetof(NiObjectNET, extra) == 0x20);
+	static_assert(offsetof(NiObjectNET, extraCount) == 0x28);
+	static_assert(sizeof(NiObjectNET) == 0x30);
 
 	struct NiExtraData : NiObject
 	{
 		BSFixedString name;  // 10
 	};
 	static_assert(offsetof(NiExtraData, name) == 0x10);
+
+	struct NiStringExtraData : NiExtraData
+	{
+		BSFixedString value;  // 18
+	};
+	static_assert(offsetof(NiStringExtraData, value) == 0x18);
 
 	struct NiUpdateData
 	{

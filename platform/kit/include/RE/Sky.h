@@ -40,7 +40,10 @@ namespace RE
 		};
 
 		// The record's other fields belong to the weather panel.
-		std::uint8_t body[0x7D8 - 0x20];          // 020
+		std::uint8_t body[0x678 - 0x20];          // 020
+		float fogDayNear;                         // 678  fog "Day" near
+		float fogDayFar;                          // 67C  fog "Day" far
+		std::uint8_t body680[0x7D8 - 0x680];      // 680
 		TESForm* imageSpaces[4];                  // 7D8  one per time of day
 		TESForm* volumetricLighting[4];           // 7F8  one per time of day
 		TESForm* precipitation;                   // 818  shader particle geometry
@@ -48,6 +51,8 @@ namespace RE
 		BSSimpleList<WeatherSound*> sounds;       // 838
 		std::uint8_t pad848[0x900 - 0x848];       // 848
 	};
+	static_assert(offsetof(TESWeather, fogDayNear) == 0x678);
+	static_assert(offsetof(TESWeather, fogDayFar) == 0x67C);
 	static_assert(offsetof(TESWeather, imageSpaces) == 0x7D8);
 	static_assert(offsetof(TESWeather, volumetricLighting) == 0x7F8);
 	static_assert(offsetof(TESWeather, precipitation) == 0x818);

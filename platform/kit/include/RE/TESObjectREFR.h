@@ -23,6 +23,7 @@ namespace RE
 			kGet3D = 112,
 			kDisable = 137,
 			kGetSaveParentCell = 151,
+			kSetPosition = 169,  // (position, 0)
 		};
 		// The reference's count lives in the low 10 bits of the word at 0x28.
 		static constexpr std::uint32_t kRefCountMask = 0x3FF;
@@ -30,8 +31,8 @@ namespace RE
 		VTable handleVtbl;               // 20
 		std::uint32_t handleRefCount;    // 28  changed atomically
 		std::uint32_t pad2C;             // 2C
-		std::uint64_t pad30;             // 30
-		std::uint64_t pad38;             // 38
+		VTable animationEventSinkVtbl;   // 30  BSTEventSink<BSAnimationGraphEvent>
+		VTable graphHolderVtbl;          // 38  IAnimationGraphManagerHolder
 		TESForm* baseObject;             // 40
 		NiPoint3 angle;                  // 48
 		NiPoint3 position;               // 54
@@ -45,6 +46,7 @@ namespace RE
 
 		NiAVObject* Get3D() const { return VCall<NiAVObject*>(const_cast<TESObjectREFR*>(this), kGet3D); }
 		void Disable() { VCall<void>(this, kDisable); }
+		void SetPosition(const NiPoint3& where) { VCall<void>(this, kSetPosition, &where, std::uint64_t{ 0 }); }
 		void Enable();
 		// The parent cell, or else the cell the game keeps the reference in.
 		TESObjectCELL* GetSaveParentCell() const { return VCall<TESObjectCELL*>(const_cast<TESObjectREFR*>(this), kGetSaveParentCell); }
@@ -54,6 +56,8 @@ namespace RE
 		std::uint32_t DecRefCount();
 	};
 	static_assert(offsetof(TESObjectREFR, handleRefCount) == 0x28);
+	static_assert(offsetof(TESObjectREFR, animationEventSinkVtbl) == 0x30);
+	static_assert(offsetof(TESObjectREFR, graphHolderVtbl) == 0x38);
 	static_assert(offsetof(TESObjectREFR, baseObject) == 0x40);
 	static_assert(offsetof(TESObjectREFR, parentCell) == 0x60);
 	static_assert(offsetof(TESObjectREFR, extraList) == 0x70);

@@ -1,0 +1,318 @@
+// The game's scene-graph classes: their rows, run-time type information,
+// virtual tables, class-factory map, and the operations every object shares
+// (destroy, register with a stream, attach and detach children).
+#include "game/Classes.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+#include "Internal.h"
+#include "Objects.h"
+#include "Traps.h"
+#include "game/World.h"
+
+namespace game
+{
+	namespace
+	{
+		using C = GameClass;
+		using K = FieldKind;
+
+		constexpr std::size_t Index(GameClass type) { return static_cast<std::size_t>(type); }
+
+		// ---- fields ------------------------------------------------------
+
+		constexpr Field kObjectNETFields[] = {
+			{ 0x10, K::String },
+			{ 0x20, K::ExtraList, 0, C::ExtraData },
+		};
+		constexpr Field kAVObjectFields[] = {
+			{ 0x40, K::Owned, 0, C::CollisionObject },
+			{ 0x48, K::Bytes, sizeof(RE::NiTransform) },
+			{ 0xF4, K::Bytes, 4 },
+		};
+		constexpr Field kNodeFields[] = { { 0x110, K::Children, 0, C::AVObject } };
+		constexpr Field kCameraFields[] = { { 0x150, K::Bytes, sizeof(RE::NiFrustum) } };
+		constexpr Field kExtraDataFields[] = { { 0x10, K::String } };
+		constexpr Field kStringExtraDataFields[] = { { 0x18, K::String } };
+		constexpr Field kCollisionObjectFields[] = {
+			{ 0x10, K::Ref, 0, C::AVObject },
+			{ 0x18, K::Owned, 0, C::WorldObject },
+		};
+		constexpr Field kHavokFields[] = { { 0x10, K::Record } };
+		constexpr Field kRigidBodyFields[] = { { offsetof(RigidBodyObject, shape), K::Owned, 0, C::Shape } };
+		constexpr Field kSkinInstanceFields[] = {
+			{ 0x10, K::Owned, 0, C::SkinData },
+			{ 0x18, K::Owned, 0, C::SkinPartition },
+			{ 0x20, K::Ref, 0, C::AVObject },
+			{ 0x28, K::BoneList, 0, C::AVObject },
+		};
+		constexpr Field kSkinDataFields[] = { { 0x58, K::Bytes, 4 } };
+		constexpr Field kFlagObjectFields[] = { { 0x18, K::Bytes, 4 } };
+		constexpr Field kByteObjectFields[] = { { 0x32, K::Bytes, 1 } };
+
+		// ---- slots -------------------------------------------------------
+
+		const void* F(auto function) { return reinterpret_cast<const void*>(function); }
+
+		RE::BSFadeNode* IsAFadeNode(RE::NiObject* object) { return static_cast<RE::BSFadeNode*>(object); }
+		RE::NiObject* IsARigidBody(RE::NiObject* object) { return object; }
+
+		const Slot kFadeNodeSlots[] = { { RE::NiObject::kAsFadeNode, F(&IsAFadeNode) } };
+		const Slot kRigidBodySlots[] = { { RE::NiObject::kAsRigidBody, F(&IsARigidBody) } };
+
+		// ---- rows ----------------------------------------------------------
+
+		// Havok classes carry their record; the rest of their slots are Objects.cpp's.
+		const ClassRow kRows[] = {
+			{ C::Object, C::Object, 684825, "NiObject", sizeof(RE::NiObject), false, 0, 0, {}, {} },
+			{ C::ObjectNET, C::Object, 684826, "NiObjectNET", sizeof(RE::NiObjectNET), false, 0, RE::ID::NiRTTI_NiObjectNET, {},
+				kObjectNETFields },
+			{ C::AVObject, C::ObjectNET, 684827, "NiAVObject", sizeof(RE::NiAVObject), false, 0, 0, {}, kAVObjectFields },
+			{ C::Node, C::AVObject, 684841, "NiNode", sizeof(RE::NiNode), true, 0, RE::ID::NiRTTI_NiNode, {}, kNodeFields },
+			{ C::FadeNode, C::Node, 690447, "BSFadeNode", sizeof(RE::BSFadeNode), true, 0, 0, kFadeNodeSlots, {} },
+			{ C::Camera, C::AVObject, 690715, "NiCamera", sizeof(RE::NiCamera), true, 0, 0, {}, kCameraFields },
+			{ C::ExtraData, C::Object, 684976, "NiExtraData", sizeof(RE::NiExtraData), false, 0, RE::ID::NiRTTI_NiExtraData, {},
+				kExtraDataFields },
+			{ C::StringExtraData, C::ExtraData, 690431, "NiStringExtraData", sizeof(RE::NiStringExtraData), true, 0, 0, {},
+				kStringExtraDataFields },
+			{ C::CollisionObject, C::Object, 513966, "NiCollisionObject", sizeof(RE::NiCollisionObject), true, 0, 0, {},
+				kCollisionObjectFields },
+			{ C::WorldObject, C::Object, 513967, "bhkWorldObject", sizeof(HavokObject), false, 0, 0, {}, kHavokFields },
+			{ C::RigidBody, C::WorldObject, 685173, "bhkRigidBody", sizeof(RigidBodyObject), true, 0, 0, kRigidBodySlots,
+				kRigidBodyFields },
+			{ C::Shape, C::Object, 685162, "bhkShape", sizeof(HavokObject), false, 0, 0, {}, kHavokFields },
+			{ C::ShapeZeroRecord, C::Shape, 690454, "bhkShapeZeroRecord", sizeof(HavokObject), true, 0, RE::ID::NiRTTI_ShapeZeroRecord, {}, {} },
+			{ C::ShapeFourWords, C::Shape, 690455, "bhkShapeFourWords", sizeof(HavokObject), true, 0, RE::ID::NiRTTI_ShapeFourWords, {}, {} },
+			{ C::ShapeTwoWords, C::Shape, 690456, "bhkShapeTwoWords", sizeof(HavokObject), true, 0, RE::ID::NiRTTI_ShapeTwoWords, {}, {} },
+			{ C::ShapeTwoWordsAlt, C::Shape, 690458, "bhkShapeTwoWordsAlt", sizeof(HavokObject), true, 0, RE::ID::NiRTTI_ShapeTwoWordsAlt,
+				{}, {} },
+			{ C::ShapeOneWord, C::Shape, 690463, "bhkShapeOneWord", sizeof(HavokObject), true, 0, RE::ID::NiRTTI_ShapeOneWord, {}, {} },
+			{ C::ShapeTwoWordsTail, C::Shape, 690462, "bhkShapeTwoWordsTail", sizeof(HavokObject), true, 0, RE::ID::NiRTTI_ShapeTwoWordsTail,
+				{}, {} },
+			{ C::ShapeOther, C::Shape, 690461, "bhkShapeOther", sizeof(HavokObject), true, 0, 0, {}, {} },
+			{ C::SkinInstance, C::Object, 690424, "NiSkinInstance", sizeof(RE::NiSkinInstance), true, RE::ID::NiSkinInstance_VTable, 0,
+				{}, kSkinInstanceFields },
+			{ C::DismemberSkinInstance, C::SkinInstance, 690453, "BSDismemberSkinInstance", sizeof(RE::NiSkinInstance), true,
+				RE::ID::BSDismemberSkinInstance_VTable, 0, {}, {} },
+			{ C::SkinData, C::Object, 690435, "NiSkinData", sizeof(RE::NiSkinData), true, 0, 0, {}, kSkinDataFields },
+			{ C::SkinPartition, C::Object, 690439, "NiSkinPartition", sizeof(RE::NiSkinPartition), true, 0, 0, {}, {} },
+			{ C::FlagObject, C::Object, 690433, "StreamLoadFlagObject", sizeof(StreamLoadObject), true, RE::ID::StreamLoad_FlagObject_VTable,
+				0, {}, kFlagObjectFields },
+			{ C::ByteObject, C::Object, 690445, "StreamLoadByteObject", sizeof(StreamLoadObject), true, RE::ID::StreamLoad_ByteObject_VTable,
+				0, {}, kByteObjectFields },
+		};
+		static_assert(std::size(kRows) == kGameClassCount);
+
+		// Every type-descriptor id of the game that the plug-in reaches: the
+		// live rows' and inert ones, which the factory map does not know.
+		constexpr std::uint64_t kInertIds[] = {
+			690476, 684913, 690449, 685540, 690450, 690451, 690452, 690457, 690440, 690444, 690429, 690430,
+			690441, 690464, 690423, 690420, 690465, 690468, 690477, 690466, 690471, 690470, 690475, 690472,
+			690442, 685042, 685045, 690482, 690522, 690527, 690528, 690518, 690529, 690530, 690517, 690531,
+			690532, 690533, 690534, 690535, 690536, 690538, 690539, 690541, 690543, 690540, 690542, 690544,
+			685126, 690545, 690512, 690501, 684939, 685125, 690519, 690510, 690546, 690547, 690548, 690553,
+			690555, 690557, 690558, 690559, 690505, 690560, 690516, 690561, 690515, 690562, 690564, 690565,
+			690566, 690569, 690570, 690571, 690521, 690526, 690514, 690572, 690573, 690575, 690577, 690578,
+			690579, 690580, 690525, 690509, 690581, 690589, 690595, 690582, 690599, 690601, 690602, 690604,
+			690605, 690606, 690607, 690608, 690609, 690610, 690590, 690596, 690611, 690612, 690583, 690613,
+			690614, 690615, 690616, 690617, 690618, 690619, 690620, 690621, 690622, 690623, 690585, 690624,
+			690625, 690626, 690627, 690628, 690629, 690630, 690631, 690588, 690636, 690638, 690640, 690641,
+			690642, 690643, 690644, 690645, 690646, 690647, 690594, 690648, 690593, 690649, 690587, 690650,
+			690651, 690674, 690675, 690724, 690676, 690738, 690691, 690739, 690723, 690726, 690736, 690701,
+			690740, 690699, 690697, 690677, 690727, 690732, 690670, 690672, 513957, 513959, 690741, 684926,
+			690698, 690742, 690743, 690744, 690737, 690714, 690734, 690745, 690746, 690728, 690729, 685188,
+			690840, 690841, 690844, 690845, 690846, 690847, 690848, 690849, 690795, 690796, 690792, 690851,
+			685184, 690852, 690854, 690855, 690794, 690773, 690823, 690859, 690860, 687509, 690862, 690864,
+			690783, 685467, 690827, 690866, 690757, 690868, 690871, 690800, 690873, 690874, 690875, 686895,
+			690876, 690877, 690878, 685167, 685178, 685183, 687498, 690782, 690879, 690786, 685176, 690812,
+			690880, 690825, 690824, 690881, 692006, 692031, 692024, 692046, 692007, 685303, 691872, 691875,
+			692090, 692091, 692092, 692093, 692094, 692095, 692096, 692097, 692072, 691874, 685043, 691873,
+			686056, 686055, 692012, 692013, 692018, 692019, 692023, 692016, 692022, 692055, 685207, 690513,
+			690584, 690592, 690603, 690586, 690591, 690639 };
+
+		std::vector<std::uint64_t> g_allIds;
+
+		struct ClassState
+		{
+			const rtti::Class* type{ nullptr };
+			RE::NiRTTI* niRTTI{ nullptr };
+			const std::uintptr_t* table{ nullptr };
+		};
+		std::array<ClassState, kGameClassCount> g_classes{};
+
+		template <std::size_t I>
+		const RE::NiRTTI* GetRTTI(RE::NiObject*)
+		{
+			return g_classes[I].niRTTI;
+		}
+
+		template <std::size_t... I>
+		constexpr std::array<const void*, sizeof...(I)> RTTIGetters(std::index_sequence<I...>)
+		{
+			return { reinterpret_cast<const void*>(&GetRTTI<I>)... };
+		}
+		const auto kRTTIGetters = RTTIGetters(std::make_index_sequence<kGameClassCount>{});
+
+		template <std::size_t I>
+		RE::NiObject* Create()
+		{
+			return NewObject(static_cast<GameClass>(I));
+		}
+
+		template <std::size_t... I>
+		constexpr std::array<RE::NiObjectCreateFn, sizeof...(I)> Creators(std::index_sequence<I...>)
+		{
+			return { &Create<I>... };
+		}
+		const auto kCreators = Creators(std::make_index_sequence<kGameClassCount>{});
+
+		// ---- the class-factory map -------------------------------------------
+
+		constexpr std::uint32_t kFactoryBuckets = 37;
+
+		std::uint32_t FactoryHash(RE::ClassFactoryMap* map, const char* key)
+		{
+			std::uint32_t hash = 0;
+			for (const char* c = key; *c != '\0'; ++c) {
+				hash = hash * 33 + static_cast<unsigned char>(*c);
+			}
+			return hash % map->capacity;
+		}
+
+		bool FactoryKeysEqual(RE::ClassFactoryMap*, const char* a, const char* b) { return std::strcmp(a, b) == 0; }
+
+		void BuildFactoryMap(Image& image, World& world)
+		{
+			auto slots = detail::Traps<8>();
+			slots[RE::ClassFactoryMap::kKeyToHash] = F(&FactoryHash);
+			slots[RE::ClassFactoryMap::kIsKeysEqual] = F(&FactoryKeysEqual);
+			auto* map = world.Create<RE::ClassFactoryMap>();
+			map->vtbl = image.AddVTable(0, slots);
+			map->capacity = kFactoryBuckets;
+			map->buckets = static_cast<RE::ClassFactoryItem**>(world.AllocatePermanent(sizeof(void*) * kFactoryBuckets));
+			for (const ClassRow& row : kRows) {
+				if (!row.creatable) {
+					continue;
+				}
+				auto* item = world.Create<RE::ClassFactoryItem>();
+				item->name = row.name;
+				item->create = kCreators[Index(row.type)];
+				const std::uint32_t bucket = FactoryHash(map, row.name);
+				item->next = map->buckets[bucket];
+				map->buckets[bucket] = item;
+				++map->count;
+			}
+			*image.AddGlobal<RE::ClassFactoryMap*>(RE::ID::g_ClassFactoryMap) = map;
+		}
+	}
+
+	std::span<const ClassRow> ClassRows() { return kRows; }
+	const ClassRow& RowOf(GameClass type) { return kRows[Index(type)]; }
+
+	std::vector<Field> FieldsOf(GameClass type)
+	{
+		std::vector<GameClass> chain;
+		for (GameClass c = type;; c = RowOf(c).base) {
+			chain.push_back(c);
+			if (RowOf(c).base == c) {
+				break;
+			}
+		}
+		std::vector<Field> fields;
+		for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+			const auto own = RowOf(*it).fields;
+			fields.insert(fields.end(), own.begin(), own.end());
+		}
+		return fields;
+	}
+
+	const std::uintptr_t* VTableOf(GameClass type) { return g_classes[Index(type)].table; }
+	const RE::NiRTTI* RTTIOf(GameClass type) { return g_classes[Index(type)].niRTTI; }
+	const rtti::Class* TypeOf(GameClass type) { return g_classes[Index(type)].type; }
+
+	GameClass ClassOf(const RE::NiObject* object)
+	{
+		for (std::size_t i = 0; i < kGameClassCount; ++i) {
+			if (g_classes[i].table == object->vtbl) {
+				return static_cast<GameClass>(i);
+			}
+		}
+		return GameClass::Count;
+	}
+
+	bool IsA(GameClass type, GameClass base)
+	{
+		for (GameClass c = type;; c = RowOf(c).base) {
+			if (c == base) {
+				return true;
+			}
+			if (RowOf(c).base == c) {
+				return false;
+			}
+		}
+	}
+
+	RE::NiObjectCreateFn CreateFunctionOf(GameClass type) { return RowOf(type).creatable ? kCreators[Index(type)] : nullptr; }
+
+	std::span<const std::uint64_t> AllDescriptorIds() { return g_allIds; }
+
+	RE::NiObject* NewObject(GameClass type)
+	{
+		const ClassRow& row = RowOf(type);
+		auto* object = static_cast<RE::NiObject*>(HeapAllocate(row.size));
+		object->vtbl = g_classes[Index(type)].table;
+		object->refCount = 0;
+		ConstructObject(object, type);
+		return object;
+	}
+
+	void RegisterClasses(Image& image, World& world)
+	{
+		g_allIds.clear();
+		for (const ClassRow& row : kRows) {
+			ClassState& state = g_classes[Index(row.type)];
+			const bool root = row.base == row.type;
+			const ClassState* base = root ? nullptr : &g_classes[Index(row.base)];
+			state.type = image.AddClass(row.descriptorId, rtti::Decorate(row.name),
+				root ? std::vector<rtti::Base>{} : std::vector<rtti::Base>{ { base->type, 0 } });
+			g_allIds.push_back(row.descriptorId);
+
+			state.niRTTI = row.rttiId != 0 ? image.AddGlobal<RE::NiRTTI>(row.rttiId)
+			                               : reinterpret_cast<RE::NiRTTI*>(image.AddRData(sizeof(RE::NiRTTI)));
+			state.niRTTI->name = row.name;
+			state.niRTTI->baseRTTI = root ? nullptr : base->niRTTI;
+
+			// The base's slots, then the class's own.
+			std::array<const void*, kObjectVTableSlots> slots{};
+			if (root) {
+				slots = detail::Traps<kObjectVTableSlots>();
+				for (const Slot& s : ObjectSlots()) {
+					slots[s.slot] = s.function;
+				}
+			} else {
+				std::copy_n(reinterpret_cast<const void* const*>(base->table), kObjectVTableSlots, slots.begin());
+			}
+			for (const Slot& s : ClassSlots(row.type)) {
+				slots[s.slot] = s.function;
+			}
+			for (const Slot& s : NifSlots(row.type)) {
+				slots[s.slot] = s.function;
+			}
+			for (const Slot& s : row.slots) {
+				slots[s.slot] = s.function;
+			}
+			slots[RE::NiObject::kGetRTTI] = kRTTIGetters[Index(row.type)];
+			state.table = image.AddVTable(row.vtableId, slots, image.Locator(state.type));
+		}
+		for (const std::uint64_t id : kInertIds) {
+			image.AddClass(id, ".?AVGameType" + std::to_string(id) + "@@");
+			g_allIds.push_back(id);
+		}
+		BuildFactoryMap(image, world);
+	}
+}

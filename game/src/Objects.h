@@ -1,0 +1,24 @@
+#pragma once
+// What the class rows of Classes.cpp take from the objects' own code.
+
+#include <span>
+
+#include "game/Classes.h"
+#include "game/Image.h"
+#include "game/Objects.h"
+
+namespace game
+{
+	class World;
+
+	// The slots every class starts from.
+	std::span<const Slot> ObjectSlots();
+	// The slots a class sets itself (on top of its base's and its row's).
+	std::span<const Slot> ClassSlots(GameClass type);
+	// What a new object of the class holds beyond zeros.
+	void ConstructObject(RE::NiObject* object, GameClass type);
+	// The NIF stream's slots of a class (load, save, Havok records); the
+	// stream's code is registered before the classes.
+	std::span<const Slot> NifSlots(GameClass type);
+	void RegisterClasses(Image& image, World& world);
+}
