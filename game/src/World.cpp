@@ -5,6 +5,7 @@
 
 #include "Atmosphere.h"
 #include "Internal.h"
+#include "game/ActorData.h"
 #include "Objects.h"
 #include "game/Actors.h"
 #include "game/Display.h"
@@ -93,6 +94,8 @@ namespace game
 		RegisterFreeCamera(_image, *this);
 		RegisterOverhead(_image, *this);
 		RegisterActors(_image, *this);
+		RegisterActorData(_image, *this);
+		RegisterBehaviorGraphs(_image);
 	}
 
 	void World::LoadData()
