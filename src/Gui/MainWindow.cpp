@@ -17,6 +17,7 @@
 #include "GameHelpers.h"
 #include "Gui.h"
 #include "Gui/FormPicker.h"
+#include "Gui/TargetEditor.h"
 #include "Gui/TextFields.h"
 #include "Serialization/Serializer.h"
 #include "Target.h"
@@ -381,6 +382,7 @@ namespace VTL
 		CreateEngineSystems();
 		DrawWeather();
 		if (ImGui::TreeNode("Target Editor")) {
+			TargetEditor();
 			ImGui::TreePop();
 		}
 		RE::PlayerCharacter* player = RE::PlayerCharacter::GetSingleton();

@@ -12,6 +12,8 @@ namespace RE
 		json = VTL::Format("{}, {}, {}, {}", color.alpha, color.red, color.green, color.blue);
 	}
 
+	void to_json(nlohmann::json& json, const NiPoint3& point) { json = { { "X", point.x }, { "Y", point.y }, { "Z", point.z } }; }
+
 	void to_json(nlohmann::json& json, const DirectionalAmbientBlock& block)
 	{
 		nlohmann::json object = nlohmann::json::object();

@@ -16,6 +16,8 @@ namespace RE
 {
 	// "{alpha}, {red}, {green}, {blue}".
 	void to_json(nlohmann::json& json, const Color& color);
+	// {"X", "Y", "Z"}.
+	void to_json(nlohmann::json& json, const NiPoint3& point);
 	// The eight members "DirectionalXPlus" ... "DirectionalZMinus", "Specular"
 	// (colour texts) and "Scale" (the Fresnel power).
 	void to_json(nlohmann::json& json, const DirectionalAmbientBlock& block);

@@ -6,6 +6,7 @@
 #include "Serialization/ImageSpaceWriter.h"
 #include "Serialization/LightingWriter.h"
 #include "Serialization/ParticleGeometryWriter.h"
+#include "Serialization/ReferenceWriter.h"
 #include "Serialization/References.h"
 #include "Serialization/VolumetricLightingWriter.h"
 
@@ -32,7 +33,7 @@ namespace VTL::SSerializer
 			{ RE::FormType::Weather, nullptr },
 			{ RE::FormType::ShaderParticleGeometryData, &Write<RE::BGSShaderParticleGeometryData> },
 			{ RE::FormType::Cell, nullptr },
-			{ RE::FormType::Reference, nullptr },
+			{ RE::FormType::Reference, &Write<RE::TESObjectREFR> },
 			{ RE::FormType::Water, nullptr },
 			{ RE::FormType::ImageSpace, &Write<RE::TESImageSpace> },
 			{ RE::FormType::LightingMaster, &Write<RE::BGSLightingTemplate> },
