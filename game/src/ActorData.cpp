@@ -158,6 +158,6 @@ namespace game
 		// A water activator beside the guard.
 		RE::TESForm* activator = world.LookupForm(0x000B6A2C);
 		SetActivatorWater(activator, static_cast<RE::TESWaterForm*>(world.LookupForm(0x00000018)));
-		world.CreateReference(activator, world.player->parentCell, 0x0001A006, { -600, -400, 0 }, { world.file("Skyrim.esm") });
+		world.CreateReference(activator, world.player->parentCell, 0x0001A00A, { -1700, 1700, 0 }, { world.file("Skyrim.esm") });
 	}
 }

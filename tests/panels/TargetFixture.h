@@ -17,7 +17,7 @@ namespace vtltest
 		static constexpr std::uint32_t kGuard = 0x0001A001;
 		static constexpr std::uint32_t kRock = 0x0001A003;
 		static constexpr std::uint32_t kTree = 0x0001A005;
-		static constexpr std::uint32_t kWaterActivator = 0x0001A006;
+		static constexpr std::uint32_t kWaterActivator = 0x0001A00A;
 
 		void SetUp() override
 		{
