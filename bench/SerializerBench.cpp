@@ -1,6 +1,8 @@
 // The record store with 10,000 recorded forms: recording every one of them,
 // then one export through the outside writer's stand-in, which writes the
-// plug-in file. Target: at most 0.2 s for the whole.
+// plug-in file. Target: at most 0.2 s for the whole. Among them 2,500 water
+// types and 2,500 cells (half of them interiors with their lighting) go
+// through their record writers.
 #include <benchmark/benchmark.h>
 
 #include <RE/Skyrim.h>
@@ -61,6 +63,10 @@ namespace
 					world.AddCellExtraForm(cell, RE::ExtraDataType::kCellImageSpace, world.LookupForm(0x0001A0E2));
 					world.AddCellExtraForm(cell, RE::ExtraDataType::kCellWaterType, world.LookupForm(0x0001A7E6));
 					cell->lightingTemplate = world.LookupForm(0x0003B3D4);
+					if (i % 8 == 1) {
+						cell->cellFlags = RE::TESObjectCELL::kInterior;
+						cell->lighting = world.Create<RE::LightingDataBlock>();
+					}
 					forms.push_back(cell);
 					break;
 				}
@@ -98,6 +104,19 @@ namespace
 		state.counters["forms"] = static_cast<double>(store.GetEntryCount());
 	}
 	BENCHMARK(BM_SerializeAndExport10000Forms)->Unit(benchmark::kMillisecond);
+
+	// The records alone, each form's writer run: no export.
+	void BM_Serialize10000Forms(benchmark::State& state)
+	{
+		Game& game = TheGame();
+		auto& store = VTL::Serializer::GetSingleton();
+		for (auto _ : state) {
+			for (RE::TESForm* form : game.forms) {
+				store.Serialize(form);
+			}
+		}
+	}
+	BENCHMARK(BM_Serialize10000Forms)->Unit(benchmark::kMillisecond);
 }
 
 BENCHMARK_MAIN();

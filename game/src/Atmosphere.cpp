@@ -15,6 +15,9 @@ namespace game
 
 		std::atomic<std::int32_t> g_timeOfDay{ 1 };
 
+		// The cell's inherit flag of its ambient colour.
+		constexpr std::int32_t kInheritAmbient = 0x1;
+
 		// Rows above the horizon that the volumetric lighting lights.
 		constexpr int kGlowRows = 64;
 
@@ -136,13 +139,27 @@ namespace game
 		if (world.tes == nullptr || world.tes->interiorCell == nullptr) {
 			return kGroundColour;
 		}
-		const auto* lighting =
-			FormOfType<RE::BGSLightingTemplate>(world.tes->interiorCell->lightingTemplate, RE::FormType::LightingMaster);
-		if (lighting == nullptr) {
+		// The cell's own ambient colour, its template's while it inherits it
+		// (or has no lighting of its own).
+		const RE::TESObjectCELL* cell = world.tes->interiorCell;
+		const auto* lighting = FormOfType<RE::BGSLightingTemplate>(cell->lightingTemplate, RE::FormType::LightingMaster);
+		const bool inherited = cell->lighting == nullptr || (cell->lighting->inherits & kInheritAmbient) != 0;
+		const RE::Color* ambient = nullptr;
+		if (!inherited) {
+			ambient = &cell->lighting->ambient;
+		} else if (lighting != nullptr) {
+			ambient = &lighting->data.ambient;
+		}
+		if (ambient == nullptr) {
 			return kGroundColour;
 		}
-		const RE::Color& ambient = lighting->data.ambient;
-		return static_cast<std::uint32_t>(ambient.red) << 16 | static_cast<std::uint32_t>(ambient.green) << 8 | ambient.blue;
+		return static_cast<std::uint32_t>(ambient->red) << 16 | static_cast<std::uint32_t>(ambient->green) << 8 | ambient->blue;
+	}
+
+	bool SkyShown(const World& world)
+	{
+		const RE::TESObjectCELL* cell = world.tes != nullptr ? world.tes->interiorCell : nullptr;
+		return cell == nullptr || (cell->cellFlags & RE::TESObjectCELL::kShowSky) != 0;
 	}
 
 	void DrawVolumetricGlow(World& world, std::uint8_t* pixels, unsigned pitch, int horizon)

@@ -2,7 +2,8 @@
 // What the game's picture takes from the records the editor's panels edit:
 // the image space in effect (the cell's, else the current weather's for the
 // time of day), the weather's volumetric lighting glowing above the horizon
-// and its precipitation, and an interior's ambient colour on its ground.
+// and its precipitation, an interior's ambient colour on its ground and its
+// sky only while the interior shows it.
 
 #include <cstdint>
 
@@ -19,9 +20,11 @@ namespace game
 	// data of the image space in effect, or at none.
 	void UpdateImageSpace(World& world);
 
-	// The colour of the ground: an interior's lighting template's ambient
-	// colour, else the land's.
+	// The colour of the ground: an interior's ambient colour (its lighting
+	// template's while the cell inherits it), else the land's.
 	std::uint32_t GroundColour(const World& world);
+	// Outdoors, and in an interior whose "Show Sky" flag is set.
+	bool SkyShown(const World& world);
 
 	// Drawn into the frame in this order, after the scene.
 	void DrawVolumetricGlow(World& world, std::uint8_t* pixels, unsigned pitch, int horizon);

@@ -173,6 +173,8 @@ namespace game
 
 		LinkDefaultRecords(world);
 		FillDefaultVisualRecords(world);
+		FillDefaultWater(world);
+		FillDefaultCells(world);
 		LoadActors(world);
 		LoadActorData(world);
 		// An object with a flag-carrying update, which the game runs every frame.

@@ -40,6 +40,15 @@ namespace game
 			}
 		}
 
+		// The game keeps the state and rebuilds its water's image space from it.
+		void SetWaterState(RE::TESWaterSystem* system, bool state, float value)
+		{
+			Display().waterStateCalls.emplace_back(state, value);
+			if (system != nullptr) {
+				system->stateFlag = state ? 1 : 0;
+			}
+		}
+
 		void EnableGrass(RE::TES*)
 		{
 			++Display().grassEnables;
@@ -141,6 +150,9 @@ namespace game
 		display.waterSystem = Cell(image, RE::ID::g_WaterSystem, world.Create<RE::TESWaterSystem>());
 		display.waterSystem->visible = true;
 		image.AddFunction(RE::ID::Water_SetVisible, reinterpret_cast<const void*>(&SetWaterVisible));
+		display.waterSystem->stateFlag = 1;
+		display.waterSystem->stateValue = 0.5f;
+		image.AddFunction(RE::ID::WaterSystem_SetState, reinterpret_cast<const void*>(&SetWaterState));
 
 		g_grassFadeDistance = image.AddGlobal<float>(RE::ID::g_GrassFadeDistance);
 		g_grassFadeOffset = image.AddGlobal<float>(RE::ID::g_GrassFadeOffset);

@@ -1,5 +1,6 @@
 // Extra data of cells: the entry classes the game attaches to a cell, each
-// with its own virtual table whose slot 1 tells the entry's type.
+// with its own virtual table whose slot 1 tells the entry's type, and the
+// game's own addition of an entry to a list.
 #include "Internal.h"
 #include "Traps.h"
 #include "game/World.h"
@@ -34,10 +35,30 @@ namespace game
 		static_assert(offsetof(FormEntry, form) == offsetof(RE::ExtraCellImageSpace, imageSpace));
 		static_assert(offsetof(FormEntry, form) == offsetof(RE::ExtraCellSkyRegion, skyRegion));
 		static_assert(offsetof(FormEntry, form) == offsetof(RE::ExtraCellWaterType, water));
+
+		// Links the entry at the list's head and marks its type present, as
+		// one change under the list's write lock.
+		RE::BSExtraData* ExtraDataList_Add(RE::ExtraDataList* list, RE::BSExtraData* entry)
+		{
+			const std::uint32_t type = entry->GetType();
+			LockWrite(&list->lock);
+			if (list->presence == nullptr) {
+				list->presence = TheWorld().Create<RE::PresenceBitfield>();
+			}
+			if (type / 8 < sizeof(list->presence->bits)) {
+				list->presence->bits[type / 8] |= static_cast<std::uint8_t>(1u << (type % 8));
+			}
+			entry->next = list->data;
+			list->data = entry;
+			UnlockWrite(&list->lock);
+			++TheWorld().extraDataAdds;
+			return entry;
+		}
 	}
 
 	void RegisterExtraData(Image& image, World&)
 	{
+		image.AddFunction(RE::ID::ExtraDataList_Add, reinterpret_cast<const void*>(&ExtraDataList_Add));
 		g_imageSpaceTable = EntryTable<RE::ExtraDataType::kCellImageSpace>(image);
 		g_skyRegionTable = EntryTable<RE::ExtraDataType::kCellSkyRegion>(image);
 		g_waterTypeTable = EntryTable<RE::ExtraDataType::kCellWaterType>(image);

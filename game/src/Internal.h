@@ -63,6 +63,10 @@ namespace game
 	// The values of the image spaces, lighting templates, volumetric lighting
 	// and particle geometry.
 	void FillDefaultVisualRecords(World& world);
+	// Every field of the water types.
+	void FillDefaultWater(World& world);
+	// The cells' names, worldspace, water, the test room's lighting and pool.
+	void FillDefaultCells(World& world);
 	void PublishWorldSingletons(World& world);
 	void SetClimate(RE::Sky* sky, RE::TESClimate* climate);
 	// The sky moves on to the next weather every kHoursPerWeather game hours.

@@ -132,8 +132,8 @@ namespace game
 			return;
 		}
 		UpdateImageSpace(_world);
-		std::uint32_t sky = kDefaultSkyColour;
-		if (_world.sky != nullptr && _world.sky->currentWeather != nullptr) {
+		std::uint32_t sky = SkyShown(_world) ? kDefaultSkyColour : kInteriorCeilingColour;
+		if (SkyShown(_world) && _world.sky != nullptr && _world.sky->currentWeather != nullptr) {
 			const auto it = _world.skyColours.find(_world.sky->currentWeather->formID);
 			if (it != _world.skyColours.end()) {
 				sky = it->second;

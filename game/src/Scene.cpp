@@ -92,8 +92,11 @@ namespace game
 		switch (reference.baseObject->formType) {
 		case RE::FormType::NPC:
 			return 0xC04030;
-		case RE::FormType::Water:
-			return 0x3060C0;
+		case RE::FormType::Water: {
+			// Water takes its water type's shallow colour.
+			const RE::Color& shallow = static_cast<const RE::TESWaterForm*>(reference.baseObject)->shallowColor;
+			return static_cast<std::uint32_t>(shallow.red) << 16 | static_cast<std::uint32_t>(shallow.green) << 8 | shallow.blue;
+		}
 		case RE::FormType::Tree:
 			return 0x205020;
 		default:

@@ -16,6 +16,7 @@
 #include "Format.h"
 #include "GameHelpers.h"
 #include "Gui.h"
+#include "Gui/CellEditor.h"
 #include "Gui/FormPicker.h"
 #include "Gui/TargetEditor.h"
 #include "Gui/TextFields.h"
@@ -263,6 +264,7 @@ namespace VTL
 				return;
 			}
 			if (ImGui::TreeNode("Cell Editor")) {
+				CellEditor(cell);
 				ImGui::TreePop();
 			}
 			if (!cell->IsInterior() && ImGui::TreeNode("Overhead Builder")) {

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "Serialization/CellWriter.h"
 #include "Serialization/Encodings.h"
 #include "Serialization/ImageSpaceWriter.h"
 #include "Serialization/LightingWriter.h"
@@ -9,6 +10,7 @@
 #include "Serialization/ReferenceWriter.h"
 #include "Serialization/References.h"
 #include "Serialization/VolumetricLightingWriter.h"
+#include "Serialization/WaterWriter.h"
 
 namespace VTL::SSerializer
 {
@@ -32,9 +34,9 @@ namespace VTL::SSerializer
 		constexpr std::array<RecordType, 8> kRecordTypes{ {
 			{ RE::FormType::Weather, nullptr },
 			{ RE::FormType::ShaderParticleGeometryData, &Write<RE::BGSShaderParticleGeometryData> },
-			{ RE::FormType::Cell, nullptr },
+			{ RE::FormType::Cell, &Write<RE::TESObjectCELL> },
 			{ RE::FormType::Reference, &Write<RE::TESObjectREFR> },
-			{ RE::FormType::Water, nullptr },
+			{ RE::FormType::Water, &Write<RE::TESWaterForm> },
 			{ RE::FormType::ImageSpace, &Write<RE::TESImageSpace> },
 			{ RE::FormType::LightingMaster, &Write<RE::BGSLightingTemplate> },
 			{ RE::FormType::VolumetricLighting, &Write<RE::BGSVolumetricLighting> },

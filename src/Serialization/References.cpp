@@ -1,5 +1,6 @@
 #include "Serialization/References.h"
 
+#include "CellExtraData.h"
 #include "Serialization/Encodings.h"
 
 namespace VTL::SSerializer
@@ -13,24 +14,6 @@ namespace VTL::SSerializer
 			if (form != nullptr && form->GetFile() != nullptr) {
 				names.insert(GetOverrideName(*form));
 			}
-		}
-
-		// The form an extra-data entry of the cell holds, looked up by type
-		// under the list's read lock and read before the lock is let go.
-		template <class Entry, RE::TESForm* Entry::*Field>
-		const RE::TESForm* ExtraForm(RE::ExtraDataList& list, RE::ExtraDataType type)
-		{
-			const auto number = static_cast<std::uint32_t>(type);
-			RE::BSReadLockGuard guard(list.lock);
-			if (list.presence == nullptr || !list.presence->HasType(number)) {
-				return nullptr;
-			}
-			for (const RE::BSExtraData* entry = list.data; entry != nullptr; entry = entry->next) {
-				if (entry->GetType() == number) {
-					return static_cast<const Entry*>(entry)->*Field;
-				}
-			}
-			return nullptr;
 		}
 	}
 
@@ -64,12 +47,9 @@ namespace VTL::SSerializer
 	FileNames GetReferences(RE::TESObjectCELL& cell)
 	{
 		FileNames names;
-		Collect(names, ExtraForm<RE::ExtraCellImageSpace, &RE::ExtraCellImageSpace::imageSpace>(cell.extraList,
-			RE::ExtraDataType::kCellImageSpace));
-		Collect(names, ExtraForm<RE::ExtraCellSkyRegion, &RE::ExtraCellSkyRegion::skyRegion>(cell.extraList,
-			RE::ExtraDataType::kCellSkyRegion));
-		Collect(names, ExtraForm<RE::ExtraCellWaterType, &RE::ExtraCellWaterType::water>(cell.extraList,
-			RE::ExtraDataType::kCellWaterType));
+		Collect(names, GetCellImageSpace(cell));
+		Collect(names, GetCellSkyRegion(cell));
+		Collect(names, GetCellWater(cell));
 		Collect(names, cell.lightingTemplate);
 		return names;
 	}

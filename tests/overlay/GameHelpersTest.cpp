@@ -127,7 +127,8 @@ TEST_F(Helpers, ReloadingWaterRebuildsTheLoadedExteriorGridBetweenItsTwoPasses)
 TEST_F(Helpers, ReloadingWaterInAnInteriorRunsBothPassesAndLeavesTheGridAlone)
 {
 	RE::TESObjectCELL* interior = static_cast<RE::TESObjectCELL*>(world().LookupForm(0x16DF5));
-	auto* pool = world().CreateReference(world().LookupForm(0x18), interior, 0x0001B000, { 0, 0, 0 });
+	const RE::TESObjectREFR* pool = Reference(0x0001A010);  // the room's own pool
+	ASSERT_EQ(pool->parentCell, interior);
 	world().tes->interiorCell = interior;
 	world().player->parentCell = interior;
 	const std::size_t destroyedBefore = world().destroyedSceneObjects.size();

@@ -79,6 +79,27 @@ namespace vtltest
 		// Opens the tree node at the end of a path in the panel.
 		testing::AssertionResult OpenInPanel(vtlui::Path path) { return ui.Open(InPanel(path)); }
 
+		// A control of the panel whose own id is `id`, at `path` under it.
+		vtlui::Item Under(const char* id, const std::vector<vtlui::PathPart>& path) const
+		{
+			std::vector<vtlui::PathPart> full{ id };
+			full.insert(full.end(), path.begin(), path.end());
+			return InPanel(full);
+		}
+
+		// Opens the nodes of a path under the panel's id, outermost first.
+		testing::AssertionResult OpenUnder(const char* id, const std::vector<vtlui::PathPart>& nodes)
+		{
+			std::vector<vtlui::PathPart> path;
+			for (const auto& node : nodes) {
+				path.push_back(node);
+				if (auto opened = ui.Open(Under(id, path)); !opened) {
+					return opened;
+				}
+			}
+			return testing::AssertionSuccess();
+		}
+
 		// How many forms the record store holds; 0 before its first use.
 		static std::size_t Recorded() { return VTL::Serializer::GetSingleton().GetEntryCount(); }
 

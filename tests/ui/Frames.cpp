@@ -12,6 +12,7 @@
 #include <stb_image_write.h>
 
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 #include <vector>
 
@@ -128,6 +129,15 @@ namespace vtlui
 		if (_rasterising) {
 			b.context->OMSetRenderTargets(1, &b.view, nullptr);
 			b.context->ClearRenderTargetView(b.view, kBackground);
+			D3D11_MAPPED_SUBRESOURCE mapped{};
+			if (_backdrop.size() == static_cast<std::size_t>(kWidth) * kHeight &&
+				SUCCEEDED(b.context->Map(b.back, 0, D3D11_MAP_WRITE, 0, &mapped))) {
+				for (int y = 0; y < kHeight; ++y) {
+					std::memcpy(static_cast<unsigned char*>(mapped.pData) + static_cast<std::size_t>(y) * mapped.RowPitch,
+						_backdrop.data() + static_cast<std::size_t>(y) * kWidth, kWidth * 4);
+				}
+				b.context->Unmap(b.back, 0);
+			}
 		}
 		ImGui_ImplDX11_NewFrame();
 		ImGui_ImplWin32_NewFrame();

@@ -12,9 +12,11 @@
 
 #include <imgui.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace vtlui
 {
@@ -49,6 +51,10 @@ namespace vtlui
 		// the draw, Render) and the back buffer keeps the last picture drawn;
 		// benchmarks time ImGui so.
 		void SetRasterising(bool on) { _rasterising = on; }
+		// A picture the frames draw over instead of their plain background
+		// (RGBA, red first, 1280 x 720, rows top down), such as the game's;
+		// empty for the background.
+		void SetBackdrop(std::vector<std::uint32_t> pixels) { _backdrop = std::move(pixels); }
 
 		// Writes the last frame's picture as a PNG.
 		bool Screenshot(const std::filesystem::path& file);
@@ -57,5 +63,6 @@ namespace vtlui
 		struct Backend;
 		std::unique_ptr<Backend> _backend;
 		bool _rasterising{ true };
+		std::vector<std::uint32_t> _backdrop;
 	};
 }

@@ -9,6 +9,8 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace game
 {
@@ -30,6 +32,8 @@ namespace game
 		std::array<float, 4> grassFade{};
 		std::uint32_t grassFadeApplies{ 0 };
 		std::uint32_t waterVisibilityCalls{ 0 };
+		// Each WaterSystem_SetState call: its state and value.
+		std::vector<std::pair<bool, float>> waterStateCalls;
 		std::uint32_t typeVisibilityCalls{ 0 };
 
 		// The passes the last frame queued, per pool.

@@ -74,6 +74,8 @@ namespace game
 	// Sky colour of a weather without one of its own, and of the ground.
 	inline constexpr std::uint32_t kDefaultSkyColour = 0x8090B0;
 	inline constexpr std::uint32_t kGroundColour = 0x4A5A32;
+	// Above an interior's ground while it shows no sky.
+	inline constexpr std::uint32_t kInteriorCeilingColour = 0x1C1A18;
 	// The fog over the ground's most distant rows, below the horizon.
 	inline constexpr std::uint32_t kFogColour = 0xB4B9BE;
 	inline constexpr int kFogRows = 48;

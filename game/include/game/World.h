@@ -109,6 +109,9 @@ namespace game
 		// Attaches a cell extra-data entry that holds a form (image space, sky
 		// region or water type) at the front of the cell's list, under its lock.
 		RE::BSExtraData* AddCellExtraForm(RE::TESObjectCELL* cell, RE::ExtraDataType type, RE::TESForm* form);
+		// Moves the player into a cell: an interior becomes the loaded cell,
+		// an exterior cell brings the loaded grid back.
+		void MovePlayerTo(RE::TESObjectCELL* cell);
 		// Replaces a form's list of defining files.
 		void SetFormFiles(RE::TESForm* form, std::initializer_list<RE::TESFile*> files);
 		// The form's load from one data file: its virtual slot 6.
@@ -154,6 +157,8 @@ namespace game
 		// The game's own weather changes (every kHoursPerWeather game hours).
 		std::uint32_t weatherChanges{ 0 };
 		std::uint32_t skyRefreshCalls{ 0 };
+		// Entries the game's ExtraDataList_Add linked.
+		std::uint32_t extraDataAdds{ 0 };
 		std::uint32_t updateNodeCalls{ 0 };
 		RE::NiUpdateData lastUpdateData{};
 		// The object whose update the game runs every frame with a flag call.

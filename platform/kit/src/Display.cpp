@@ -28,6 +28,12 @@ namespace RE
 		fn(system, visible, unused1, unused2);
 	}
 
+	void WaterSystem_SetState(TESWaterSystem* system, bool state, float value)
+	{
+		static const auto fn = GameFunction<void (*)(TESWaterSystem*, bool, float)>(ID::WaterSystem_SetState);
+		fn(system, state, value);
+	}
+
 	GrassState* GrassState::GetSingleton() { return Singleton<GrassState>(ID::g_GrassState); }
 	float* GetGrassFadeDistance() { return Global<float>(ID::g_GrassFadeDistance); }
 	float* GetGrassFadeOffset() { return Global<float>(ID::g_GrassFadeOffset); }

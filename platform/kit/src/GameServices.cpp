@@ -105,6 +105,12 @@ namespace RE
 		fn(lock);
 	}
 
+	BSExtraData* ExtraDataList_Add(ExtraDataList* list, BSExtraData* entry)
+	{
+		static const auto fn = GameFunction<BSExtraData* (*)(ExtraDataList*, BSExtraData*)>(ID::ExtraDataList_Add);
+		return fn(list, entry);
+	}
+
 	// Scene objects.
 	void NiAVObject_UpdateNode(NiAVObject* object, NiUpdateData* data)
 	{

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "RE/BSLock.h"
+#include "RE/TESTexture.h"
 #include "RE/VCall.h"
 
 namespace RE
@@ -60,11 +61,20 @@ namespace RE
 	};
 	static_assert(offsetof(ExtraCellWaterType, water) == 0x10);
 
+	// A cell's water environment map: an embedded texture, its path at 0x18.
+	struct ExtraCellWaterEnvMap : BSExtraData
+	{
+		TESTexture waterEnvMap;  // 10
+	};
+	static_assert(offsetof(ExtraCellWaterEnvMap, waterEnvMap) == 0x10);
+	static_assert(offsetof(ExtraCellWaterEnvMap, waterEnvMap.textureName) == 0x18);
+
 	struct PresenceBitfield
 	{
 		std::uint8_t bits[0x18];
 
 		bool HasType(std::uint32_t type) const { return (bits[type / 8] & (1u << (type % 8))) != 0; }
+		void ClearType(std::uint32_t type) { bits[type / 8] &= static_cast<std::uint8_t>(~(1u << (type % 8))); }
 	};
 
 	struct ExtraDataList
@@ -76,4 +86,8 @@ namespace RE
 	static_assert(offsetof(ExtraDataList, presence) == 0x08);
 	static_assert(offsetof(ExtraDataList, lock) == 0x10);
 	static_assert(sizeof(ExtraDataList) == 0x18);
+
+	// Links a new entry into the list (under its write lock) and marks its
+	// type present; returns the entry.
+	BSExtraData* ExtraDataList_Add(ExtraDataList* list, BSExtraData* entry);
 }

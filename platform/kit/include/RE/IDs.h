@@ -66,6 +66,7 @@ namespace RE::ID
 	inline constexpr std::uint64_t RWLock_UnlockRead = 66982;
 	inline constexpr std::uint64_t RWLock_LockWrite = 66977;
 	inline constexpr std::uint64_t RWLock_UnlockWrite = 66983;
+	inline constexpr std::uint64_t ExtraDataList_Add = 12176;
 
 	// Scene objects.
 	inline constexpr std::uint64_t NiAVObject_UpdateNode = 68900;
@@ -82,6 +83,7 @@ namespace RE::ID
 	inline constexpr std::uint64_t TES_SetObjectTypeVisible = 13197;
 	inline constexpr std::uint64_t g_WaterSystem = 514290;
 	inline constexpr std::uint64_t Water_SetVisible = 31392;
+	inline constexpr std::uint64_t WaterSystem_SetState = 31409;
 	inline constexpr std::uint64_t g_GrassState = 514292;
 	inline constexpr std::uint64_t g_GrassFadeDistance = 501109;
 	inline constexpr std::uint64_t g_GrassFadeOffset = 501111;

@@ -9,19 +9,11 @@
 #include "RE/BSFixedString.h"
 #include "RE/BSTArray.h"
 #include "RE/TESForm.h"
+#include "RE/TESTexture.h"
 #include "RE/VCall.h"
 
 namespace RE
 {
-	// A texture component of a form: its path.
-	struct TESTexture
-	{
-		VTable vtbl;                  // 00
-		BSFixedString textureName;    // 08
-	};
-	static_assert(offsetof(TESTexture, textureName) == 0x08);
-	static_assert(sizeof(TESTexture) == 0x10);
-
 	struct BGSShaderParticleGeometryData : TESForm
 	{
 		// The settings by index.

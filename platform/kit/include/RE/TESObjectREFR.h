@@ -7,6 +7,7 @@
 
 #include "RE/BSTArray.h"
 #include "RE/ExtraDataList.h"
+#include "RE/LightingData.h"
 #include "RE/NiMath.h"
 #include "RE/NiObject.h"
 #include "RE/TESForm.h"
@@ -136,12 +137,20 @@ namespace RE
 			float worldY;             // 1C
 		};
 
-		std::uint8_t pad20[0x20];             // 20
+		std::uint64_t pad20;                  // 20
+		BSFixedString fullName;               // 28  the "Name" field
+		std::uint8_t pad30[0x10];             // 30
 		std::uint16_t cellFlags;              // 40
 		std::uint16_t cellGameFlags;          // 42
 		std::uint32_t cellState;              // 44
 		ExtraDataList extraList;              // 48
-		ExteriorData* exteriorData;           // 60
+		// An interior cell points to its lighting, an exterior cell to its
+		// grid data, in the same field.
+		union
+		{
+			LightingDataBlock* lighting;      // 60  interior
+			ExteriorData* exteriorData;       // 60  exterior
+		};
 		std::uint8_t pad68[0x18];             // 68
 		BSTArray<TESObjectREFR*> references;  // 80  loaded references of the cell
 		std::uint8_t pad98[0xE0 - 0x98];      // 98
@@ -158,7 +167,9 @@ namespace RE
 		bool IsInterior() const { return (cellFlags & kInterior) != 0; }
 		bool HasWater() const { return (cellFlags & kHasWater) != 0; }
 	};
+	static_assert(offsetof(TESObjectCELL, fullName) == 0x28);
 	static_assert(offsetof(TESObjectCELL, cellFlags) == 0x40);
+	static_assert(offsetof(TESObjectCELL, lighting) == 0x60);
 	static_assert(offsetof(TESObjectCELL, exteriorData) == 0x60);
 	static_assert(offsetof(TESObjectCELL, extraList) == 0x48);
 	static_assert(offsetof(TESObjectCELL, lightingTemplate) == 0x130);

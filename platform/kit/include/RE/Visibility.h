@@ -35,12 +35,21 @@ namespace RE
 		VTable vtbl;                // 00
 		std::uint8_t pad08[0x18];   // 08
 		bool visible;               // 20
-		std::uint8_t pad21[0x1F];   // 21
+		std::uint8_t pad21[0x97];   // 21
+		std::uint8_t stateFlag;     // B8  what WaterSystem_SetState last set
+		std::uint8_t padB9[0x07];   // B9
+		float stateValue;           // C0  passed back to WaterSystem_SetState
+		std::uint32_t padC4;        // C4
 
 		static TESWaterSystem* GetSingleton();
 	};
 	static_assert(offsetof(TESWaterSystem, visible) == 0x20);
+	static_assert(offsetof(TESWaterSystem, stateFlag) == 0xB8);
+	static_assert(offsetof(TESWaterSystem, stateValue) == 0xC0);
 	void Water_SetVisible(TESWaterSystem* system, bool visible, bool unused1, bool unused2);
+	// Sets the water system's state (its byte at 0xB8) with the value at 0xC0;
+	// the game rebuilds its water's image space from it.
+	void WaterSystem_SetState(TESWaterSystem* system, bool state, float value);
 
 	// The grass the game plants in the loaded exterior cells.
 	struct GrassState
