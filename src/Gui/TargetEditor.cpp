@@ -16,6 +16,7 @@
 #include "Gui/RecordEditedForm.h"
 #include "Gui/TargetNames.h"
 #include "Gui/TransformEditors.h"
+#include "Gui/WaterEditor.h"
 #include "Target.h"
 #include "Utils/GraphTracker.h"
 
@@ -126,6 +127,10 @@ namespace VTL
 		void Water(RE::TESObjectACTI& activator)
 		{
 			if (RecordEditedForm(&activator, FormPicker<RE::FormType::Water, "Water Type", true>(activator.waterForm))) {
+				ReloadWaterObjects();
+			}
+			// The water panel records the water form itself.
+			if (activator.waterForm != nullptr && WaterEditor(activator.waterForm)) {
 				ReloadWaterObjects();
 			}
 		}

@@ -191,6 +191,14 @@ TEST_F(TargetPanel, AWaterActivatorsWaterTypeIsRecordedForItsBaseAndReloadsTheWa
 	EXPECT_EQ(activator->waterForm, Form(0x0001A7E6));
 	EXPECT_EQ(Recorded(), 1u);
 	EXPECT_GT(world().waterRefreshes.size(), refreshes) << "the water objects were reloaded";
+
+	// The water panel below the picker edits and records the water itself.
+	ASSERT_TRUE(ui.Open(Of({ "Water", "WaterEditor", "Specular Properties" })));
+	const std::size_t reloaded = world().waterRefreshes.size();
+	ASSERT_TRUE(ui.SetValue(Of({ "Water", "WaterEditor", "Specular Properties", "Sun Specular Power" }), "75"));
+	EXPECT_EQ(activator->waterForm->sunSpecularPower, 75.0f);
+	EXPECT_EQ(Recorded(), 2u) << "the activator's base and the water";
+	EXPECT_GT(world().waterRefreshes.size(), reloaded);
 }
 
 TEST_F(TargetPanel, ATreesNodeShowsItsFourValuesAndUpdatesTheTreeEveryOpenFrame)
