@@ -4,7 +4,6 @@
 // manager holder, the action data the actor mediator processes, and the NPC
 // movement controller.
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -76,7 +75,7 @@ namespace RE
 	// The controller that moves an NPC; slot 20 handles a movement message
 	// (any game object with a virtual table and run-time type information).
 	// Counted at 0x08: the release that leaves 0 deletes it through slot 0.
-	struct MovementControllerNPC
+	struct MovementControllerNPC : BSIntrusiveRefCounted
 	{
 		enum VSlot : std::size_t
 		{
@@ -84,24 +83,12 @@ namespace RE
 			kOnMessage = 20,
 		};
 
-		VTable vtbl;                 // 000
-		std::uint32_t refCount;      // 008  changed atomically
-		std::uint32_t pad00C;        // 00C
 		std::uint8_t pad010[0x1A8];  // 010
 		TESObjectREFR* actor;        // 1B8
 		std::int32_t state;          // 1C0
 		std::uint8_t pad1C4[0x3C];   // 1C4
 
 		void OnMessage(void* message) { VCall<void>(this, kOnMessage, message); }
-		std::uint32_t IncRefCount() { return std::atomic_ref(refCount).fetch_add(1) + 1; }
-		std::uint32_t DecRefCount()
-		{
-			const auto left = std::atomic_ref(refCount).fetch_sub(1) - 1;
-			if (left == 0) {
-				VCall<void>(this, kDelete, true);
-			}
-			return left;
-		}
 	};
 	static_assert(offsetof(MovementControllerNPC, refCount) == 0x08);
 	static_assert(offsetof(MovementControllerNPC, actor) == 0x1B8);
