@@ -218,3 +218,17 @@ TEST_F(TargetPanel, ATreesNodeShowsItsFourValuesAndUpdatesTheTreeEveryOpenFrame)
 	EXPECT_EQ(Shown({ "Tree" }).substr(0, 5), "Tree\n");
 	EXPECT_EQ(Recorded(), 0u);
 }
+
+TEST_F(TargetPanel, TheMainWindowsTargetEditorNodeHoldsThePanel)
+{
+	panel = nullptr;
+	ASSERT_TRUE(Open({ "Target Editor" }));
+	ui.Frame();
+	EXPECT_EQ(ui.ShownText(In({ "Target Editor" })), "Target Editor\nTarget is not selected\n");
+	Pick(kGuard);
+	const std::string shown = ui.ShownText(In({ "Target Editor" }));
+	EXPECT_EQ(shown.substr(0, shown.find("Enabled")),
+		"Target Editor\nTarget: <ActorCharacter>  [1A001]\nBase: <NPC> WhiterunGuard [1327C]\n");
+	ASSERT_TRUE(Click({ "Target Editor", "TargetEditor", "Enabled" }));
+	EXPECT_TRUE(Guard()->IsDisabled());
+}
