@@ -115,8 +115,8 @@ namespace VTL::Hooks
 
 	static void InstallOnce()
 	{
-		write_thunk_call<HavokCinfo_Save>(Site(RE::ID::bhkRigidBody_SaveBinary, 0xE8));
-		write_thunk_call<HavokCinfo_Save>(Site(RE::ID::bhkShape_SaveBinary, 0x45));
+		write_thunk_call<HavokCinfo_SaveRigidBody>(Site(RE::ID::bhkRigidBody_SaveBinary, 0xE8));
+		write_thunk_call<HavokCinfo_SaveShape>(Site(RE::ID::bhkShape_SaveBinary, 0x45));
 
 		WriteVTableEntry<NiSkinInstance_RegisterStreamables>(REL::ID(RE::ID::NiSkinInstance_VTable), kRegisterStreamablesSlot);
 		WriteVTableEntry<NiSkinInstance_RegisterStreamables>(REL::ID(RE::ID::BSDismemberSkinInstance_VTable), kRegisterStreamablesSlot);

@@ -79,7 +79,8 @@ namespace VTL::Hooks
 		if (skin->rootParent != nullptr) {
 			RE::RegisterStreamables(skin->rootParent, stream);
 		}
-		const std::uint32_t bones = skin->skinData != nullptr ? skin->skinData->bones : 0;
+		// A skin without data or without a bone array has no bones.
+		const std::uint32_t bones = skin->skinData != nullptr && skin->bones != nullptr ? skin->skinData->bones : 0;
 		if (bones == 0) {
 			return true;
 		}
@@ -95,7 +96,7 @@ namespace VTL::Hooks
 		return true;
 	}
 
-	bool HavokCinfo_Save::thunk(RE::NiObject* object, RE::NiStream* stream)
+	bool HavokCinfo_Save::Save(RE::NiObject* object, RE::NiStream* stream, Target previous)
 	{
 		RE::NiOutputStream* out = stream->output;
 		if (auto* body = RE::VCall<RE::NiObject*>(object, RE::NiObject::kAsRigidBody)) {
@@ -126,6 +127,6 @@ namespace VTL::Hooks
 		if (rtti == twoWordsTail) {
 			return WriteRecord(object, out, kTwoWordsTail);
 		}
-		return func(object, stream);
+		return previous(object, stream);
 	}
 }

@@ -16,11 +16,25 @@ namespace VTL::Hooks
 		static inline decltype(&thunk) func{ nullptr };
 	};
 
-	// Calls at 75964 + 0xE8 and 76793 + 0x45; one `func` for both, the target
-	// of the site patched last. Objects of other classes go there.
+	// The construction-record save of rigid bodies and six shape classes;
+	// objects of other classes go to `previous`, the target of the call the
+	// save replaced.
 	struct HavokCinfo_Save
 	{
-		static bool thunk(RE::NiObject* object, RE::NiStream* stream);
-		static inline decltype(&thunk) func{ nullptr };
+		using Target = bool (*)(RE::NiObject* object, RE::NiStream* stream);
+		static bool Save(RE::NiObject* object, RE::NiStream* stream, Target previous);
+	};
+
+	// The calls at 75964 + 0xE8 (rigid bodies) and 76793 + 0x45 (shapes):
+	// one body, each site with its own previous target.
+	struct HavokCinfo_SaveRigidBody
+	{
+		static bool thunk(RE::NiObject* object, RE::NiStream* stream) { return HavokCinfo_Save::Save(object, stream, func); }
+		static inline HavokCinfo_Save::Target func{ nullptr };
+	};
+	struct HavokCinfo_SaveShape
+	{
+		static bool thunk(RE::NiObject* object, RE::NiStream* stream) { return HavokCinfo_Save::Save(object, stream, func); }
+		static inline HavokCinfo_Save::Target func{ nullptr };
 	};
 }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "Gui/NiObjectEditor.h"
 #include "Hooks.h"
 #include "Utils/ClassRegistry.h"
 
@@ -74,6 +75,7 @@ void MessageHandler(SKSE::MessagingInterface::Message* message)
 			source->AddSink(gui);
 		}
 		VTL::RegisterGameClasses();
+		VTL::SNiObjectEditor::RegisterEditors();
 		break;
 	}
 	default:

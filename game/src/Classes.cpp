@@ -37,6 +37,7 @@ namespace game
 		};
 		constexpr Field kNodeFields[] = { { 0x110, K::Children, 0, C::AVObject } };
 		constexpr Field kCameraFields[] = { { 0x150, K::Bytes, sizeof(RE::NiFrustum) } };
+		constexpr Field kGeometryFields[] = { { 0x130, K::Owned, 0, C::SkinInstance } };
 		constexpr Field kExtraDataFields[] = { { 0x10, K::String } };
 		constexpr Field kStringExtraDataFields[] = { { 0x18, K::String } };
 		constexpr Field kCollisionObjectFields[] = {
@@ -75,7 +76,11 @@ namespace game
 			{ C::AVObject, C::ObjectNET, 684827, "NiAVObject", sizeof(RE::NiAVObject), false, 0, 0, {}, kAVObjectFields },
 			{ C::Node, C::AVObject, 684841, "NiNode", sizeof(RE::NiNode), true, 0, RE::ID::NiRTTI_NiNode, {}, kNodeFields },
 			{ C::FadeNode, C::Node, 690447, "BSFadeNode", sizeof(RE::BSFadeNode), true, 0, 0, kFadeNodeSlots, {} },
+			// A node class the plug-in's list leaves out: its type descriptor has no id.
+			{ C::GroupNode, C::Node, 0, "NiGroupNode", sizeof(RE::NiNode), true, 0, 0, {}, {} },
 			{ C::Camera, C::AVObject, 690715, "NiCamera", sizeof(RE::NiCamera), true, 0, 0, {}, kCameraFields },
+			{ C::Geometry, C::AVObject, 685043, "BSGeometry", sizeof(RE::BSGeometry), false, 0, 0, {}, kGeometryFields },
+			{ C::TriShape, C::Geometry, 685042, "BSTriShape", sizeof(RE::BSTriShape), true, 0, 0, {}, {} },
 			{ C::ExtraData, C::Object, 684976, "NiExtraData", sizeof(RE::NiExtraData), false, 0, RE::ID::NiRTTI_NiExtraData, {},
 				kExtraDataFields },
 			{ C::StringExtraData, C::ExtraData, 690431, "NiStringExtraData", sizeof(RE::NiStringExtraData), true, 0, 0, {},
@@ -101,9 +106,9 @@ namespace game
 				RE::ID::BSDismemberSkinInstance_VTable, 0, {}, {} },
 			{ C::SkinData, C::Object, 690435, "NiSkinData", sizeof(RE::NiSkinData), true, 0, 0, {}, kSkinDataFields },
 			{ C::SkinPartition, C::Object, 690439, "NiSkinPartition", sizeof(RE::NiSkinPartition), true, 0, 0, {}, {} },
-			{ C::FlagObject, C::Object, 690433, "StreamLoadFlagObject", sizeof(StreamLoadObject), true, RE::ID::StreamLoad_FlagObject_VTable,
+			{ C::FlagObject, C::ExtraData, 690433, "StreamLoadFlagObject", sizeof(StreamLoadObject), true, RE::ID::StreamLoad_FlagObject_VTable,
 				0, {}, kFlagObjectFields },
-			{ C::ByteObject, C::Object, 690445, "StreamLoadByteObject", sizeof(StreamLoadObject), true, RE::ID::StreamLoad_ByteObject_VTable,
+			{ C::ByteObject, C::ExtraData, 690445, "StreamLoadByteObject", sizeof(StreamLoadObject), true, RE::ID::StreamLoad_ByteObject_VTable,
 				0, {}, kByteObjectFields },
 		};
 		static_assert(std::size(kRows) == kGameClassCount);
@@ -113,27 +118,27 @@ namespace game
 		constexpr std::uint64_t kInertIds[] = {
 			690476, 684913, 690449, 685540, 690450, 690451, 690452, 690457, 690440, 690444, 690429, 690430,
 			690441, 690464, 690423, 690420, 690465, 690468, 690477, 690466, 690471, 690470, 690475, 690472,
-			690442, 685042, 685045, 690482, 690522, 690527, 690528, 690518, 690529, 690530, 690517, 690531,
-			690532, 690533, 690534, 690535, 690536, 690538, 690539, 690541, 690543, 690540, 690542, 690544,
-			685126, 690545, 690512, 690501, 684939, 685125, 690519, 690510, 690546, 690547, 690548, 690553,
-			690555, 690557, 690558, 690559, 690505, 690560, 690516, 690561, 690515, 690562, 690564, 690565,
-			690566, 690569, 690570, 690571, 690521, 690526, 690514, 690572, 690573, 690575, 690577, 690578,
-			690579, 690580, 690525, 690509, 690581, 690589, 690595, 690582, 690599, 690601, 690602, 690604,
-			690605, 690606, 690607, 690608, 690609, 690610, 690590, 690596, 690611, 690612, 690583, 690613,
-			690614, 690615, 690616, 690617, 690618, 690619, 690620, 690621, 690622, 690623, 690585, 690624,
-			690625, 690626, 690627, 690628, 690629, 690630, 690631, 690588, 690636, 690638, 690640, 690641,
-			690642, 690643, 690644, 690645, 690646, 690647, 690594, 690648, 690593, 690649, 690587, 690650,
-			690651, 690674, 690675, 690724, 690676, 690738, 690691, 690739, 690723, 690726, 690736, 690701,
-			690740, 690699, 690697, 690677, 690727, 690732, 690670, 690672, 513957, 513959, 690741, 684926,
-			690698, 690742, 690743, 690744, 690737, 690714, 690734, 690745, 690746, 690728, 690729, 685188,
-			690840, 690841, 690844, 690845, 690846, 690847, 690848, 690849, 690795, 690796, 690792, 690851,
-			685184, 690852, 690854, 690855, 690794, 690773, 690823, 690859, 690860, 687509, 690862, 690864,
-			690783, 685467, 690827, 690866, 690757, 690868, 690871, 690800, 690873, 690874, 690875, 686895,
-			690876, 690877, 690878, 685167, 685178, 685183, 687498, 690782, 690879, 690786, 685176, 690812,
-			690880, 690825, 690824, 690881, 692006, 692031, 692024, 692046, 692007, 685303, 691872, 691875,
-			692090, 692091, 692092, 692093, 692094, 692095, 692096, 692097, 692072, 691874, 685043, 691873,
-			686056, 686055, 692012, 692013, 692018, 692019, 692023, 692016, 692022, 692055, 685207, 690513,
-			690584, 690592, 690603, 690586, 690591, 690639 };
+			690442, 685045, 690482, 690522, 690527, 690528, 690518, 690529, 690530, 690517, 690531, 690532,
+			690533, 690534, 690535, 690536, 690538, 690539, 690541, 690543, 690540, 690542, 690544, 685126,
+			690545, 690512, 690501, 684939, 685125, 690519, 690510, 690546, 690547, 690548, 690553, 690555,
+			690557, 690558, 690559, 690505, 690560, 690516, 690561, 690515, 690562, 690564, 690565, 690566,
+			690569, 690570, 690571, 690521, 690526, 690514, 690572, 690573, 690575, 690577, 690578, 690579,
+			690580, 690525, 690509, 690581, 690589, 690595, 690582, 690599, 690601, 690602, 690604, 690605,
+			690606, 690607, 690608, 690609, 690610, 690590, 690596, 690611, 690612, 690583, 690613, 690614,
+			690615, 690616, 690617, 690618, 690619, 690620, 690621, 690622, 690623, 690585, 690624, 690625,
+			690626, 690627, 690628, 690629, 690630, 690631, 690588, 690636, 690638, 690640, 690641, 690642,
+			690643, 690644, 690645, 690646, 690647, 690594, 690648, 690593, 690649, 690587, 690650, 690651,
+			690674, 690675, 690724, 690676, 690738, 690691, 690739, 690723, 690726, 690736, 690701, 690740,
+			690699, 690697, 690677, 690727, 690732, 690670, 690672, 513957, 513959, 690741, 684926, 690698,
+			690742, 690743, 690744, 690737, 690714, 690734, 690745, 690746, 690728, 690729, 685188, 690840,
+			690841, 690844, 690845, 690846, 690847, 690848, 690849, 690795, 690796, 690792, 690851, 685184,
+			690852, 690854, 690855, 690794, 690773, 690823, 690859, 690860, 687509, 690862, 690864, 690783,
+			685467, 690827, 690866, 690757, 690868, 690871, 690800, 690873, 690874, 690875, 686895, 690876,
+			690877, 690878, 685167, 685178, 685183, 687498, 690782, 690879, 690786, 685176, 690812, 690880,
+			690825, 690824, 690881, 692006, 692031, 692024, 692046, 692007, 685303, 691872, 691875, 692090,
+			692091, 692092, 692093, 692094, 692095, 692096, 692097, 692072, 691874, 691873, 686056, 686055,
+			692012, 692013, 692018, 692019, 692023, 692016, 692022, 692055, 685207, 690513, 690584, 690592,
+			690603, 690586, 690591, 690639 };
 
 		std::vector<std::uint64_t> g_allIds;
 
@@ -214,21 +219,37 @@ namespace game
 	std::span<const ClassRow> ClassRows() { return kRows; }
 	const ClassRow& RowOf(GameClass type) { return kRows[Index(type)]; }
 
-	std::vector<Field> FieldsOf(GameClass type)
+	namespace
 	{
-		std::vector<GameClass> chain;
-		for (GameClass c = type;; c = RowOf(c).base) {
-			chain.push_back(c);
-			if (RowOf(c).base == c) {
-				break;
+		std::vector<Field> ChainFields(GameClass type)
+		{
+			std::vector<GameClass> chain;
+			for (GameClass c = type;; c = RowOf(c).base) {
+				chain.push_back(c);
+				if (RowOf(c).base == c) {
+					break;
+				}
 			}
+			std::vector<Field> fields;
+			for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+				const auto own = RowOf(*it).fields;
+				fields.insert(fields.end(), own.begin(), own.end());
+			}
+			return fields;
 		}
-		std::vector<Field> fields;
-		for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-			const auto own = RowOf(*it).fields;
-			fields.insert(fields.end(), own.begin(), own.end());
-		}
-		return fields;
+	}
+
+	// Made once: every registration and save walks them.
+	const std::vector<Field>& FieldsOf(GameClass type)
+	{
+		static const auto all = [] {
+			std::array<std::vector<Field>, kGameClassCount> fields;
+			for (std::size_t i = 0; i < kGameClassCount; ++i) {
+				fields[i] = ChainFields(static_cast<GameClass>(i));
+			}
+			return fields;
+		}();
+		return all[Index(type)];
 	}
 
 	const std::uintptr_t* VTableOf(GameClass type) { return g_classes[Index(type)].table; }
@@ -280,7 +301,9 @@ namespace game
 			const ClassState* base = root ? nullptr : &g_classes[Index(row.base)];
 			state.type = image.AddClass(row.descriptorId, rtti::Decorate(row.name),
 				root ? std::vector<rtti::Base>{} : std::vector<rtti::Base>{ { base->type, 0 } });
-			g_allIds.push_back(row.descriptorId);
+			if (row.descriptorId != 0) {
+				g_allIds.push_back(row.descriptorId);
+			}
 
 			state.niRTTI = row.rttiId != 0 ? image.AddGlobal<RE::NiRTTI>(row.rttiId)
 			                               : reinterpret_cast<RE::NiRTTI*>(image.AddRData(sizeof(RE::NiRTTI)));

@@ -182,6 +182,7 @@ namespace game
 		world.flagHolder->values = world.Create<FlagValues>();
 		world.flagHolder->values->values[2] = 0.5f;
 
+		LoadDefaultScenes(world);
 		PublishWorldSingletons(world);
 	}
 }

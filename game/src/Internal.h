@@ -4,6 +4,7 @@
 #include <RE/Skyrim.h>
 
 #include "game/Faults.h"
+#include "game/World.h"
 #include "game/Image.h"
 
 namespace game
@@ -59,6 +60,9 @@ namespace game
 	void* const* D3D11CreateImportSlot();
 
 	void LoadDefaultWorld(World& world);
+	void LoadDefaultScenes(World& world);
+	void RegisterCombatTrees(Image& image, World& world);
+	void LoadCombatTrees(World& world);
 	void LinkDefaultRecords(World& world);
 	// The values of the image spaces, lighting templates, volumetric lighting
 	// and particle geometry.
@@ -72,7 +76,27 @@ namespace game
 	// The sky moves on to the next weather every kHoursPerWeather game hours.
 	void AdvanceWeather(World& world, float hoursPassed);
 
+	// Makes room for one more pointer in a game array of game-heap storage:
+	// full, it doubles (from `first`).
+	template <class T, class N>
+	void GrowForOne(T**& data, N size, N& capacity, N first)
+	{
+		if (size < capacity) {
+			return;
+		}
+		const N grown = capacity == 0 ? first : static_cast<N>(capacity * 2);
+		auto* bigger = static_cast<T**>(HeapAllocate(sizeof(T*) * grown));
+		for (N i = 0; i < size; ++i) {
+			bigger[i] = data[i];
+		}
+		HeapFree(data);
+		data = bigger;
+		capacity = grown;
+	}
+
 	void SetGameString(RE::BSFixedString& string, const char* text);
+	// A line of the game's own log: its error output, and the world's list.
+	void GameLog(const std::string& line);
 	void LockRead(RE::BSReadWriteLock* lock);
 	void UnlockRead(RE::BSReadWriteLock* lock);
 	void LockWrite(RE::BSReadWriteLock* lock);

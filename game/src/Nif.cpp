@@ -1,34 +1,261 @@
-// The NIF stream: its virtual table, the objects' own save and load slots,
-// and the two Havok save functions whose bodies call the construction-record
-// save.
+// The objects' own NIF save and load slots, by their classes' fields, the
+// Havok objects' construction records, and the two Havok save functions
+// whose bodies call the construction-record save.
 #include <algorithm>
 #include <cstring>
 
 #include "Code.h"
 #include "Internal.h"
+#include "NifStream.h"
 #include "Objects.h"
-#include "Traps.h"
 #include "game/Classes.h"
-#include "game/Nif.h"
+#include "game/NifFormat.h"
 #include "game/World.h"
 
 namespace game
 {
+	void RegisterNifStream(Image& image);
+
 	namespace
 	{
-		// The game's own tag for what its own saves write.
-		constexpr std::uint32_t kOwnRecordTag = 0x4E574F47;  // "GOWN"
-
-		const std::uintptr_t* g_streamTable = nullptr;
-		const void* g_rigidBodySave = nullptr;
-		const void* g_shapeSave = nullptr;
+		// The game's own tags for what its own construction-record saves write.
+		constexpr std::uint32_t kOwnRecordTag = 0x4E574F47;  // "GOWN", rigid bodies
+		constexpr std::uint32_t kOwnShapeTag = 0x50485347;   // "GSHP", shapes
 
 		const void* F(auto function) { return reinterpret_cast<const void*>(function); }
 
-		void SaveTag(RE::NiObject*, RE::NiStream* stream) { stream->output->Write(&kOwnRecordTag, 4, 4); }
+		template <class T>
+		T& At(RE::NiObject* object, std::uint32_t offset)
+		{
+			return *reinterpret_cast<T*>(reinterpret_cast<std::uint8_t*>(object) + offset);
+		}
 
-		// The construction-record save that both Havok save functions call.
+		// ---- construction records as the full save writes them -----------
+
+		// Record bytes at `offset` (kZeros: zero fill) in units of `elementSize`.
+		struct RecordWrite
+		{
+			std::int32_t offset;
+			std::uint32_t bytes;
+		};
+		constexpr std::int32_t kZeros = -1;
+
+		constexpr RecordWrite kRigidBodyRecord[] = { { 0x00, 4 }, { 0x08, 4 }, { 0x10, 1 }, { kZeros, 3 }, { kZeros, 12 },
+			{ 0x28, 1 }, { 0x2A, 2 }, { kZeros, 1 }, { kZeros, 4 }, { 0x30, 4 }, { 0x38, 4 }, { 0x40, 4 }, { 0x48, 1 },
+			{ 0x4A, 2 }, { kZeros, 1 }, { 0x50, 16 }, { 0x60, 16 }, { 0x70, 16 }, { 0x80, 16 }, { 0x90, 48 }, { 0xC0, 16 },
+			{ 0xD0, 44 }, { 0xFC, 8 }, { kZeros, 12 } };
+		constexpr RecordWrite kZeroRecord[] = { { kZeros, 32 } };
+		constexpr RecordWrite kFourWords[] = { { 0x00, 4 }, { 0x08, 4 }, { 0x10, 4 }, { 0x18, 4 } };
+		constexpr RecordWrite kTwoWords[] = { { 0x00, 4 }, { 0x04, 4 }, { kZeros, 24 } };
+		constexpr RecordWrite kOneWord[] = { { 0x00, 4 }, { kZeros, 24 } };
+		constexpr RecordWrite kTwoWordsTail[] = { { 0x00, 4 }, { 0x04, 4 }, { kZeros, 24 }, { 0x30, 4 } };
+
+		std::span<const RecordWrite> RecordLayout(GameClass type)
+		{
+			switch (type) {
+			case GameClass::RigidBody:
+				return kRigidBodyRecord;
+			case GameClass::ShapeZeroRecord:
+				return kZeroRecord;
+			case GameClass::ShapeFourWords:
+				return kFourWords;
+			case GameClass::ShapeTwoWords:
+			case GameClass::ShapeTwoWordsAlt:
+				return kTwoWords;
+			case GameClass::ShapeOneWord:
+				return kOneWord;
+			case GameClass::ShapeTwoWordsTail:
+				return kTwoWordsTail;
+			default:
+				return {};
+			}
+		}
+
+		std::size_t RecordBytes(std::span<const RecordWrite> layout)
+		{
+			std::size_t total = 0;
+			for (const auto& w : layout) {
+				total += w.bytes;
+			}
+			return total;
+		}
+
+		// What is left of the payload is the record as the full save wrote
+		// it, or the game's own tag; anything else is left for the load's
+		// size check.
+		void LoadRecord(RE::NiObject* object, RE::NiStream* stream)
+		{
+			auto* havok = static_cast<HavokObject*>(object);
+			const auto layout = RecordLayout(ClassOf(object));
+			const std::size_t left = nifio::Remaining(stream);
+			if (!layout.empty() && left == RecordBytes(layout)) {
+				for (const auto& w : layout) {
+					if (w.offset == kZeros) {
+						std::uint8_t skipped[32];
+						nifio::Read(stream, skipped, w.bytes);
+					} else {
+						nifio::Read(stream, havok->record + w.offset, w.bytes);
+					}
+				}
+			} else if (left == sizeof(kOwnRecordTag) || left == sizeof(kOwnShapeTag)) {
+				(void)nifio::Read<std::uint32_t>(stream);
+			}
+		}
+
+		// ---- saves and loads by the classes' fields ------------------------
+
+		void WriteLink(RE::NiStream* stream, const RE::NiObject* target)
+		{
+			const std::int32_t index = nifio::IndexOf(stream, target);
+			stream->output->Write(&index, 4, 4);
+		}
+
+		void WriteCount(RE::NiStream* stream, std::uint32_t count) { stream->output->Write(&count, 4, 4); }
+
+		void SaveFields(RE::NiObject* object, RE::NiStream* stream)
+		{
+			RE::NiOutputStream* out = stream->output;
+			for (const Field& field : FieldsOf(ClassOf(object))) {
+				switch (field.kind) {
+				case FieldKind::Bytes:
+					out->Write(&At<std::uint8_t>(object, field.offset), field.size, field.size % 4 == 0 ? 4 : 1);
+					break;
+				case FieldKind::String: {
+					const char* text = At<RE::BSFixedString>(object, field.offset).data;
+					const std::uint32_t length = text != nullptr ? static_cast<std::uint32_t>(std::strlen(text)) : nif::kNoString;
+					WriteCount(stream, length);
+					if (text != nullptr) {
+						out->Write(text, length, 1);
+					}
+					break;
+				}
+				case FieldKind::Owned:
+				case FieldKind::Shared:
+				case FieldKind::Ref:
+					WriteLink(stream, At<RE::NiObject*>(object, field.offset));
+					break;
+				case FieldKind::Children: {
+					const auto& children = At<RE::NiTObjectArray<RE::NiAVObject>>(object, field.offset);
+					WriteCount(stream, children.size);
+					for (std::uint16_t i = 0; i < children.size; ++i) {
+						WriteLink(stream, children.data[i]);
+					}
+					break;
+				}
+				case FieldKind::ExtraList: {
+					const auto* named = static_cast<RE::NiObjectNET*>(object);
+					WriteCount(stream, named->extraCount);
+					for (std::uint16_t i = 0; i < named->extraCount; ++i) {
+						WriteLink(stream, named->extra[i]);
+					}
+					break;
+				}
+				case FieldKind::BoneList: {
+					const auto* skin = static_cast<RE::NiSkinInstance*>(object);
+					const std::uint32_t bones = skin->skinData != nullptr ? skin->skinData->bones : 0;
+					WriteCount(stream, bones);
+					for (std::uint32_t i = 0; i < bones; ++i) {
+						WriteLink(stream, skin->bones[i]);
+					}
+					break;
+				}
+				case FieldKind::Record:
+					break;  // the class's own save writes it
+				}
+			}
+		}
+
+		// The link's block index, made once the whole file has been read.
+		void ReadLink(RE::NiStream* stream, RE::NiObject* object, const Field& field)
+		{
+			auto& state = nifio::StateOf(stream);
+			const std::size_t offset = state.position;
+			const auto index = nifio::Read<std::int32_t>(stream);
+			state.links.push_back({ object, field, index, offset });
+		}
+
+		// A list's count, refused (as an overrun) when the payload cannot hold it.
+		std::uint32_t ReadCount(RE::NiStream* stream)
+		{
+			const auto count = nifio::Read<std::uint32_t>(stream);
+			if (static_cast<std::uint64_t>(count) * 4 > nifio::Remaining(stream)) {
+				nifio::StateOf(stream).overrun = true;
+				return 0;
+			}
+			return count;
+		}
+
+		void LoadFields(RE::NiObject* object, RE::NiStream* stream)
+		{
+			bool hasRecord = false;
+			for (const Field& field : FieldsOf(ClassOf(object))) {
+				switch (field.kind) {
+				case FieldKind::Bytes:
+					nifio::Read(stream, &At<std::uint8_t>(object, field.offset), field.size);
+					break;
+				case FieldKind::String: {
+					const auto length = nifio::Read<std::uint32_t>(stream);
+					if (length == nif::kNoString) {
+						break;
+					}
+					if (length > nifio::Remaining(stream)) {
+						nifio::StateOf(stream).overrun = true;
+						break;
+					}
+					std::string text(length, '\0');
+					nifio::Read(stream, text.data(), length);
+					SetGameString(At<RE::BSFixedString>(object, field.offset), text.c_str());
+					break;
+				}
+				case FieldKind::Owned:
+				case FieldKind::Shared:
+				case FieldKind::Ref:
+					ReadLink(stream, object, field);
+					break;
+				case FieldKind::Children:
+				case FieldKind::ExtraList:
+				case FieldKind::BoneList: {
+					const std::uint32_t count = ReadCount(stream);
+					if (field.kind == FieldKind::BoneList) {
+						static_cast<RE::NiSkinInstance*>(object)->bones =
+							static_cast<RE::NiAVObject**>(HeapAllocate(sizeof(void*) * (count + 1)));
+					}
+					for (std::uint32_t i = 0; i < count; ++i) {
+						ReadLink(stream, object, field);
+					}
+					break;
+				}
+				case FieldKind::Record:
+					hasRecord = true;
+					break;
+				}
+			}
+			if (hasRecord) {
+				LoadRecord(object, stream);
+			}
+		}
+
+		// ---- Havok objects ---------------------------------------------------
+
 		bool SaveCinfo(RE::NiObject*, RE::NiStream* stream) { return stream->output->Write(&kOwnRecordTag, 4, 4) == 4; }
+		bool SaveShapeCinfo(RE::NiObject*, RE::NiStream* stream) { return stream->output->Write(&kOwnShapeTag, 4, 4) == 4; }
+
+		using SaveFn = void (*)(RE::NiObject*, RE::NiStream*);
+		SaveFn g_rigidBodySave = nullptr;
+		SaveFn g_shapeSave = nullptr;
+
+		// Their fields, then the game's save function with its record call.
+		void SaveRigidBody(RE::NiObject* object, RE::NiStream* stream)
+		{
+			SaveFields(object, stream);
+			g_rigidBodySave(object, stream);
+		}
+
+		void SaveShape(RE::NiObject* object, RE::NiStream* stream)
+		{
+			SaveFields(object, stream);
+			g_shapeSave(object, stream);
+		}
 
 		std::uint8_t* GetCinfo(HavokObject* object, bool* created)
 		{
@@ -44,82 +271,73 @@ namespace game
 			return true;
 		}
 
-		template <class T>
-		T Read(RE::NiStream* base)
-		{
-			auto* stream = static_cast<NifStream*>(base);
-			T value{};
-			if (stream->readPosition + sizeof(T) <= stream->input.size()) {
-				std::memcpy(&value, stream->input.data() + stream->readPosition, sizeof(T));
-				stream->readPosition += sizeof(T);
-			}
-			return value;
-		}
-
-		void LoadFlagObject(StreamLoadObject* object, RE::NiStream* stream) { object->flags = Read<std::uint32_t>(stream); }
-		void LoadByteObject(StreamLoadObject* object, RE::NiStream* stream) { object->value = Read<std::uint8_t>(stream); }
-
-		bool StreamRegister(RE::NiStream* base, RE::NiObject* object)
-		{
-			auto* stream = static_cast<NifStream*>(base);
-			if (std::find(stream->registered.begin(), stream->registered.end(), object) != stream->registered.end()) {
-				return false;
-			}
-			stream->registered.push_back(object);
-			return true;
-		}
-
-		std::size_t StreamWrite(RE::NiOutputStream* base, const void* source, std::size_t count, const std::size_t* elementSizes,
-			std::size_t elementSizeCount)
-		{
-			auto* out = static_cast<NifOutput*>(base);
-			const auto* bytes = static_cast<const std::uint8_t*>(source);
-			out->bytes.insert(out->bytes.end(), bytes, bytes + count);
-			out->writes.push_back({ count, elementSizeCount > 0 ? elementSizes[0] : 0 });
-			return count;
-		}
-
-		Slot g_objectSlots[1];
-		Slot g_rigidBodySlots[3];
-		Slot g_shapeSlots[3];
-		const Slot kFlagObjectSlots[] = { { RE::NiObject::kLoadBinary, F(&LoadFlagObject) } };
-		const Slot kByteObjectSlots[] = { { RE::NiObject::kLoadBinary, F(&LoadByteObject) } };
+		const Slot kObjectSlots[] = { { kSaveBinarySlot, F(&SaveFields) }, { RE::NiObject::kLoadBinary, F(&LoadFields) } };
+		const Slot kRigidBodySlots[] = { { kSaveBinarySlot, F(&SaveRigidBody) }, { RE::NiObject::kReleaseCinfo, F(&ReleaseCinfo) },
+			{ RE::NiObject::kGetCinfo, F(&GetCinfo) } };
+		const Slot kShapeSlots[] = { { kSaveBinarySlot, F(&SaveShape) }, { RE::NiObject::kReleaseCinfo, F(&ReleaseCinfo) },
+			{ RE::NiObject::kGetCinfo, F(&GetCinfo) } };
 	}
 
 	std::span<const Slot> NifSlots(GameClass type)
 	{
 		switch (type) {
 		case GameClass::Object:
-			return g_objectSlots;
+			return kObjectSlots;
 		case GameClass::WorldObject:
-			return g_rigidBodySlots;
+			return kRigidBodySlots;
 		case GameClass::Shape:
-			return g_shapeSlots;
-		case GameClass::FlagObject:
-			return kFlagObjectSlots;
-		case GameClass::ByteObject:
-			return kByteObjectSlots;
+			return kShapeSlots;
 		default:
 			return {};
 		}
 	}
 
-	std::unique_ptr<NifStream> NewNifStream()
+	// ---- the stream as tests reach it -------------------------------------
+
+	namespace
 	{
-		auto stream = std::make_unique<NifStream>();
-		stream->vtbl = g_streamTable;
-		stream->out.write = &StreamWrite;
-		stream->output = &stream->out;
-		return stream;
+		RE::NiStream* MakeStream()
+		{
+			auto* stream = static_cast<RE::NiStream*>(HeapAllocate(RE::NiStream::kSize));
+			reinterpret_cast<void (*)(RE::NiStream*)>(TheWorld().image().AddressOf(RE::ID::NiStream_Construct))(stream);
+			return stream;
+		}
 	}
 
-	void SaveObject(NifStream& stream, RE::NiObject* object) { RE::VCall<void>(object, kSaveBinarySlot, static_cast<RE::NiStream*>(&stream)); }
+	NifStream::NifStream() : NifStream(MakeStream()) {}
+
+	NifStream::NifStream(RE::NiStream* stream)
+		: out(nifio::StateOf(stream).out), input(nifio::StateOf(stream).input), readPosition(nifio::StateOf(stream).position),
+		  _stream(stream)
+	{
+	}
+
+	NifStream::~NifStream() { RE::VCall<void>(_stream, RE::NiStream::kDestroy, true); }
+
+	std::vector<RE::NiObject*> NifStream::registered() const
+	{
+		return { _stream->registered, _stream->registered + _stream->registeredCount };
+	}
+
+	std::vector<RE::NiObject*> NifStream::topObjects() const
+	{
+		return { _stream->topObjects.data, _stream->topObjects.data + _stream->topObjects.size };
+	}
+
+	std::unique_ptr<NifStream> NewNifStream() { return std::make_unique<NifStream>(); }
+
+	void SaveObject(NifStream& stream, RE::NiObject* object)
+	{
+		stream.get()->output = &stream.out;
+		RE::VCall<void>(object, kSaveBinarySlot, stream.get());
+		stream.get()->output = nullptr;
+	}
 
 	void SaveNif(NifStream& stream, RE::NiObject* root)
 	{
-		RE::RegisterStreamables(root, &stream);
-		for (std::size_t i = 0; i < stream.registered.size(); ++i) {
-			SaveObject(stream, stream.registered[i]);
+		RE::RegisterStreamables(root, stream.get());
+		for (RE::NiObject* object : stream.registered()) {
+			SaveObject(stream, object);
 		}
 	}
 
@@ -127,28 +345,35 @@ namespace game
 	{
 		auto* object = New<StreamLoadObject>(kind == StreamLoadClass::FlagObject ? GameClass::FlagObject : GameClass::ByteObject);
 		object->IncRefCount();
-		RE::VCall<void>(static_cast<RE::NiObject*>(object), RE::NiObject::kLoadBinary, static_cast<RE::NiStream*>(&stream));
+		RE::VCall<void>(static_cast<RE::NiObject*>(object), RE::NiObject::kLoadBinary, stream.get());
 		return object;
+	}
+
+	bool SaveNifFile(RE::NiObject* root, const std::string& file)
+	{
+		NifStream stream;
+		nifio::AddTopObject(stream.get(), root);
+		return RE::VCall<bool>(stream.get(), RE::NiStream::kSave, file.c_str());
+	}
+
+	std::vector<RE::NiPointer<RE::NiObject>> LoadNifFile(const std::string& file)
+	{
+		NifStream stream;
+		RE::VCall<bool>(stream.get(), RE::NiStream::kLoad, file.c_str());
+		std::vector<RE::NiPointer<RE::NiObject>> objects;
+		for (RE::NiObject* object : stream.topObjects()) {
+			objects.emplace_back(object);
+		}
+		return objects;
 	}
 
 	void RegisterNif(Image& image, World&)
 	{
-		// One construction-record save behind both Havok save functions.
-		auto* cinfoSave = image.AddStub(F(&SaveCinfo));
-		code::AddCallingFunction(image, { RE::ID::bhkRigidBody_SaveBinary, 0xE8, 2, cinfoSave });
-		code::AddCallingFunction(image, { RE::ID::bhkShape_SaveBinary, 0x45, 2, cinfoSave });
-		g_rigidBodySave = reinterpret_cast<const void*>(image.AddressOf(RE::ID::bhkRigidBody_SaveBinary));
-		g_shapeSave = reinterpret_cast<const void*>(image.AddressOf(RE::ID::bhkShape_SaveBinary));
-
-		g_objectSlots[0] = { kSaveBinarySlot, F(&SaveTag) };
-		const Slot cinfo[] = { { RE::NiObject::kReleaseCinfo, F(&ReleaseCinfo) }, { RE::NiObject::kGetCinfo, F(&GetCinfo) } };
-		g_rigidBodySlots[0] = { kSaveBinarySlot, g_rigidBodySave };
-		g_shapeSlots[0] = { kSaveBinarySlot, g_shapeSave };
-		std::copy(std::begin(cinfo), std::end(cinfo), g_rigidBodySlots + 1);
-		std::copy(std::begin(cinfo), std::end(cinfo), g_shapeSlots + 1);
-
-		auto stream = detail::Traps<kObjectVTableSlots>();
-		stream[RE::NiStream::kRegisterSaveObject] = F(&StreamRegister);
-		g_streamTable = image.AddVTable(0, stream);
+		// Each Havok save function calls a construction-record save of its own.
+		code::AddCallingFunction(image, { RE::ID::bhkRigidBody_SaveBinary, 0xE8, 2, image.AddStub(F(&SaveCinfo)) });
+		code::AddCallingFunction(image, { RE::ID::bhkShape_SaveBinary, 0x45, 2, image.AddStub(F(&SaveShapeCinfo)) });
+		g_rigidBodySave = reinterpret_cast<SaveFn>(image.AddressOf(RE::ID::bhkRigidBody_SaveBinary));
+		g_shapeSave = reinterpret_cast<SaveFn>(image.AddressOf(RE::ID::bhkShape_SaveBinary));
+		RegisterNifStream(image);
 	}
 }

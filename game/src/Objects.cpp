@@ -33,7 +33,7 @@ namespace game
 		// bones before its data, whose count says how many there are.
 		void ReleaseFields(RE::NiObject* object, GameClass type)
 		{
-			const std::vector<Field> fields = FieldsOf(type);
+			const std::vector<Field>& fields = FieldsOf(type);
 			for (auto it = fields.rbegin(); it != fields.rend(); ++it) {
 				const Field& field = *it;
 				switch (field.kind) {
@@ -171,14 +171,7 @@ namespace game
 				}
 			}
 			if (slot == children.size) {
-				if (children.size == children.capacity) {
-					const std::uint16_t grown = children.capacity == 0 ? 4 : static_cast<std::uint16_t>(children.capacity * 2);
-					auto* data = static_cast<RE::NiAVObject**>(HeapAllocate(sizeof(void*) * grown));
-					std::copy_n(children.data, children.size, data);
-					HeapFree(children.data);
-					children.data = data;
-					children.capacity = grown;
-				}
+				GrowForOne(children.data, children.size, children.capacity, std::uint16_t{ 4 });
 				++children.size;
 				children.freeIndex = children.size;
 			}
@@ -215,27 +208,29 @@ namespace game
 
 		constexpr RE::NiTransform kIdentity{ { { { 1, 0, 0 }, { 0, 1, 0 }, { 0, 0, 1 } } }, { 0, 0, 0 }, 1.0f };
 
-		RE::NiTransform Multiply(const RE::NiTransform& a, const RE::NiTransform& b)
-		{
-			RE::NiTransform out{};
-			for (int r = 0; r < 3; ++r) {
-				for (int c = 0; c < 3; ++c) {
-					for (int k = 0; k < 3; ++k) {
-						out.rotate.entry[r][c] += a.rotate.entry[r][k] * b.rotate.entry[k][c];
-					}
-				}
-			}
-			const float t[3] = { b.translate.x, b.translate.y, b.translate.z };
-			float rt[3] = {};
-			for (int r = 0; r < 3; ++r) {
+	}
+
+	// The transform product: `a` applied after `b`.
+	RE::NiTransform Combine(const RE::NiTransform& a, const RE::NiTransform& b)
+	{
+		RE::NiTransform out{};
+		for (int r = 0; r < 3; ++r) {
+			for (int c = 0; c < 3; ++c) {
 				for (int k = 0; k < 3; ++k) {
-					rt[r] += a.rotate.entry[r][k] * t[k];
+					out.rotate.entry[r][c] += a.rotate.entry[r][k] * b.rotate.entry[k][c];
 				}
 			}
-			out.translate = { a.scale * rt[0] + a.translate.x, a.scale * rt[1] + a.translate.y, a.scale * rt[2] + a.translate.z };
-			out.scale = a.scale * b.scale;
-			return out;
 		}
+		const float t[3] = { b.translate.x, b.translate.y, b.translate.z };
+		float rt[3] = {};
+		for (int r = 0; r < 3; ++r) {
+			for (int k = 0; k < 3; ++k) {
+				rt[r] += a.rotate.entry[r][k] * t[k];
+			}
+		}
+		out.translate = { a.scale * rt[0] + a.translate.x, a.scale * rt[1] + a.translate.y, a.scale * rt[2] + a.translate.z };
+		out.scale = a.scale * b.scale;
+		return out;
 	}
 
 	std::span<const Slot> ObjectSlots() { return kObjectSlots; }
@@ -271,21 +266,14 @@ namespace game
 
 	void AddExtraData(RE::NiObjectNET* object, RE::NiExtraData* extra)
 	{
-		if (object->extraCount == object->extraCapacity) {
-			const std::uint16_t grown = object->extraCapacity == 0 ? 2 : static_cast<std::uint16_t>(object->extraCapacity * 2);
-			auto* data = static_cast<RE::NiExtraData**>(HeapAllocate(sizeof(void*) * grown));
-			std::copy_n(object->extra, object->extraCount, data);
-			HeapFree(object->extra);
-			object->extra = data;
-			object->extraCapacity = grown;
-		}
+		GrowForOne(object->extra, object->extraCount, object->extraCapacity, std::uint16_t{ 2 });
 		extra->IncRefCount();
 		object->extra[object->extraCount++] = extra;
 	}
 
 	void UpdateWorldTransforms(RE::NiAVObject* object)
 	{
-		object->world = object->parent != nullptr ? Multiply(object->parent->world, object->local) : object->local;
+		object->world = object->parent != nullptr ? Combine(object->parent->world, object->local) : object->local;
 		const GameClass type = ClassOf(object);
 		if (type != GameClass::Count && IsA(type, GameClass::Node)) {
 			const auto& children = static_cast<RE::NiNode*>(object)->children;

@@ -4,6 +4,7 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -11,6 +12,7 @@
 #include "Internal.h"
 #include "Scene.h"
 #include "game/Cameras.h"
+#include "game/Classes.h"
 #include "game/Display.h"
 #include "game/World.h"
 
@@ -115,12 +117,41 @@ namespace game
 				Fill(pixels, pitch, box.left, std::max(box.top, horizon), box.right, box.bottom, ReferenceColour(_world, reference));
 			}
 		});
+		// A mark on every shown node of each drawn reference's 3D, where the
+		// node's transforms from the root put it.
+		ForEachLoadedReference(_world, [&](const RE::TESObjectREFR& reference) {
+			if (IsDrawn(reference) && reference.loaded3D != nullptr) {
+				MarkNodes(pixels, pitch, reference.loaded3D, nullptr);
+			}
+		});
 		if (IsFogDrawn()) {
 			Haze(pixels, pitch, horizon, horizon + kFogRows, kFogColour);
 		}
 		DrawVolumetricGlow(_world, pixels, pitch, horizon);
 		DrawPrecipitation(_world, pixels, pitch, _frames.load());
 		ApplyImageSpace(_world, pixels, pitch);
+	}
+
+	void Renderer::MarkNodes(std::uint8_t* pixels, UINT pitch, const RE::NiAVObject* node, const RE::NiTransform* parent) const
+	{
+		if (node->IsHidden()) {
+			return;
+		}
+		const RE::NiTransform world = parent != nullptr ? Combine(*parent, node->local) : node->local;
+		if (const auto at = ScreenPointOf(_world, world.translate, kWidth, kHeight)) {
+			const int x = static_cast<int>(std::floor(at->x));
+			const int y = static_cast<int>(std::floor(at->y));
+			Fill(pixels, pitch, x - kMarkHalf, y - kMarkHalf, x + kMarkHalf, y + kMarkHalf, kNodeMarkColour);
+		}
+		const GameClass type = ClassOf(node);
+		if (type != GameClass::Count && IsA(type, GameClass::Node)) {
+			const auto& children = static_cast<const RE::NiNode*>(node)->children;
+			for (std::uint16_t i = 0; i < children.size; ++i) {
+				if (children.data[i] != nullptr) {
+					MarkNodes(pixels, pitch, children.data[i], &world);
+				}
+			}
+		}
 	}
 
 	void Renderer::RenderFrame()

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "Internal.h"
 #include "game/Classes.h"
@@ -20,6 +21,36 @@ namespace game
 			SetGameString(static_cast<RE::NiObjectNET*>(object)->name, name);
 		}
 		return object;
+	}
+
+	namespace
+	{
+		const RE::NiCamera* CameraObject(const World& world)
+		{
+			const RE::NiNode* root = world.camera != nullptr ? world.camera->cameraRoot : nullptr;
+			return root != nullptr ? static_cast<const RE::NiCamera*>(root->GetFirstChild()) : nullptr;
+		}
+	}
+
+	std::optional<ScreenPoint> ScreenPointOf(const World& world, const RE::NiPoint3& at, int width, int height)
+	{
+		const RE::NiCamera* camera = CameraObject(world);
+		if (camera == nullptr) {
+			return std::nullopt;
+		}
+		const auto& w = camera->worldToClip;
+		const float cw = w[3][0] * at.x + w[3][1] * at.y + w[3][2] * at.z + w[3][3];
+		if (!(cw > 1.0f)) {
+			return std::nullopt;  // behind the camera
+		}
+		const float cx = (w[0][0] * at.x + w[0][1] * at.y + w[0][2] * at.z + w[0][3]) / cw;
+		const float cy = (w[1][0] * at.x + w[1][1] * at.y + w[1][2] * at.z + w[1][3]) / cw;
+		const float limit = 4.0f * static_cast<float>(width + height);
+		const ScreenPoint point{ (cx * 0.5f + 0.5f) * static_cast<float>(width), (0.5f - cy * 0.5f) * static_cast<float>(height) };
+		if (!(std::abs(point.x) < limit && std::abs(point.y) < limit)) {
+			return std::nullopt;
+		}
+		return point;
 	}
 
 	int HorizonRow(int height) { return height * 2 / 5; }

@@ -4,6 +4,8 @@
 
 #include <RE/Skyrim.h>
 
+#include <optional>
+
 #include "game/World.h"
 
 namespace game
@@ -23,6 +25,17 @@ namespace game
 
 	// The first row of the ground; the sky lies above it.
 	int HorizonRow(int height);
+
+	struct ScreenPoint
+	{
+		float x;
+		float y;
+	};
+
+	// Where a point of the world appears on a picture of the given size,
+	// projected by the camera object's world-to-clip; none when it lies
+	// behind the camera or far outside the picture.
+	std::optional<ScreenPoint> ScreenPointOf(const World& world, const RE::NiPoint3& at, int width, int height);
 
 	// Where an enabled reference appears on a picture of the given size: the
 	// bounds of its box (a size by its base's type, at its scale) projected

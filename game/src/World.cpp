@@ -1,5 +1,6 @@
 #include "game/World.h"
 
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 
@@ -52,6 +53,14 @@ namespace game
 		}
 	}
 
+	void GameLog(const std::string& line)
+	{
+		std::fprintf(stderr, "[game] %s\n", line.c_str());
+		if (g_world != nullptr) {
+			g_world->log.push_back(line);
+		}
+	}
+
 	World& TheWorld()
 	{
 		if (g_world == nullptr) {
@@ -96,6 +105,7 @@ namespace game
 		RegisterActors(_image, *this);
 		RegisterActorData(_image, *this);
 		RegisterBehaviorGraphs(_image);
+		RegisterCombatTrees(_image, *this);
 	}
 
 	void World::LoadData()

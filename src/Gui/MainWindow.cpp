@@ -14,6 +14,7 @@
 #include "Core/ShaderCache.h"
 #include "EngineSystems.h"
 #include "Format.h"
+#include "Gui/NifEditor.h"
 #include "GameHelpers.h"
 #include "Gui.h"
 #include "Gui/CellEditor.h"
@@ -390,6 +391,7 @@ namespace VTL
 		RE::PlayerCharacter* player = RE::PlayerCharacter::GetSingleton();
 		DrawCellNodes(player);
 		if (player != nullptr && player->Get3D() != nullptr && ImGui::TreeNode("Nif Editor")) {
+			NifEditor(static_cast<RE::NiNode*>(player->Get3D()));
 			ImGui::TreePop();
 		}
 		DrawCamera();
@@ -402,6 +404,10 @@ namespace VTL
 		}
 		if (ImGui::TreeNode("Misc")) {
 			DrawMisc();
+			ImGui::TreePop();
+		}
+		if (ImGui::TreeNode("Combat Behavior Trees Viewer")) {
+			SMainWindow::DrawCombatBehaviorTrees();
 			ImGui::TreePop();
 		}
 

@@ -2,8 +2,10 @@
 // The editor's one window: the output plug-in with "Save", switches bound to
 // live game globals (visibility, effects, time), the shader cache's switches,
 // the entries of the record panels, the overhead builder's controls, the
-// camera frustum, a render-pass statistic and two maintenance buttons.
+// camera frustum, a render-pass statistic, two maintenance buttons and a
+// viewer of the game's combat behaviour trees.
 
+#include <RE/CombatBehaviorTree.h>
 #include <RE/RenderPass.h>
 
 #include <cstddef>
@@ -17,6 +19,16 @@ namespace VTL
 	// A box checked while the object type is not hidden; toggling it shows or
 	// hides the type in the game. True when the user toggled it.
 	bool ObjectVisibilityCheckbox(const char* label, std::uint32_t type);
+
+	// A combat behaviour tree node labelled "<name> [<class>]"; opened, its
+	// children in order.
+	void ShowCombatBehaviorNode(RE::CombatBehaviorTreeNode* node);
+
+	namespace SMainWindow
+	{
+		// The trees of the game's combat behaviour tree map, each a node.
+		void DrawCombatBehaviorTrees();
+	}
 
 	namespace SMainWindow
 	{

@@ -82,7 +82,8 @@ TEST_F(HooksEndToEnd, AfterStartTheSitesAndTablesLeadIntoThePlugin)
 		SCOPED_TRACE(s.id);
 		EXPECT_TRUE(InPlugin(ThunkBehind(At(s.id, s.offset), s.opcode)));
 	}
-	EXPECT_EQ(ThunkBehind(At(RE::ID::bhkRigidBody_SaveBinary, 0xE8), 0xE8), ThunkBehind(At(RE::ID::bhkShape_SaveBinary, 0x45), 0xE8));
+	// One body behind two thunks, each site keeping its own previous target.
+	EXPECT_NE(ThunkBehind(At(RE::ID::bhkRigidBody_SaveBinary, 0xE8), 0xE8), ThunkBehind(At(RE::ID::bhkShape_SaveBinary, 0x45), 0xE8));
 
 	std::size_t entries = 0;
 	for (const std::uint64_t table : kEditorIDTables) {
@@ -151,7 +152,7 @@ TEST_F(HooksEndToEnd, TheGamesOwnPathsRunThePluginsReplacements)
 	EXPECT_TRUE(holder->flag);
 
 	auto stream = game::NewNifStream();
-	stream->input = { 0x03, 0, 0, 0, 200 };
+	stream->input = { 0xFF, 0xFF, 0xFF, 0xFF, 0x03, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 200 };  // each: no name, its field
 	EXPECT_EQ(game::LoadNifObject(*stream, game::StreamLoadClass::FlagObject)->flags, 0x1u);
 	EXPECT_EQ(game::LoadNifObject(*stream, game::StreamLoadClass::ByteObject)->value, 64);
 
@@ -159,10 +160,10 @@ TEST_F(HooksEndToEnd, TheGamesOwnPathsRunThePluginsReplacements)
 	RE::NiSkinInstance* skin = game::NewSkinInstance(false, game::NewSkinData(1), nullptr, game::NewNode(false), { bone });
 	auto save = game::NewNifStream();
 	game::SaveNif(*save, skin);
-	EXPECT_EQ(save->registered.back(), bone);
+	EXPECT_EQ(save->registered().back(), bone);
 	auto bodyStream = game::NewNifStream();
 	game::SaveObject(*bodyStream, game::NewRigidBody());
-	EXPECT_EQ(bodyStream->out.bytes.size(), 240u);
+	EXPECT_EQ(bodyStream->out.bytes.size(), 4u + 240u);  // its shape link, then the record
 
 	host->Quit();
 	EXPECT_EQ(world.quitSaveCalls, 1u);

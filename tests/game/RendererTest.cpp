@@ -38,14 +38,16 @@ TEST_F(Frames, EachFrameDrawsTheWeathersSkyOverTheGroundAndPresentsIt)
 	EXPECT_EQ(Pixel(10, 700), Rgba(game::kGroundColour));
 	auto* guard = static_cast<RE::TESObjectREFR*>(host->world().LookupForm(0x1A001));
 	const RECT box = host->renderer().ScreenRect(*guard);
-	EXPECT_EQ(Pixel((box.left + box.right) / 2, (box.top + box.bottom) / 2), Rgba(0xC04030));
+	// A corner: the marks of the guard's scene nodes sit around its centre.
+	EXPECT_EQ(Pixel(box.left + 1, box.bottom - 2), Rgba(0xC04030));
 
 	// Another weather, another sky; a disabled reference is not drawn.
 	host->world().sky->currentWeather = static_cast<RE::TESWeather*>(host->world().LookupForm(0xC821));
 	guard->formFlags |= RE::TESForm::kDisabled;
 	host->RunFrames(1);
 	EXPECT_EQ(Pixel(10, 10), Rgba(0x96A0AA));
-	EXPECT_EQ(Pixel((box.left + box.right) / 2, (box.top + box.bottom) / 2), Rgba(game::kGroundColour));
+	EXPECT_EQ(Pixel(box.left + 1, box.bottom - 2), Rgba(game::kGroundColour));
+	EXPECT_EQ(Pixel((box.left + box.right) / 2, (box.top + box.bottom) / 2), Rgba(game::kGroundColour));  // no marks either
 
 	UINT count = 0;
 	host->renderer().swapChain()->GetLastPresentCount(&count);

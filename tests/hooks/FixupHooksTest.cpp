@@ -78,8 +78,9 @@ TEST_F(HooksFixture, StreamLoadsClearTheFlagBitAndLimitTheByte)
 	for (const auto& c : cases) {
 		SCOPED_TRACE(c.loaded);
 		auto stream = game::NewNifStream();
-		stream->input.resize(4);
-		std::memcpy(stream->input.data(), &c.loaded, 4);
+		// The object's name first (none), then its field.
+		stream->input = { 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0 };
+		std::memcpy(stream->input.data() + 4, &c.loaded, 4);
 		const game::StreamLoadObject* object = game::LoadNifObject(*stream, c.kind);
 		if (c.kind == game::StreamLoadClass::FlagObject) {
 			EXPECT_EQ(object->flags, c.expected);
@@ -87,7 +88,7 @@ TEST_F(HooksFixture, StreamLoadsClearTheFlagBitAndLimitTheByte)
 			EXPECT_EQ(object->value, c.expected);
 		}
 		// The game's own load ran first: it read its field from the stream.
-		EXPECT_EQ(stream->readPosition, c.kind == game::StreamLoadClass::FlagObject ? 4u : 1u);
+		EXPECT_EQ(stream->readPosition, c.kind == game::StreamLoadClass::FlagObject ? 8u : 5u);
 	}
 }
 

@@ -81,8 +81,10 @@ TEST_F(InstallTest, EachSiteBranchesThroughItsOwnStubToItsThunkAndFuncIsThePrevi
 	const auto [pool, poolSize] = host->branchPool();
 	ASSERT_GT(poolSize, 0u);
 	const Site sites[] = {
-		{ "HavokCinfo_Save (rigid body)", RE::ID::bhkRigidBody_SaveBinary, 0xE8, 0xE8, Address(&HavokCinfo_Save::thunk), 0 },
-		{ "HavokCinfo_Save (shape)", RE::ID::bhkShape_SaveBinary, 0x45, 0xE8, Address(&HavokCinfo_Save::thunk), Address(HavokCinfo_Save::func) },
+		{ "HavokCinfo_SaveRigidBody", RE::ID::bhkRigidBody_SaveBinary, 0xE8, 0xE8, Address(&HavokCinfo_SaveRigidBody::thunk),
+			Address(HavokCinfo_SaveRigidBody::func) },
+		{ "HavokCinfo_SaveShape", RE::ID::bhkShape_SaveBinary, 0x45, 0xE8, Address(&HavokCinfo_SaveShape::thunk),
+			Address(HavokCinfo_SaveShape::func) },
 		{ "BSShader_BeginTechnique", RE::ID::BSShader_BeginTechnique, 0, 0xE9, Address(&BSShader_BeginTechnique::thunk),
 			Address(BSShader_BeginTechnique::func) },
 		{ "OnQuitAutoSave", RE::ID::Main_Quit, 0x35, 0xE8, Address(&OnQuitAutoSave::thunk), Address(OnQuitAutoSave::func) },
@@ -126,9 +128,8 @@ TEST_F(InstallTest, EachSiteBranchesThroughItsOwnStubToItsThunkAndFuncIsThePrevi
 		EXPECT_EQ(ProtectionOf(site + 4), static_cast<DWORD>(PAGE_EXECUTE_READ));
 	}
 	EXPECT_TRUE(negative && positive && acrossPages) << "the image should have sites of every kind";
-	// One structure at both Havok sites: func is the target of the one patched last.
-	const std::uintptr_t rigidBodySite = At(RE::ID::bhkRigidBody_SaveBinary, 0xE8);
-	EXPECT_EQ(Address(HavokCinfo_Save::func), rigidBodySite + 5 + Rel32(Before(rigidBodySite)));
+	// The two Havok sites call functions of their own; each keeps its own.
+	EXPECT_NE(Address(HavokCinfo_SaveRigidBody::func), Address(HavokCinfo_SaveShape::func));
 
 	// Nothing else of the game's code changed.
 	const auto* now = host->image().at(game::Image::kTextOffset);
@@ -285,7 +286,7 @@ TEST_F(InstallFailureTest, ARefusedProtectionChangeLeavesThatOneTableHookOutSile
 
 	// The game's own load runs alone for that class.
 	auto stream = game::NewNifStream();
-	stream->input = { 200 };
+	stream->input = { 0xFF, 0xFF, 0xFF, 0xFF, 200 };  // no name, then the byte
 	EXPECT_EQ(game::LoadNifObject(*stream, game::StreamLoadClass::ByteObject)->value, 200);
 }
 

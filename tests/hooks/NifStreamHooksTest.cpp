@@ -7,6 +7,7 @@
 #include <game/Nif.h>
 
 #include <cstring>
+#include <utility>
 
 #include "HooksFixture.h"
 
@@ -66,7 +67,7 @@ TEST_F(NifStreamHooksTest, ASkinInstanceRegistersItsPartsThenItsBonesSkippingANu
 		RE::NiSkinInstance* skin = game::NewSkinInstance(dismember, data, partition, root, { hand, nullptr, foot });
 		auto stream = game::NewNifStream();
 		game::SaveNif(*stream, skin);
-		EXPECT_THAT(stream->registered, ElementsAre(skin, data, partition, root, hand, foot));
+		EXPECT_THAT(stream->registered(), ElementsAre(skin, data, partition, root, hand, foot));
 		EXPECT_THAT(LogLines(), ElementsAre("[info] 3", Pointer(hand), Pointer(nullptr), Pointer(foot)));
 		EXPECT_EQ(Pointer(nullptr), "[info] 0x0");
 	}
@@ -79,8 +80,8 @@ TEST_F(NifStreamHooksTest, WithoutAPartitionOnlyTheDataTheRootAndTheBonesAreRegi
 	RE::NiNode* bone = game::NewNode(false);
 	RE::NiSkinInstance* skin = game::NewSkinInstance(false, data, nullptr, root, { bone });
 	auto stream = game::NewNifStream();
-	EXPECT_TRUE(RE::RegisterStreamables(skin, stream.get()));
-	EXPECT_THAT(stream->registered, ElementsAre(skin, data, root, bone));
+	EXPECT_TRUE(RE::RegisterStreamables(skin, stream->get()));
+	EXPECT_THAT(stream->registered(), ElementsAre(skin, data, root, bone));
 }
 
 TEST_F(NifStreamHooksTest, NoBonesLogNothingAndARefusedInstanceRegistersNothingElse)
@@ -89,15 +90,23 @@ TEST_F(NifStreamHooksTest, NoBonesLogNothingAndARefusedInstanceRegistersNothingE
 	RE::NiNode* root = game::NewNode(false);
 	RE::NiSkinInstance* skin = game::NewSkinInstance(false, data, nullptr, root, {});
 	auto stream = game::NewNifStream();
-	EXPECT_TRUE(RE::RegisterStreamables(skin, stream.get()));
-	EXPECT_THAT(stream->registered, ElementsAre(skin, data, root));
+	EXPECT_TRUE(RE::RegisterStreamables(skin, stream->get()));
+	EXPECT_THAT(stream->registered(), ElementsAre(skin, data, root));
+
+	// Data that counts bones but no bone array: no bones either.
+	RE::NiSkinData* counted = game::NewSkinData(2);
+	RE::NiSkinInstance* unboned = game::NewSkinInstance(false, counted, nullptr, root, {});
+	game::HeapFree(std::exchange(unboned->bones, nullptr));
+	auto third = game::NewNifStream();
+	EXPECT_TRUE(RE::RegisterStreamables(unboned, third->get()));
+	EXPECT_THAT(third->registered(), ElementsAre(unboned, counted, root));
 
 	// Registered already: the stream refuses it.
 	RE::NiSkinInstance* boned = game::NewSkinInstance(false, game::NewSkinData(1), nullptr, root, { game::NewNode(false) });
 	auto second = game::NewNifStream();
-	second->registered.push_back(boned);
-	EXPECT_FALSE(RE::RegisterStreamables(boned, second.get()));
-	EXPECT_THAT(second->registered, ElementsAre(boned));
+	ASSERT_TRUE(second->get()->RegisterSaveObject(boned));
+	EXPECT_FALSE(RE::RegisterStreamables(boned, second->get()));
+	EXPECT_THAT(second->registered(), ElementsAre(boned));
 	EXPECT_THAT(LogLines(), IsEmpty());
 }
 
@@ -129,11 +138,13 @@ TEST_F(NifStreamHooksTest, ARigidBodyWritesItsRecordInFortyOneWritesOfTwoHundred
 		AppendRecord(expected, 0xFC, 8);
 		AppendZeros(expected, 12);
 		ASSERT_EQ(expected.size(), 240u);
+		// The body's own field comes first: its shape link (none here), then the record.
+		expected.insert(expected.begin(), 4, 0xFF);
 		EXPECT_THAT(stream->out.bytes, ElementsAreArray(expected));
-		EXPECT_EQ(stream->out.writes.size(), 41u);
-		EXPECT_THAT(ElementSizes(stream->out), ElementsAreArray({ 4, 4, 1, 1, 1, 1, 2, 1, 1, 4, 4, 4, 1, 2, 1, 16, 16, 16, 16, 48, 16, 4,
+		EXPECT_EQ(stream->out.writes.size(), 1u + 41u);
+		EXPECT_THAT(ElementSizes(stream->out), ElementsAreArray({ 4, 4, 4, 1, 1, 1, 1, 2, 1, 1, 4, 4, 4, 1, 2, 1, 16, 16, 16, 16, 48, 16, 4,
 												   4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 1, 1, 1, 1, 1, 1, 1, 1, 1 }));
-		EXPECT_EQ(stream->out.position, 240u);
+		EXPECT_EQ(stream->out.position, 4u + 240u);
 		// Fetched once, released once with the flag it reported.
 		EXPECT_EQ(body->recordGets, 1u);
 		EXPECT_EQ(body->releases, 1u);
@@ -157,7 +168,7 @@ TEST_F(NifStreamHooksTest, TheWritePositionAdvancesByWhatTheStreamReports)
 	auto stream = game::NewNifStream();
 	stream->out.write = &ReportTwice;
 	game::SaveObject(*stream, game::NewRigidBody());
-	EXPECT_EQ(stream->out.position, 480u);
+	EXPECT_EQ(stream->out.position, 2u * (4u + 240u));  // the shape link, then the record
 }
 
 TEST_F(NifStreamHooksTest, EachShapeClassWritesItsFields)
@@ -182,7 +193,7 @@ TEST_F(NifStreamHooksTest, EachShapeClassWritesItsFields)
 		return bytes;
 	};
 	const std::size_t Z = SIZE_MAX;
-	const std::vector<std::uint8_t> ownTag = { 'G', 'O', 'W', 'N' };
+	const std::vector<std::uint8_t> ownTag = { 'G', 'S', 'H', 'P' };  // the shape save's own
 	const Case cases[] = {
 		{ "zero record", game::HavokShape::ZeroRecord, { 32 }, std::vector<std::uint8_t>(32, 0), false },
 		{ "four words", game::HavokShape::FourWords, { 4, 4, 4, 4 }, record({ { 0, 4 }, { 8, 4 }, { 0x10, 4 }, { 0x18, 4 } }), true },

@@ -155,7 +155,9 @@ TEST_F(KitFixture, ThePlayerIsInACellOfTheLoadedGrid)
 	EXPECT_EQ(player->formID, 0x14u);
 	ASSERT_NE(player->parentCell, nullptr);
 	EXPECT_FALSE(player->parentCell->IsInterior());
-	EXPECT_EQ(player->Get3D(), nullptr);  // no scene graph loaded
+	// Its scene graph: a fade node at the root.
+	ASSERT_NE(player->Get3D(), nullptr);
+	EXPECT_NE(player->Get3D()->AsFadeNode(), nullptr);
 	EXPECT_NE(RE::PlayerCamera::GetSingleton(), nullptr);
 	auto* tes = RE::TES::GetSingleton();
 	ASSERT_NE(tes, nullptr);

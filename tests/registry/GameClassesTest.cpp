@@ -27,7 +27,7 @@ namespace
 		{
 			return reinterpret_cast<const RE::RTTI::TypeDescriptor*>(REL::ID(id).address());
 		}
-		static const RE::RTTI::TypeDescriptor* Descriptor(game::GameClass type) { return Descriptor(game::RowOf(type).descriptorId); }
+		static const RE::RTTI::TypeDescriptor* Descriptor(game::GameClass type) { return game::TypeOf(type)->descriptor; }
 
 		VTL::ClassRegistry& registry() { return VTL::ClassRegistry::GetSingleton(); }
 	};
@@ -36,7 +36,7 @@ namespace
 	std::vector<std::uint64_t> ListedIds()
 	{
 		return { 690476, 690447, 684913, 690449, 685540, 690450, 690451, 690452, 690424, 690453, 690435, 690439, 684976, 690454,
-			690455, 690456, 690457, 690458, 684841, 690463, 690462, 690440, 690461, 690433, 690445, 690715, 513967, 690431, 690715 };
+			690455, 690456, 690457, 690458, 684841, 690463, 690462, 690440, 690461, 690433, 690445, 690715, 513967, 690431, 690715, 685042 };
 	}
 }
 

@@ -28,7 +28,10 @@ namespace game
 		AVObject,
 		Node,
 		FadeNode,
+		GroupNode,
 		Camera,
+		Geometry,
+		TriShape,
 		ExtraData,
 		StringExtraData,
 		CollisionObject,
@@ -97,7 +100,7 @@ namespace game
 	std::span<const ClassRow> ClassRows();
 	const ClassRow& RowOf(GameClass type);
 	// The fields of the class's whole chain, root first.
-	std::vector<Field> FieldsOf(GameClass type);
+	const std::vector<Field>& FieldsOf(GameClass type);
 	const std::uintptr_t* VTableOf(GameClass type);
 	const RE::NiRTTI* RTTIOf(GameClass type);
 	const rtti::Class* TypeOf(GameClass type);
@@ -121,6 +124,8 @@ namespace game
 	// The game's own children and extra-data arrays.
 	void AttachChild(RE::NiNode* node, RE::NiAVObject* child);
 	void AddExtraData(RE::NiObjectNET* object, RE::NiExtraData* extra);
+	// `parent` applied after `local`: the world transform of a child.
+	RE::NiTransform Combine(const RE::NiTransform& parent, const RE::NiTransform& local);
 	// A node's world transforms from its parent's and its own local one.
 	void UpdateWorldTransforms(RE::NiAVObject* object);
 

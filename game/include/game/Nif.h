@@ -1,16 +1,21 @@
 #pragma once
-// The game's NIF stream as its scene objects save and load through it.
+// The game's NIF stream as tests reach it, and the game's own saves and
+// loads of single objects through it.
 //
-// Saving (SaveNif) registers the root and what it references (slot 26, the
-// stream's slot 9 for each object), then saves every registered object in
-// order (slot 27). A rigid body's save is game function 75964, a shape's is
-// 76793; both write the object's construction record through a call in their
-// body. Loading (LoadNifObject) makes an object and runs its slot 24.
+// A NifStream is made as the plug-in makes one: 0x620 bytes of game heap,
+// NiStream_Construct, destroyed through its slot 0 and freed. SaveNif
+// registers the root and what it references (slot 26, the stream's slot 9
+// for each object), then saves every registered object in order (slot 27)
+// into `out`. A rigid body's save is game function 75964, a shape's is
+// 76793; both write the object's construction record through a call in
+// their body. LoadNifObject makes an object and runs its slot 24 on `input`.
+// Files go through the stream's own slots 3 (load) and 6 (save).
 
 #include <RE/Skyrim.h>
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "game/Objects.h"
@@ -28,12 +33,26 @@ namespace game
 		std::vector<Write> writes;
 	};
 
-	struct NifStream : RE::NiStream
+	class NifStream
 	{
-		NifOutput out;
-		std::vector<RE::NiObject*> registered;
-		std::vector<std::uint8_t> input;
-		std::size_t readPosition{ 0 };
+	public:
+		NifStream();
+		~NifStream();
+		NifStream(const NifStream&) = delete;
+		NifStream& operator=(const NifStream&) = delete;
+
+		RE::NiStream* get() const { return _stream; }
+		// Registered objects, in order.
+		std::vector<RE::NiObject*> registered() const;
+		std::vector<RE::NiObject*> topObjects() const;
+
+		NifOutput& out;
+		std::vector<std::uint8_t>& input;
+		std::size_t& readPosition;
+
+	private:
+		explicit NifStream(RE::NiStream* stream);
+		RE::NiStream* _stream;
 	};
 	std::unique_ptr<NifStream> NewNifStream();
 
@@ -49,4 +68,9 @@ namespace game
 		ByteObject,  // table 232007
 	};
 	StreamLoadObject* LoadNifObject(NifStream& stream, StreamLoadClass kind);
+
+	// The stream's slots 6 and 3: `root` saved alone to a file; the
+	// top-level objects of a file (empty when the load failed).
+	bool SaveNifFile(RE::NiObject* root, const std::string& file);
+	std::vector<RE::NiPointer<RE::NiObject>> LoadNifFile(const std::string& file);
 }

@@ -43,9 +43,9 @@ namespace game
 		Other,         // a class whose record the game alone writes
 	};
 
-	struct StreamLoadObject : RE::NiObject
+	// Extra data whose loads read one field each.
+	struct StreamLoadObject : RE::NiExtraData
 	{
-		std::uint8_t pad10[0x8];  // 10
 		std::uint32_t flags;      // 18
 		std::uint8_t pad1C[0x16]; // 1C
 		std::uint8_t value;       // 32

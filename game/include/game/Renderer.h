@@ -59,6 +59,7 @@ namespace game
 
 	private:
 		void DrawScene(std::uint8_t* pixels, UINT pitch) const;
+		void MarkNodes(std::uint8_t* pixels, UINT pitch, const RE::NiAVObject* node, const RE::NiTransform* parent) const;
 
 		World& _world;
 		HWND _window{ nullptr };
@@ -74,6 +75,9 @@ namespace game
 	// Sky colour of a weather without one of its own, and of the ground.
 	inline constexpr std::uint32_t kDefaultSkyColour = 0x8090B0;
 	inline constexpr std::uint32_t kGroundColour = 0x4A5A32;
+	// The mark of a shown scene node: a square of 2 * kMarkHalf pixels.
+	inline constexpr std::uint32_t kNodeMarkColour = 0xF0C020;
+	inline constexpr int kMarkHalf = 2;
 	// Above an interior's ground while it shows no sky.
 	inline constexpr std::uint32_t kInteriorCeilingColour = 0x1C1A18;
 	// The fog over the ground's most distant rows, below the horizon.

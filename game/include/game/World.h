@@ -130,6 +130,7 @@ namespace game
 		RE::TES* tes{ nullptr };
 		RE::PlayerCharacter* player{ nullptr };
 		RE::PlayerCamera* camera{ nullptr };
+		RE::CombatBehaviorTrees* combatTrees{ nullptr };
 		RE::BSReadWriteLock* formMapLock{ nullptr };
 
 		// The game's renderer and input devices.
@@ -160,6 +161,7 @@ namespace game
 		// Entries the game's ExtraDataList_Add linked.
 		std::uint32_t extraDataAdds{ 0 };
 		std::uint32_t updateNodeCalls{ 0 };
+		std::uint32_t streamsConstructed{ 0 };
 		RE::NiUpdateData lastUpdateData{};
 		// The object whose update the game runs every frame with a flag call.
 		FlagHolder* flagHolder{ nullptr };
@@ -170,6 +172,8 @@ namespace game
 		// The editor id each form's data gives it, whether or not its type keeps it.
 		std::unordered_map<std::uint32_t, std::string> dataEditorIDs;
 		std::vector<RE::TESObjectREFR*> deletedReferences;
+		// The game's own log lines, in order.
+		std::vector<std::string> log;
 		// Each call of the game's reference move, with whether it saw the
 		// reference disabled, and of its scale.
 		struct MoveToCall

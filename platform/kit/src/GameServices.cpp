@@ -64,6 +64,36 @@ namespace RE
 		}
 	}
 
+	void NiObjectArray_Add(NiObjectArray* array, NiObject* object)
+	{
+		if (array->size == array->capacity) {
+			const std::uint32_t grown = array->capacity == 0 ? 4 : array->capacity * 2;
+			auto* data = static_cast<NiObject**>(RE::malloc(sizeof(NiObject*) * grown));
+			for (std::uint32_t i = 0; i < array->size; ++i) {
+				data[i] = array->data[i];
+			}
+			if (array->data != nullptr) {
+				RE::free(array->data);
+			}
+			array->data = data;
+			array->capacity = grown;
+		}
+		object->IncRefCount();
+		array->data[array->size++] = object;
+	}
+
+	CombatBehaviorTrees* GetCombatBehaviorTrees()
+	{
+		static const auto fn = GameFunction<CombatBehaviorTrees* (*)()>(ID::GetCombatBehaviorTrees);
+		return fn();
+	}
+
+	void NiStream_Construct(NiStream* stream)
+	{
+		static const auto fn = GameFunction<void (*)(NiStream*)>(ID::NiStream_Construct);
+		fn(stream);
+	}
+
 	void* BSExtraData::operator new(std::size_t size) { return RE::malloc(size); }
 	void BSExtraData::operator delete(void* block) { RE::free(block); }
 

@@ -12,7 +12,9 @@ namespace
 {
 	bool IsNameCharacter(char c)
 	{
-		return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$';
+		// Bytes of 8-bit text (UTF-8 names) count as name characters.
+		return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$' ||
+			static_cast<unsigned char>(c) >= 0x80;
 	}
 
 	// The undecorated text, or empty when the name is of another form.

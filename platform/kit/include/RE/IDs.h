@@ -73,6 +73,9 @@ namespace RE::ID
 	inline constexpr std::uint64_t NiRTTI_NiNode = 523900;
 	inline constexpr std::uint64_t g_ClassFactoryMap = 523904;  // a pointer to the map
 
+	// Combat behaviour trees.
+	inline constexpr std::uint64_t GetCombatBehaviorTrees = 32551;
+
 	// The NIF stream.
 	inline constexpr std::uint64_t NiStream_Construct = 68971;
 	inline constexpr std::uint64_t NiStream_VTable = 286064;

@@ -65,6 +65,22 @@ namespace RE
 	static_assert(offsetof(NiNode, children) + offsetof(NiTObjectArray<NiAVObject>, size) == 0x124);
 	static_assert(sizeof(NiNode) == 0x128);
 
+	struct NiSkinInstance;
+
+	// Drawn geometry; its skin instance is counted.
+	struct BSGeometry : NiAVObject
+	{
+		std::uint8_t pad110[0x130 - 0x110];  // 110
+		NiSkinInstance* skinInstance;         // 130  counted
+		std::uint8_t pad138[0x160 - 0x138];  // 138
+	};
+	static_assert(offsetof(BSGeometry, skinInstance) == 0x130);
+	static_assert(sizeof(BSGeometry) == 0x160);
+
+	struct BSTriShape : BSGeometry
+	{
+	};
+
 	// What a scene object collides with: its owner (not counted) and its body.
 	struct NiCollisionObject : NiObject
 	{

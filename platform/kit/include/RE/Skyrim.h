@@ -12,6 +12,7 @@
 #include "RE/BSTArray.h"
 #include "RE/ClassFactory.h"
 #include "RE/Color.h"
+#include "RE/CombatBehaviorTree.h"
 #include "RE/DirectionalAmbient.h"
 #include "RE/ExtraDataList.h"
 #include "RE/FormTypes.h"

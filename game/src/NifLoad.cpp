@@ -1,0 +1,353 @@
+// The stream's load of a NIF file: the file is checked before anything is
+// made, then its blocks are made through the class-factory map, each reads
+// its payload (slot 24), and their links are checked and made. A malformed
+// file leaves the top-level list empty, releases what was made and logs one
+// line in the game's log.
+#include <VtlPaths.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <unordered_map>
+
+#include "Internal.h"
+#include "NifStream.h"
+#include "game/NifFormat.h"
+#include "game/World.h"
+
+namespace game
+{
+	namespace
+	{
+		struct Failure
+		{
+			std::string what;
+			std::optional<std::uint32_t> block;
+			std::size_t offset;
+		};
+
+		struct Block
+		{
+			GameClass type;
+			std::size_t payloadOffset;
+			std::uint32_t payloadSize;
+		};
+
+		struct Layout
+		{
+			std::vector<Block> blocks;
+			std::vector<std::int32_t> top;
+		};
+
+		class Reader
+		{
+		public:
+			explicit Reader(const std::vector<std::uint8_t>& bytes) : _bytes(bytes) {}
+
+			template <class T>
+			bool Get(T& value)
+			{
+				if (_bytes.size() - _at < sizeof(T)) {
+					return false;
+				}
+				std::memcpy(&value, _bytes.data() + _at, sizeof(T));
+				_at += sizeof(T);
+				return true;
+			}
+			bool Skip(std::size_t count)
+			{
+				if (_bytes.size() - _at < count) {
+					return false;
+				}
+				_at += count;
+				return true;
+			}
+			std::size_t at() const { return _at; }
+			std::size_t left() const { return _bytes.size() - _at; }
+			const std::uint8_t* here() const { return _bytes.data() + _at; }
+
+		private:
+			const std::vector<std::uint8_t>& _bytes;
+			std::size_t _at{ 0 };
+		};
+
+		std::optional<GameClass> FactoryClass(std::string_view name)
+		{
+			for (const ClassRow& row : ClassRows()) {
+				if (row.creatable && name == row.name) {
+					return row.type;
+				}
+			}
+			return std::nullopt;
+		}
+
+		// The file's structure, checked against its size, before anything is made.
+		std::optional<Failure> ReadLayout(const std::vector<std::uint8_t>& bytes, Layout& layout)
+		{
+			Reader in(bytes);
+			char magic[4];
+			if (!in.Get(magic) || std::memcmp(magic, nif::kMagic, 4) != 0) {
+				return Failure{ "not a NIF file (bad magic)", std::nullopt, 0 };
+			}
+			std::uint16_t version = 0;
+			if (!in.Get(version) || version != nif::kVersion) {
+				return Failure{ "unsupported version", std::nullopt, 4 };
+			}
+			std::uint32_t count = 0;
+			const std::size_t countAt = in.at();
+			if (!in.Get(count)) {
+				return Failure{ "truncated header", std::nullopt, countAt };
+			}
+			if (count > nif::kMaxBlocks) {
+				return Failure{ "too many blocks", std::nullopt, countAt };
+			}
+			// Each entry takes at least its name length and payload size.
+			if (static_cast<std::uint64_t>(count) * 6 > in.left()) {
+				return Failure{ "block list past the end of the file", std::nullopt, countAt };
+			}
+			std::uint64_t payloads = 0;
+			for (std::uint32_t i = 0; i < count; ++i) {
+				const std::size_t entryAt = in.at();
+				std::uint16_t length = 0;
+				if (!in.Get(length) || in.left() < length) {
+					return Failure{ "block list past the end of the file", i, entryAt };
+				}
+				const std::string name(reinterpret_cast<const char*>(in.here()), length);
+				in.Skip(length);
+				std::uint32_t size = 0;
+				if (!in.Get(size)) {
+					return Failure{ "block list past the end of the file", i, entryAt };
+				}
+				const auto type = FactoryClass(name);
+				if (!type) {
+					std::string shown = name;
+					for (char& c : shown) {
+						c = c >= 0x20 && c < 0x7F ? c : '?';
+					}
+					return Failure{ "unknown class \"" + shown + "\"", i, entryAt };
+				}
+				layout.blocks.push_back({ *type, 0, size });
+				payloads += size;
+			}
+			if (payloads > in.left()) {
+				return Failure{ "payloads past the end of the file", std::nullopt, in.at() };
+			}
+			for (Block& block : layout.blocks) {
+				block.payloadOffset = in.at();
+				in.Skip(block.payloadSize);
+			}
+			std::uint32_t topCount = 0;
+			const std::size_t topAt = in.at();
+			if (!in.Get(topCount) || static_cast<std::uint64_t>(topCount) * 4 != in.left()) {
+				return Failure{ "top-level list does not fit the file", std::nullopt, topAt };
+			}
+			for (std::uint32_t i = 0; i < topCount; ++i) {
+				std::int32_t index = 0;
+				const std::size_t at = in.at();
+				in.Get(index);
+				if (index < 0 || static_cast<std::uint32_t>(index) >= count) {
+					return Failure{ "top-level object out of range", std::nullopt, at };
+				}
+				layout.top.push_back(index);
+			}
+			return std::nullopt;
+		}
+
+		bool Owning(FieldKind kind) { return kind == FieldKind::Owned || kind == FieldKind::Children || kind == FieldKind::ExtraList; }
+
+		struct Made
+		{
+			std::vector<RE::NiObject*> objects;  // one count each
+			~Made()
+			{
+				for (RE::NiObject* object : objects) {
+					object->DecRefCount();
+				}
+			}
+		};
+
+		std::optional<Failure> CheckLinks(const std::vector<nifio::PendingLink>& links, const Made& made, const Layout& layout,
+			const std::unordered_map<const RE::NiObject*, std::uint32_t>& blockOf)
+		{
+			const std::size_t count = made.objects.size();
+			std::vector<std::int32_t> owner(count, -1);
+			for (const auto& link : links) {
+				const std::uint32_t block = blockOf.at(link.object);
+				const std::size_t offset = layout.blocks[block].payloadOffset + link.offset;
+				if (link.index == nif::kNoLink) {
+					continue;
+				}
+				if (link.index < 0 || static_cast<std::size_t>(link.index) >= count) {
+					return Failure{ "link out of range", block, offset };
+				}
+				const GameClass target = layout.blocks[static_cast<std::size_t>(link.index)].type;
+				if (!IsA(target, link.field.linkClass)) {
+					return Failure{ "link to an object of the wrong class", block, offset };
+				}
+				if (Owning(link.field.kind)) {
+					if (owner[static_cast<std::size_t>(link.index)] != -1 || link.index == static_cast<std::int32_t>(block)) {
+						return Failure{ "object owned twice or by itself", block, offset };
+					}
+					owner[static_cast<std::size_t>(link.index)] = static_cast<std::int32_t>(block);
+				}
+			}
+			// Each block has at most one owner; a walk up from any block that
+			// comes back to it is a cycle.
+			for (std::size_t start = 0; start < count; ++start) {
+				std::size_t steps = 0;
+				for (std::int32_t at = owner[start]; at != -1; at = owner[static_cast<std::size_t>(at)]) {
+					if (static_cast<std::size_t>(at) == start || ++steps > count) {
+						return Failure{ "owned links make a cycle", static_cast<std::uint32_t>(start), layout.blocks[start].payloadOffset };
+					}
+				}
+			}
+			return std::nullopt;
+		}
+
+		void MakeLinks(const std::vector<nifio::PendingLink>& links, const Made& made)
+		{
+			std::unordered_map<const RE::NiObject*, std::uint32_t> bones;
+			for (const auto& link : links) {
+				RE::NiObject* target = link.index == nif::kNoLink ? nullptr : made.objects[static_cast<std::size_t>(link.index)];
+				auto* field = reinterpret_cast<std::uint8_t*>(link.object) + link.field.offset;
+				switch (link.field.kind) {
+				case FieldKind::Owned:
+				case FieldKind::Shared:
+					if (target != nullptr) {
+						target->IncRefCount();
+					}
+					*reinterpret_cast<RE::NiObject**>(field) = target;
+					break;
+				case FieldKind::Ref:
+					*reinterpret_cast<RE::NiObject**>(field) = target;
+					break;
+				case FieldKind::Children:
+					if (target != nullptr) {
+						AttachChild(static_cast<RE::NiNode*>(link.object), static_cast<RE::NiAVObject*>(target));
+					}
+					break;
+				case FieldKind::ExtraList:
+					if (target != nullptr) {
+						AddExtraData(static_cast<RE::NiObjectNET*>(link.object), static_cast<RE::NiExtraData*>(target));
+					}
+					break;
+				case FieldKind::BoneList: {
+					auto* skin = static_cast<RE::NiSkinInstance*>(link.object);
+					if (target != nullptr) {
+						target->IncRefCount();
+					}
+					skin->bones[bones[skin]++] = static_cast<RE::NiAVObject*>(target);
+					break;
+				}
+				default:
+					break;
+				}
+			}
+		}
+
+		std::optional<Failure> Load(RE::NiStream* stream, const std::vector<std::uint8_t>& bytes)
+		{
+			Layout layout;
+			if (auto failure = ReadLayout(bytes, layout)) {
+				return failure;
+			}
+			Made made;
+			std::unordered_map<const RE::NiObject*, std::uint32_t> blockOf;
+			for (std::uint32_t i = 0; i < layout.blocks.size(); ++i) {
+				RE::NiObject* object = CreateFunctionOf(layout.blocks[i].type)();
+				object->IncRefCount();
+				made.objects.push_back(object);
+				blockOf[object] = i;
+			}
+			auto& state = nifio::StateOf(stream);
+			state.links.clear();
+			for (std::uint32_t i = 0; i < layout.blocks.size(); ++i) {
+				const Block& block = layout.blocks[i];
+				const auto* payload = bytes.data() + block.payloadOffset;
+				state.input.assign(payload, payload + block.payloadSize);
+				state.position = 0;
+				state.overrun = false;
+				RE::VCall<void>(made.objects[i], RE::NiObject::kLoadBinary, stream);
+				if (state.overrun) {
+					return Failure{ "payload ends early", i, block.payloadOffset + block.payloadSize };
+				}
+				if (state.position != block.payloadSize) {
+					return Failure{ "payload longer than its class reads", i, block.payloadOffset + state.position };
+				}
+			}
+			if (auto failure = CheckLinks(state.links, made, layout, blockOf)) {
+				return failure;
+			}
+			// A skin's bone list is as long as its data says.
+			if (auto failure = [&]() -> std::optional<Failure> {
+					std::unordered_map<const RE::NiObject*, std::uint32_t> listed;
+					std::unordered_map<const RE::NiObject*, std::int32_t> data;
+					for (const auto& link : state.links) {
+						if (link.field.kind == FieldKind::BoneList) {
+							++listed[link.object];
+						} else if (link.field.kind == FieldKind::Owned && link.field.linkClass == GameClass::SkinData) {
+							data[link.object] = link.index;
+						}
+					}
+					for (std::uint32_t i = 0; i < layout.blocks.size(); ++i) {
+						if (!IsA(layout.blocks[i].type, GameClass::SkinInstance)) {
+							continue;
+						}
+						RE::NiObject* skin = made.objects[i];
+						const std::int32_t d = data.contains(skin) ? data[skin] : nif::kNoLink;
+						const std::uint32_t bones =
+							d == nif::kNoLink ? 0 : static_cast<RE::NiSkinData*>(made.objects[static_cast<std::size_t>(d)])->bones;
+						if (bones != listed[skin]) {
+							return Failure{ "bone list differs from the skin data's count", i, layout.blocks[i].payloadOffset };
+						}
+					}
+					return std::nullopt;
+				}()) {
+				return failure;
+			}
+			MakeLinks(state.links, made);
+			state.links.clear();
+			for (const std::int32_t index : layout.top) {
+				nifio::AddTopObject(stream, made.objects[static_cast<std::size_t>(index)]);
+			}
+			return std::nullopt;
+		}
+	}
+
+	bool LoadNif(RE::NiStream* stream, const char* file)
+	{
+		auto& top = stream->topObjects;
+		for (std::uint32_t i = 0; i < top.size; ++i) {
+			top.data[i]->DecRefCount();
+		}
+		top.size = 0;
+
+		const std::string name = file != nullptr ? file : "";
+		std::ifstream in(vtlwin::ToNativePath(name), std::ios::binary);
+		std::optional<Failure> failure;
+		if (!in) {
+			failure = Failure{ "cannot be read", std::nullopt, 0 };
+		} else {
+			const std::vector<std::uint8_t> bytes{ std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
+			failure = Load(stream, bytes);
+		}
+		auto& state = nifio::StateOf(stream);
+		state.links.clear();
+		state.input.clear();
+		state.position = 0;
+		if (!failure) {
+			return true;
+		}
+		std::ostringstream line;
+		line << "NIF load failed: " << name << ": " << failure->what;
+		if (failure->block) {
+			line << ", block " << *failure->block;
+		}
+		line << ", offset " << failure->offset;
+		GameLog(line.str());
+		return false;
+	}
+}

@@ -1,0 +1,168 @@
+#pragma once
+// The fields of a scene graph as text, by row, for comparing a graph loaded
+// from a file with the one that was saved.
+
+#include <RE/Skyrim.h>
+
+#include <game/Classes.h>
+#include <game/Objects.h>
+
+#include <fmt/format.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace vtltest
+{
+	inline std::string Text(const RE::NiTransform& t)
+	{
+		std::string text;
+		for (const auto& row : t.rotate.entry) {
+			text += fmt::format("({:.3f} {:.3f} {:.3f}) ", row[0], row[1], row[2]);
+		}
+		return text + fmt::format("t({:.3f} {:.3f} {:.3f}) s{:.3f}", t.translate.x, t.translate.y, t.translate.z, t.scale);
+	}
+
+	inline std::string Name(const RE::NiObject* object)
+	{
+		if (object == nullptr) {
+			return "null";
+		}
+		const game::GameClass type = game::ClassOf(object);
+		if (type != game::GameClass::Count && game::IsA(type, game::GameClass::ObjectNET)) {
+			return static_cast<const RE::NiObjectNET*>(object)->name.c_str();
+		}
+		if (type != game::GameClass::Count && game::IsA(type, game::GameClass::ExtraData)) {
+			return static_cast<const RE::NiExtraData*>(object)->name.c_str();
+		}
+		return type != game::GameClass::Count ? game::RowOf(type).name : "?";
+	}
+
+	inline const RE::NiAVObject* FindNode(const RE::NiAVObject* node, std::string_view name)
+	{
+		if (node == nullptr) {
+			return nullptr;
+		}
+		if (Name(node) == name) {
+			return node;
+		}
+		const game::GameClass type = game::ClassOf(node);
+		if (type != game::GameClass::Count && game::IsA(type, game::GameClass::Node)) {
+			const auto& children = static_cast<const RE::NiNode*>(node)->children;
+			for (std::uint16_t i = 0; i < children.size; ++i) {
+				if (const auto* found = FindNode(children.data[i], name)) {
+					return found;
+				}
+			}
+		}
+		return nullptr;
+	}
+
+	inline std::string Children(const RE::NiAVObject* node)
+	{
+		std::string text;
+		if (node == nullptr) {
+			return "none";
+		}
+		const auto& children = static_cast<const RE::NiNode*>(node)->children;
+		for (std::uint16_t i = 0; i < children.size; ++i) {
+			text += Name(children.data[i]) + fmt::format("<{}> ", game::RowOf(game::ClassOf(children.data[i])).name);
+		}
+		return text;
+	}
+
+	inline std::string ExtraData(const RE::NiObjectNET* object)
+	{
+		std::string text;
+		for (std::uint16_t i = 0; object != nullptr && i < object->extraCount; ++i) {
+			const RE::NiExtraData* extra = object->extra[i];
+			text += Name(extra);
+			if (game::ClassOf(extra) == game::GameClass::StringExtraData) {
+				text += fmt::format("={}", static_cast<const RE::NiStringExtraData*>(extra)->value.c_str());
+			}
+			text += " ";
+		}
+		return text;
+	}
+
+	inline std::string Bytes(const std::uint8_t* bytes, std::size_t count)
+	{
+		std::string text;
+		for (std::size_t i = 0; i < count; ++i) {
+			text += fmt::format("{:02X}", bytes[i]);
+		}
+		return text;
+	}
+
+	// The record bytes that the full save writes: the ranges of its fields.
+	inline std::string RecordText(const game::HavokObject* object, std::initializer_list<std::pair<std::size_t, std::size_t>> ranges)
+	{
+		if (object == nullptr) {
+			return "none";
+		}
+		std::string text;
+		for (const auto& [offset, count] : ranges) {
+			text += Bytes(object->record + offset, count) + " ";
+		}
+		return text;
+	}
+
+	inline const RE::NiExtraData* FindExtra(const RE::NiObjectNET* object, std::string_view name)
+	{
+		for (std::uint16_t i = 0; object != nullptr && i < object->extraCount; ++i) {
+			if (Name(object->extra[i]) == name) {
+				return object->extra[i];
+			}
+		}
+		return nullptr;
+	}
+
+	// Row name -> text of the field in the graph under `root`.
+	inline std::map<std::string, std::string> GraphRows(const RE::NiNode* root)
+	{
+		std::map<std::string, std::string> rows;
+		const auto* pillar = FindNode(root, "Pillar");
+		const auto* cap = FindNode(root, "Cap");
+		const auto* hidden = FindNode(root, "Hidden");
+		const auto* cloth = static_cast<const RE::BSGeometry*>(FindNode(root, "Cloth"));
+		rows["root name"] = Name(root);
+		rows["root class"] = game::RowOf(game::ClassOf(root)).name;
+		rows["root transform"] = Text(root->local);
+		rows["root flags"] = fmt::format("{:X}", root->flags);
+		rows["children"] = Children(root);
+		rows["pillar children"] = Children(pillar);
+		rows["pillar transform"] = pillar ? Text(pillar->local) : "none";
+		rows["pillar flags"] = pillar ? fmt::format("{:X}", pillar->flags) : "none";
+		rows["cap transform"] = cap ? Text(cap->local) : "none";
+		rows["hidden flags"] = hidden ? fmt::format("{:X}", hidden->flags) : "none";
+		rows["cloth transform"] = cloth ? Text(cloth->local) : "none";
+		rows["root extra data"] = ExtraData(root);
+		rows["pillar extra data"] = pillar ? ExtraData(pillar) : "none";
+		const auto* flags = static_cast<const game::StreamLoadObject*>(FindExtra(root, "StreamFlags"));
+		const auto* level = static_cast<const game::StreamLoadObject*>(FindExtra(root, "StreamLevel"));
+		rows["stream flags at 0x18"] = flags ? fmt::format("{:X}", flags->flags) : "none";
+		rows["stream byte at 0x32"] = level ? fmt::format("{}", level->value) : "none";
+		const RE::NiCollisionObject* collision = root->collisionObject;
+		rows["collision target"] = collision ? Name(collision->target) : "none";
+		const auto* body = collision ? static_cast<const game::RigidBodyObject*>(collision->body) : nullptr;
+		rows["rigid body record (240 bytes)"] = RecordText(body, { { 0x00, 4 }, { 0x08, 4 }, { 0x10, 1 }, { 0x28, 1 }, { 0x2A, 2 },
+			{ 0x30, 4 }, { 0x38, 4 }, { 0x40, 4 }, { 0x48, 1 }, { 0x4A, 2 }, { 0x50, 0x80 }, { 0xD0, 44 }, { 0xFC, 8 } });
+		const auto* shape = body ? static_cast<const game::HavokObject*>(body->shape) : nullptr;
+		rows["shape class"] = shape ? game::RowOf(game::ClassOf(shape)).name : "none";
+		rows["shape record"] = RecordText(shape, { { 0x00, 4 }, { 0x08, 4 }, { 0x10, 4 }, { 0x18, 4 } });
+		const RE::NiSkinInstance* skin = cloth ? cloth->skinInstance : nullptr;
+		rows["skin instance"] = skin ? game::RowOf(game::ClassOf(skin)).name : "none";
+		rows["skin data bones"] = skin && skin->skinData ? fmt::format("{}", skin->skinData->bones) : "none";
+		rows["skin partition"] = skin && skin->skinPartition ? "yes" : "no";
+		rows["skin root parent"] = skin ? Name(skin->rootParent) : "none";
+		std::string bones;
+		for (std::uint32_t i = 0; skin && skin->skinData && i < skin->skinData->bones; ++i) {
+			const RE::NiAVObject* bone = skin->bones[i];
+			bones += Name(bone) + (bone ? " " + Text(bone->local) : "") + "; ";
+		}
+		rows["bones"] = bones;
+		return rows;
+	}
+}

@@ -1,0 +1,227 @@
+// The game's NIF load on files that are not what its save writes: every
+// malformed file gives false, one clear line in the game's log and no object
+// left behind, never a crash.
+#include <gmock/gmock.h>
+
+#include <game/Classes.h>
+#include <game/Nif.h>
+#include <game/NifFormat.h>
+
+#include <cstring>
+#include <random>
+
+#include "KitFixture.h"
+
+using testing::HasSubstr;
+using testing::StartsWith;
+
+namespace
+{
+	class MalformedNif : public vtltest::KitFixture
+	{
+	protected:
+		void SetUp() override
+		{
+			KitFixture::SetUp();
+			// A: a node with string extra data E and child B, whose child is C.
+			auto* a = game::New<RE::NiNode>(game::GameClass::Node);
+			a->IncRefCount();
+			auto* e = game::New<RE::NiStringExtraData>(game::GameClass::StringExtraData);
+			game::AddExtraData(a, e);
+			auto* b = game::New<RE::NiNode>(game::GameClass::Node);
+			auto* c = game::New<RE::NiNode>(game::GameClass::Node);
+			game::AttachChild(a, b);
+			game::AttachChild(b, c);
+			for (auto [object, name] : { std::pair<RE::NiObjectNET*, const char*>{ a, "A" }, { b, "B" }, { c, "C" } }) {
+				RE::BSFixedString_Set(&object->name, name);
+			}
+			RE::BSFixedString_Set(&e->name, "E");
+			ASSERT_TRUE(game::SaveNifFile(a, file("valid.nif")));
+			valid = vtltest::ReadFile(folders.game() / "valid.nif");
+			a->DecRefCount();
+			baseline = game::LiveHeapBlocks();
+		}
+
+		std::string file(const std::string& name) const { return (folders.game() / name).string(); }
+
+		// Loads `bytes` as a file: the stream's result, its top-level objects.
+		bool Load(const std::string& bytes, std::size_t* objects = nullptr)
+		{
+			vtltest::WriteFile(folders.game() / "case.nif", bytes);
+			game::NifStream stream;
+			const bool loaded = RE::VCall<bool>(stream.get(), RE::NiStream::kLoad, file("case.nif").c_str());
+			if (objects != nullptr) {
+				*objects = stream.topObjects().size();
+			}
+			return loaded;
+		}
+
+		// Where the payloads start, block by block.
+		std::vector<std::size_t> PayloadOffsets() const
+		{
+			std::uint32_t count = 0;
+			std::memcpy(&count, valid.data() + 6, 4);
+			std::size_t at = 10;
+			std::vector<std::uint32_t> sizes;
+			for (std::uint32_t i = 0; i < count; ++i) {
+				std::uint16_t length = 0;
+				std::memcpy(&length, valid.data() + at, 2);
+				at += 2 + length;
+				std::uint32_t size = 0;
+				std::memcpy(&size, valid.data() + at, 4);
+				at += 4;
+				sizes.push_back(size);
+			}
+			std::vector<std::size_t> offsets;
+			for (const std::uint32_t size : sizes) {
+				offsets.push_back(at);
+				at += size;
+			}
+			return offsets;
+		}
+
+		static std::string With(std::string bytes, std::size_t at, std::int32_t value)
+		{
+			std::memcpy(bytes.data() + at, &value, 4);
+			return bytes;
+		}
+
+		std::string valid;
+		std::size_t baseline{ 0 };
+	};
+
+	// B's payload: name (4 + 1), extra count, collision link, transform,
+	// flags, child count, then its one child's index.
+	constexpr std::size_t kChildOfB = 5 + 4 + 4 + 52 + 4 + 4;
+}
+
+TEST_F(MalformedNif, TheValidFileLoadsItsGraphAndLeavesNothingBehindOnceReleased)
+{
+	std::size_t objects = 0;
+	EXPECT_TRUE(Load(valid, &objects));
+	EXPECT_EQ(objects, 1u);
+	EXPECT_EQ(game::LiveHeapBlocks(), baseline);
+	EXPECT_TRUE(world().log.empty());
+	// Blocks: A, its extra data, B, C.
+	EXPECT_EQ(PayloadOffsets().size(), 4u);
+}
+
+TEST_F(MalformedNif, EveryMalformedFileFailsWithOneLineAndNothingMade)
+{
+	const auto payloads = PayloadOffsets();
+	const std::size_t childOfB = payloads[2] + kChildOfB;
+	ASSERT_EQ(valid.substr(childOfB, 4), std::string("\x03\0\0\0", 4));  // C is block 3
+	std::string unknown = valid;
+	unknown[12] = 'X';  // "NiNode" of block 0 becomes "XiNode"
+	std::string longer = valid;
+	std::uint32_t size = 0;
+	std::memcpy(&size, valid.data() + 12 + 6, 4);
+	++size;
+	std::memcpy(longer.data() + 12 + 6, &size, 4);
+	longer.insert(payloads[1], 1, '\0');
+
+	struct Case
+	{
+		const char* name;
+		std::string bytes;
+		const char* what;
+		bool missing{ false };
+	};
+	const Case cases[] = {
+		{ "missing", "", "cannot be read", true },
+		{ "empty", "", "bad magic" },
+		{ "bad magic", "WNIF" + valid.substr(4), "bad magic" },
+		{ "bad version", valid.substr(0, 4) + std::string("\x02\0", 2) + valid.substr(6), "unsupported version" },
+		{ "too many blocks", With(valid, 6, 65537), "too many blocks" },
+		{ "block count past the end", With(valid, 6, 60000), "past the end" },
+		{ "payload size past the end", With(valid, 12 + 6, 0x7FFFFFF0), "past the end" },
+		{ "unknown class", unknown, "unknown class \"XiNode\", block 0" },
+		{ "payload longer than its class reads", longer, "payload longer" },
+		{ "link out of range", With(valid, childOfB, 99), "link out of range, block 2" },
+		{ "link of the wrong class", With(valid, childOfB, 1), "wrong class, block 2" },
+		{ "owned by itself", With(valid, childOfB, 2), "owned twice or by itself, block 2" },
+		{ "a cycle", With(valid, childOfB, 0), "cycle" },
+		{ "top-level index out of range", With(valid, valid.size() - 4, 7), "top-level object out of range" },
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.name);
+		world().log.clear();
+		bool loaded = false;
+		if (c.missing) {
+			game::NifStream stream;
+			loaded = RE::VCall<bool>(stream.get(), RE::NiStream::kLoad, file("nowhere.nif").c_str());
+			EXPECT_TRUE(stream.topObjects().empty());
+		} else {
+			std::size_t objects = 99;
+			loaded = Load(c.bytes, &objects);
+			EXPECT_EQ(objects, 0u);
+		}
+		EXPECT_FALSE(loaded);
+		ASSERT_EQ(world().log.size(), 1u);
+		EXPECT_THAT(world().log[0], StartsWith("NIF load failed: " + file(c.missing ? "nowhere.nif" : "case.nif") + ": "));
+		EXPECT_THAT(world().log[0], HasSubstr(c.what));
+		EXPECT_THAT(world().log[0], HasSubstr("offset "));
+		EXPECT_EQ(game::LiveHeapBlocks(), baseline);
+	}
+}
+
+TEST_F(MalformedNif, AnObjectOwnedByTwoParentsIsRefused)
+{
+	// A's payload: name "A", extra count and E's index, collision link,
+	// transform, flags, child count, then its child: B becomes C, which B owns.
+	const std::size_t childOfA = PayloadOffsets()[0] + 5 + 4 + 4 + 4 + 52 + 4 + 4;
+	ASSERT_EQ(valid.substr(childOfA, 4), std::string("\x02\0\0\0", 4));
+	std::size_t objects = 99;
+	EXPECT_FALSE(Load(With(valid, childOfA, 3), &objects));
+	EXPECT_EQ(objects, 0u);
+	ASSERT_EQ(world().log.size(), 1u);
+	EXPECT_THAT(world().log[0], HasSubstr("owned twice"));
+	EXPECT_EQ(game::LiveHeapBlocks(), baseline);
+}
+
+TEST_F(MalformedNif, EveryTruncationFailsAndLeavesNothing)
+{
+	for (std::size_t length = 0; length < valid.size(); ++length) {
+		SCOPED_TRACE(length);
+		world().log.clear();
+		std::size_t objects = 99;
+		EXPECT_FALSE(Load(valid.substr(0, length), &objects));
+		EXPECT_EQ(objects, 0u);
+		EXPECT_EQ(world().log.size(), 1u);
+		ASSERT_EQ(game::LiveHeapBlocks(), baseline);
+	}
+}
+
+TEST_F(MalformedNif, SeededMutantsNeverCrashAndNeverLeak)
+{
+	std::mt19937 random(20261222);
+	int refused = 0;
+	for (int i = 0; i < 3000; ++i) {
+		std::string bytes = valid;
+		const int edits = 1 + static_cast<int>(random() % 4);
+		for (int e = 0; e < edits; ++e) {
+			const std::size_t at = random() % bytes.size();
+			switch (random() % 4) {
+			case 0:
+				bytes[at] = static_cast<char>(random());
+				break;
+			case 1:
+				bytes[at] ^= static_cast<char>(1u << (random() % 8));
+				break;
+			case 2:
+				bytes.erase(at, 1 + random() % 8);
+				break;
+			default:
+				bytes.insert(at, 1 + random() % 8, static_cast<char>(random()));
+				break;
+			}
+			if (bytes.empty()) {
+				bytes = "V";
+			}
+		}
+		SCOPED_TRACE(i);
+		refused += Load(bytes) ? 0 : 1;
+		ASSERT_EQ(game::LiveHeapBlocks(), baseline);
+	}
+	EXPECT_GT(refused, 2500);
+}
