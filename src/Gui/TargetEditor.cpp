@@ -13,6 +13,7 @@
 #include "GameHelpers.h"
 #include "Gui/AnimationGraphEditor.h"
 #include "Gui/FormPicker.h"
+#include "Gui/NiObjectEditor.h"
 #include "Gui/RecordEditedForm.h"
 #include "Gui/TargetNames.h"
 #include "Gui/TransformEditors.h"
@@ -393,6 +394,12 @@ namespace VTL
 				}
 			}
 			RecordEditedForm(&reference, ReferenceTransformEditor(&reference));
+			if (RE::NiAVObject* root = reference.Get3D(); root != nullptr && ImGui::TreeNode("3D")) {
+				if (SNiObjectEditor::Edit(root)) {
+					RE::UpdateNode(root);
+				}
+				ImGui::TreePop();
+			}
 			ByKind(reference);
 
 			auto& holder = reinterpret_cast<RE::IAnimationGraphManagerHolder&>(reference.graphHolderVtbl);

@@ -232,3 +232,16 @@ TEST_F(TargetPanel, TheMainWindowsTargetEditorNodeHoldsThePanel)
 	ASSERT_TRUE(Click({ "Target Editor", "TargetEditor", "Enabled" }));
 	EXPECT_TRUE(Guard()->IsDisabled());
 }
+
+TEST_F(TargetPanel, AReferenceWith3DHasItsSceneGraphEditorAndOneWithoutHasNoNode)
+{
+	Pick(kGuard);
+	ASSERT_NE(Guard()->Get3D(), nullptr);
+	ASSERT_TRUE(OpenAll({ "3D" }));
+	const std::string shown = Shown({ "3D" });
+	EXPECT_GT(shown.size(), std::string("3D\n").size()) << "the editor of the guard's root draws inside";
+	Pick(kRock);
+	ASSERT_EQ(Picked(), Reference(kRock));
+	ASSERT_EQ(Reference(kRock)->Get3D(), nullptr);
+	EXPECT_FALSE(IsDrawn({ "3D" }));
+}
