@@ -1,6 +1,8 @@
 // The actors' animation graphs, AI and movement (see game/Actors.h).
 #include "game/Actors.h"
 
+#include <cstddef>
+
 #include <mutex>
 #include <unordered_map>
 
@@ -8,6 +10,7 @@
 #include "Internal.h"
 #include "Scene.h"
 #include "Traps.h"
+#include "game/ActorData.h"
 #include "game/Rtti.h"
 #include "game/World.h"
 
@@ -44,13 +47,23 @@ namespace game
 			return RE::BSEventNotifyControl::kContinue;
 		}
 
-		bool Notify(RE::IAnimationGraphManagerHolder*, const RE::BSFixedString& name)
+		const RE::TESObjectREFR* HolderReference(const RE::IAnimationGraphManagerHolder* holder)
+		{
+			return reinterpret_cast<const RE::TESObjectREFR*>(reinterpret_cast<const char*>(holder) - offsetof(RE::TESObjectREFR, graphHolderVtbl));
+		}
+
+		bool Notify(RE::IAnimationGraphManagerHolder* holder, const RE::BSFixedString& name)
 		{
 			g_counters.notifies.fetch_add(1);
+			ReceiveGraphEvent(HolderReference(holder), name);
 			return !name.empty_text();
 		}
 
-		void* GraphManager(RE::IAnimationGraphManagerHolder*) { return nullptr; }
+		bool GraphManager(RE::IAnimationGraphManagerHolder* holder, RE::BSTSmartPointer<RE::BSAnimationGraphManager>& manager)
+		{
+			manager.reset(GraphManagerOf(HolderReference(holder)));
+			return static_cast<bool>(manager);
+		}
 
 		bool Process(void*, RE::BGSActionData* action)
 		{
@@ -198,6 +211,7 @@ namespace game
 		g_holderTable = image.AddVTable(RE::ID::TESObjectREFR_GraphHolderVTable, holder);
 		auto controller = detail::Traps<kControllerSlots>();
 		controller[RE::MovementControllerNPC::kOnMessage] = reinterpret_cast<const void*>(&OnMessage);
+		controller[RE::MovementControllerNPC::kDelete] = ControllerDeleteSlot();
 		g_controllerTable = image.AddVTable(RE::ID::MovementControllerNPC_VTable, controller);
 		g_actionDataTable = image.AddVTable(0, detail::Traps<4>());
 

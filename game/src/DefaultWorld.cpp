@@ -2,6 +2,7 @@
 // forms of the types the editor's panels edit, a worldspace with a 5 x 5 grid
 // of loaded exterior cells, an interior cell, the player and a few references.
 #include "Internal.h"
+#include "game/ActorData.h"
 #include "game/Engine.h"
 #include "game/World.h"
 
@@ -56,6 +57,7 @@ namespace game
 			{ FormType::MovableStatic, 0x0001B2A0, "WaterfallMist01" },
 			{ FormType::ImageAdapter, 0x000FD6A4, "UnderwaterISAdapter" },
 			{ FormType::Light, 0x0001D4EC, "TorchLight" },
+			{ FormType::Package, 0x0001B2C4, "GuardPatrolPackage" },
 			{ FormType::NPC, 0x00000007, "Player" },
 			{ FormType::NPC, 0x0001327C, "WhiterunGuard" },
 			{ FormType::WorldSpace, 0x0000003C, "Tamriel" },
@@ -164,9 +166,10 @@ namespace game
 
 		LinkDefaultRecords(world);
 		FillDefaultVisualRecords(world);
-		LoadActors(world);
 		FillDefaultWater(world);
 		FillDefaultCells(world);
+		LoadActors(world);
+		LoadActorData(world);
 		FillDefaultWeathers(world);
 		LoadDefaultSky(world);
 		// An object with a flag-carrying update, which the game runs every frame.

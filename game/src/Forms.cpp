@@ -7,6 +7,7 @@
 
 #include "FormClasses.h"
 #include "Internal.h"
+#include "game/ActorData.h"
 #include "Traps.h"
 #include "game/World.h"
 
@@ -81,6 +82,12 @@ namespace game
 			slots[RE::TESForm::kLoadForm] =
 				type == RE::FormType::Water ? reinterpret_cast<const void*>(&LoadWater) : reinterpret_cast<const void*>(&LoadForm);
 			slots[RE::TESForm::kIsWater] = reinterpret_cast<const void*>(type == RE::FormType::Water ? &IsWaterForm : &IsNotWater);
+			if (type == RE::FormType::Activator) {
+				slots[RE::TESForm::kIsWater] = reinterpret_cast<const void*>(&ActivatorIsWater);
+			}
+			if (type == RE::FormType::Tree) {
+				slots[RE::TESObjectTREE::kUpdateSlot] = reinterpret_cast<const void*>(&TreeUpdate);
+			}
 			slots[RE::TESForm::kGetFormEditorID] = reinterpret_cast<const void*>(dropped ? &DroppedEditorID : &KeptEditorID);
 			slots[RE::TESForm::kSetFormEditorID] = reinterpret_cast<const void*>(dropped ? &DropEditorID : &KeepEditorID);
 			world.SetFormVTable(type, image.AddVTable(id, slots));

@@ -43,6 +43,9 @@ namespace game
 	void RegisterScene(Image& image, World& world);
 	void RegisterOverhead(Image& image, World& world);
 	void RegisterActors(Image& image, World& world);
+	void RegisterBehaviorGraphs(Image& image);
+	// The deletion slot of the movement controllers' table.
+	const void* ControllerDeleteSlot();
 	// The actions the AI asks for.
 	void LoadActors(World& world);
 	// A new reference's event sink and graph holder.

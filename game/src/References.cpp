@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "Internal.h"
+#include "game/ActorData.h"
 #include "game/Engine.h"
 #include "Traps.h"
 #include "game/World.h"
@@ -132,6 +133,7 @@ namespace game
 		reference->baseObject = base;
 		reference->position = position;
 		SetUpActorInterfaces(reference);
+		SetUpActorValueOwner(reference);
 		reference->refScale = 100;
 		reference->handleRefCount = 1;  // the cell's own count
 		{

@@ -197,9 +197,13 @@ namespace game
 
 	POINT Renderer::ScreenPoint(const RE::NiPoint3& at) const
 	{
-		const game::ScreenPoint point = ScreenPointOf(_world, at, kWidth, kHeight);
+		// A point the camera does not see lies far outside the picture.
 		const float limit = 4.0f * (kWidth + kHeight);
-		return { static_cast<LONG>(std::clamp(point.x, -limit, limit)), static_cast<LONG>(std::clamp(point.y, -limit, limit)) };
+		const auto point = ScreenPointOf(_world, at, kWidth, kHeight);
+		if (!point) {
+			return { static_cast<LONG>(-limit), static_cast<LONG>(-limit) };
+		}
+		return { static_cast<LONG>(std::clamp(point->x, -limit, limit)), static_cast<LONG>(std::clamp(point->y, -limit, limit)) };
 	}
 
 	std::vector<std::uint32_t> Renderer::ReadPixels() const

@@ -57,7 +57,7 @@ namespace game
 
 	ScreenBox ScreenBoxOf(const World& world, const RE::TESObjectREFR& reference, int width, int height)
 	{
-		const RE::NiCamera* camera = CameraOf(world);
+		const RE::NiCamera* camera = CameraObject(world);
 		if (camera == nullptr) {
 			return {};
 		}

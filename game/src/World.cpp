@@ -6,6 +6,7 @@
 
 #include "Atmosphere.h"
 #include "Internal.h"
+#include "game/ActorData.h"
 #include "Objects.h"
 #include "game/Actors.h"
 #include "game/Display.h"
@@ -102,6 +103,8 @@ namespace game
 		RegisterFreeCamera(_image, *this);
 		RegisterOverhead(_image, *this);
 		RegisterActors(_image, *this);
+		RegisterActorData(_image, *this);
+		RegisterBehaviorGraphs(_image);
 		RegisterCombatTrees(_image, *this);
 	}
 

@@ -19,6 +19,7 @@
 #include "Gui.h"
 #include "Gui/CellEditor.h"
 #include "Gui/FormPicker.h"
+#include "Gui/TargetEditor.h"
 #include "Gui/TextFields.h"
 #include "Gui/WeatherEditor.h"
 #include "Serialization/Serializer.h"
@@ -385,6 +386,7 @@ namespace VTL
 		CreateEngineSystems();
 		DrawWeather();
 		if (ImGui::TreeNode("Target Editor")) {
+			TargetEditor();
 			ImGui::TreePop();
 		}
 		RE::PlayerCharacter* player = RE::PlayerCharacter::GetSingleton();

@@ -7,6 +7,7 @@
 #include "Serialization/ImageSpaceWriter.h"
 #include "Serialization/LightingWriter.h"
 #include "Serialization/ParticleGeometryWriter.h"
+#include "Serialization/ReferenceWriter.h"
 #include "Serialization/References.h"
 #include "Serialization/VolumetricLightingWriter.h"
 #include "Serialization/WaterWriter.h"
@@ -35,7 +36,7 @@ namespace VTL::SSerializer
 			{ RE::FormType::Weather, &Write<RE::TESWeather> },
 			{ RE::FormType::ShaderParticleGeometryData, &Write<RE::BGSShaderParticleGeometryData> },
 			{ RE::FormType::Cell, &Write<RE::TESObjectCELL> },
-			{ RE::FormType::Reference, nullptr },
+			{ RE::FormType::Reference, &Write<RE::TESObjectREFR> },
 			{ RE::FormType::Water, &Write<RE::TESWaterForm> },
 			{ RE::FormType::ImageSpace, &Write<RE::TESImageSpace> },
 			{ RE::FormType::LightingMaster, &Write<RE::BGSLightingTemplate> },

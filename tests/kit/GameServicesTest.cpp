@@ -173,8 +173,9 @@ TEST_F(KitFixture, ForEachReferenceVisitsTheLoadedCellsUntilAskedToStop)
 		seen.push_back(reference.formID);
 		return RE::BSContainer_ForEachResult::kContinue;
 	});
-	// Row-major: the tree in grid cell (0, 0) comes before the centre cell's.
-	ASSERT_EQ(seen.size(), 8u);
+	// Row-major: the tree in grid cell (0, 0) comes before the centre cell's
+	// (the water activator among them).
+	ASSERT_EQ(seen.size(), 9u);
 	EXPECT_EQ(seen.front(), 0x1A005u);
 	EXPECT_THAT(seen, testing::Contains(0x14u));
 

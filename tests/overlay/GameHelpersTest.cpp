@@ -108,8 +108,10 @@ TEST_F(Helpers, ReloadingWaterRebuildsTheLoadedExteriorGridBetweenItsTwoPasses)
 
 	VTL::ReloadWaterObjects();
 
-	const std::vector<std::pair<const RE::TESObjectREFR*, bool>> expected = {
-		{ Reference(kWater), false }, { temporary, false }, { Reference(kWater), true } };
+	// The water activator is a water reference too.
+	const RE::TESObjectREFR* activator = Reference(0x0001A00A);
+	const std::vector<std::pair<const RE::TESObjectREFR*, bool>> expected = { { Reference(kWater), false }, { activator, false },
+		{ temporary, false }, { Reference(kWater), true }, { activator, true } };
 	EXPECT_EQ(world().enableChanges, expected);
 	ASSERT_EQ(world().waterRefreshes.size(), 25u);
 	for (int i = 0; i < 25; ++i) {

@@ -57,7 +57,12 @@ TEST_F(Entry, AnEntryNamesMasterOverrideAndKeyAndTypesWithoutAWriterHoldNoRecord
 {
 	// A placed tree that Dawnguard changed: defined by Skyrim, live in Dawnguard.
 	EXPECT_EQ(SS::BuildEntry(*Form(0x0001A005)),
-		json::parse(R"({"Form":null,"FormKey":"01A005:Skyrim.esm","Master":"Skyrim.esm","Override":"Dawnguard.esm","References":[]})"));
+		json::parse(R"({"Form":{"Cell":"009000:Skyrim.esm","Placement":{"Position":{"X":-8192.0,"Y":-8192.0,"Z":0.0},)"
+					R"("Rotation":{"X":0.0,"Y":0.0,"Z":0.0}},"Scale":1.0},"FormKey":"01A005:Skyrim.esm","Master":"Skyrim.esm",)"
+					R"("Override":"Dawnguard.esm","References":[]})"));
+	// Actors have no writer.
+	EXPECT_EQ(SS::BuildEntry(*Form(0x0001A001)),
+		json::parse(R"({"Form":null,"FormKey":"01A001:Skyrim.esm","Master":"Skyrim.esm","Override":"Skyrim.esm","References":[]})"));
 	// An actor: no record, no references.
 	EXPECT_EQ(SS::ToJsonText(SS::BuildEntry(*Form(0x0001A001)), -1),
 		R"({"Form":null,"FormKey":"01A001:Skyrim.esm","Master":"Skyrim.esm","Override":"Skyrim.esm","References":[]})");

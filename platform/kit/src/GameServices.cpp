@@ -263,6 +263,15 @@ namespace RE
 
 	void TESObjectREFR::Enable() { TESObjectREFR_Enable(this); }
 
+	// Actors.
+	void Actor_EvaluatePackage(Actor* actor, bool immediately, bool resetAI)
+	{
+		static const auto fn = GameFunction<void (*)(Actor*, bool, bool)>(ID::Actor_EvaluatePackage);
+		fn(actor, immediately, resetAI);
+	}
+
+	ActorValueList* ActorValueList::GetSingleton() { return Singleton<ActorValueList>(ID::g_ActorValueList); }
+
 	void TESObjectREFR_MoveTo(TESObjectREFR* reference, const std::uint32_t* target, TESObjectCELL* cell, TESForm* worldSpace,
 		const NiPoint3& position, const NiPoint3& angle)
 	{

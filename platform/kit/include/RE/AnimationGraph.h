@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "RE/BehaviorGraph.h"
 #include "RE/BSFixedString.h"
 #include "RE/BSTEvent.h"
 #include "RE/TESForm.h"
@@ -41,6 +42,12 @@ namespace RE
 		{
 			return VCall<bool, IAnimationGraphManagerHolder, const BSFixedString&>(this, kNotifyAnimationGraph, eventName);
 		}
+		// Fills `manager` with a counted pointer (null when it has none).
+		bool GetAnimationGraphManager(BSTSmartPointer<BSAnimationGraphManager>& manager)
+		{
+			return VCall<bool, IAnimationGraphManagerHolder, BSTSmartPointer<BSAnimationGraphManager>&>(
+				this, kGetAnimationGraphManager, manager);
+		}
 	};
 	static_assert(sizeof(IAnimationGraphManagerHolder) == 0x8);
 
@@ -67,19 +74,23 @@ namespace RE
 
 	// The controller that moves an NPC; slot 20 handles a movement message
 	// (any game object with a virtual table and run-time type information).
-	struct MovementControllerNPC
+	// Counted at 0x08: the release that leaves 0 deletes it through slot 0.
+	struct MovementControllerNPC : BSIntrusiveRefCounted
 	{
 		enum VSlot : std::size_t
 		{
+			kDelete = 0,
 			kOnMessage = 20,
 		};
 
-		VTable vtbl;                 // 000
-		std::uint8_t pad008[0x1B0];  // 008
+		std::uint8_t pad010[0x1A8];  // 010
 		TESObjectREFR* actor;        // 1B8
-		std::uint8_t pad1C0[0x40];   // 1C0
+		std::int32_t state;          // 1C0
+		std::uint8_t pad1C4[0x3C];   // 1C4
 
 		void OnMessage(void* message) { VCall<void>(this, kOnMessage, message); }
 	};
+	static_assert(offsetof(MovementControllerNPC, refCount) == 0x08);
 	static_assert(offsetof(MovementControllerNPC, actor) == 0x1B8);
+	static_assert(offsetof(MovementControllerNPC, state) == 0x1C0);
 }

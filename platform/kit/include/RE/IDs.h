@@ -49,6 +49,10 @@ namespace RE::ID
 	inline constexpr std::uint64_t g_RenderTargetManager = 524907;
 	inline constexpr std::uint64_t RenderTargetManager_SaveToFile = 75522;
 
+	// Actors.
+	inline constexpr std::uint64_t g_ActorValueList = 514139;
+	inline constexpr std::uint64_t Actor_EvaluatePackage = 36407;
+
 	// Game heap.
 	inline constexpr std::uint64_t GetGameHeap = 11045;
 	inline constexpr std::uint64_t GameHeap_Allocate = 66859;

@@ -1,7 +1,9 @@
 #pragma once
 // Everything of the game that the kit describes.
 
+#include "RE/Actor.h"
 #include "RE/AnimationGraph.h"
+#include "RE/BehaviorGraph.h"
 #include "RE/BSFixedString.h"
 #include "RE/BSList.h"
 #include "RE/BSLock.h"
