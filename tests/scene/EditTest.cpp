@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include <filesystem>
+#include <stdexcept>
 
 #include "GraphText.h"
 #include "SceneFixture.h"
@@ -166,4 +167,42 @@ TEST_F(EditTest, SaveWithoutAStreamSavesNothingAndSaysSo)
 	world().faults().noGameHeap = false;
 	EXPECT_FALSE(std::filesystem::exists(folders.game() / "Data" / "Meshes" / "None.nif"));
 	EXPECT_THAT(LogTexts(), testing::Contains("[error] No game stream for the save to Data\\Meshes\\None.nif"));
+}
+
+namespace
+{
+	bool Throwing(void*, void*) { throw std::runtime_error("editor failed"); }
+}
+
+TEST_F(EditTest, AnEditorThatThrowsStillDestroysTheWholeStream)
+{
+	bool threw = false;
+	bool throwing = false;
+	inScene = [&] {
+		if (!throwing) {
+			(void)VTL::SNiObjectEditor::Edit(node);
+			return;
+		}
+		try {
+			(void)VTL::SNiObjectEditor::Edit(node);
+		} catch (const std::runtime_error&) {
+			threw = true;
+			// The tree node and the id the editor was inside.
+			ImGui::TreePop();
+			ImGui::PopID();
+		}
+	};
+	ui.Frame();
+	ASSERT_TRUE(ui.Click(InScene({ "", "<NiGroupNode> Group" })));
+	VTL::ClassRegistry::GetSingleton().SetEditor(Descriptor(684826), &Throwing);
+	const std::uint32_t count = node->refCount;
+	const std::size_t blocks = game::LiveHeapBlocks();
+	const std::uint32_t streams = world().streamsConstructed;
+	throwing = true;
+	ui.Frame();
+	EXPECT_TRUE(threw);
+	EXPECT_EQ(world().streamsConstructed, streams + 1);
+	// The stream's counts on the tree and its game-heap block went with it.
+	EXPECT_EQ(node->refCount, count);
+	EXPECT_EQ(game::LiveHeapBlocks(), blocks);
 }
