@@ -183,7 +183,8 @@ namespace VTL
 		if (graphs == nullptr) {
 			return;
 		}
-		for (std::uint32_t i = 0; i < manager->graphCount; ++i) {
+		const std::uint32_t count = manager->GetGraphCount();
+		for (std::uint32_t i = 0; i < count; ++i) {
 			RE::BShkbAnimationGraph* graph = graphs[i];
 			if (graph == nullptr || graph->behaviorGraph == nullptr) {
 				continue;

@@ -149,7 +149,7 @@ namespace VTL
 		RE::BShkbAnimationGraph* const* Graphs(const RE::BSAnimationGraphManager& manager, std::uint32_t* count)
 		{
 			RE::BShkbAnimationGraph* const* graphs = manager.graphs();
-			*count = graphs != nullptr ? manager.graphCount : 0;
+			*count = graphs != nullptr ? manager.GetGraphCount() : 0;
 			return graphs;
 		}
 

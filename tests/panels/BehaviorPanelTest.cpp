@@ -306,3 +306,22 @@ TEST_F(BehaviorPanel, FootIKNeedsAnActiveIndexInsideTheGraphsAndAFullCloneTableE
 	EXPECT_EQ(Shown({ "Behavior", "Graph", "GuardBehavior##0", "Active Nodes" }),
 		"Active Nodes\n[hkbNode] IdleSelector\n[Unknown] UnknownModifier\n[hkbStateMachine] LocomotionMachine\n[hkbBindable] BlendRoot\n");
 }
+
+TEST_F(BehaviorPanel, InlineGraphStorageHoldsOneGraphWhateverTheCountSays)
+{
+	RE::BSAnimationGraphManager* manager = Graphs();
+	ASSERT_GE(manager->graphCount, 2u);
+	RE::BShkbAnimationGraph** data = manager->graphData;
+	const std::uint32_t capacity = manager->graphCapacity;
+	// Inline, the word after the one element is the count: never read as a graph.
+	manager->inlineGraphs[0] = data[0];
+	manager->graphCapacity = capacity | RE::BSAnimationGraphManager::kInline;
+	manager->activeGraph = 1;
+	ui.Frame();
+	EXPECT_FALSE(IsDrawn({ "Behavior", "Foot IK" })) << "the second graph is not there";
+	manager->activeGraph = 0;
+	ui.Frame();
+	EXPECT_TRUE(IsDrawn({ "Behavior", "Foot IK" }));
+	manager->graphCapacity = capacity;
+	manager->graphData = data;
+}

@@ -277,6 +277,8 @@ namespace RE
 		std::int32_t activeGraph;              // A8
 
 		BShkbAnimationGraph* const* graphs() const { return (graphCapacity & kInline) != 0 ? inlineGraphs : graphData; }
+		// Inline storage holds one graph, whatever the count word says.
+		std::uint32_t GetGraphCount() const { return (graphCapacity & kInline) != 0 && graphCount > 1 ? 1 : graphCount; }
 	};
 	static_assert(offsetof(BSAnimationGraphManager, graphCapacity) == 0x40);
 	static_assert(offsetof(BSAnimationGraphManager, graphData) == 0x48);
