@@ -315,36 +315,34 @@ namespace game
 
 	void AttachChild(RE::NiNode* node, RE::NiAVObject* child) { node->AttachChild(child, false); }
 
-	void AppendCounted(RE::BSTArray<RE::NiObject*>& array, RE::NiObject* entry)
+	namespace
 	{
-		if (array.size == array.capacity) {
-			const std::uint32_t grown = array.capacity == 0 ? 4 : array.capacity * 2;
-			auto* data = static_cast<RE::NiObject**>(HeapAllocate(sizeof(void*) * grown));
-			std::copy_n(array.data, array.size, data);
-			HeapFree(array.data);
-			array.data = data;
-			array.capacity = grown;
+		// Both of the game's counted arrays grow the same way; only their
+		// count words differ in width.
+		template <class Array>
+		void AppendCountedEntry(Array& array, RE::NiObject* entry)
+		{
+			using Count = decltype(array.capacity);
+			if (array.size == array.capacity) {
+				const Count grown = array.capacity == 0 ? Count{ 4 } : static_cast<Count>(array.capacity * 2);
+				auto* data = static_cast<RE::NiObject**>(HeapAllocate(sizeof(void*) * grown));
+				std::copy_n(array.data, array.size, data);
+				HeapFree(array.data);
+				array.data = data;
+				array.capacity = grown;
+			}
+			if (entry != nullptr) {
+				entry->IncRefCount();
+			}
+			array.data[array.size++] = entry;
 		}
-		if (entry != nullptr) {
-			entry->IncRefCount();
-		}
-		array.data[array.size++] = entry;
 	}
+
+	void AppendCounted(RE::BSTArray<RE::NiObject*>& array, RE::NiObject* entry) { AppendCountedEntry(array, entry); }
 
 	void AppendCounted(RE::NiTObjectArray<RE::NiObject>& array, RE::NiObject* entry)
 	{
-		if (array.size == array.capacity) {
-			const std::uint16_t grown = array.capacity == 0 ? 4 : static_cast<std::uint16_t>(array.capacity * 2);
-			auto* data = static_cast<RE::NiObject**>(HeapAllocate(sizeof(void*) * grown));
-			std::copy_n(array.data, array.size, data);
-			HeapFree(array.data);
-			array.data = data;
-			array.capacity = grown;
-		}
-		if (entry != nullptr) {
-			entry->IncRefCount();
-		}
-		array.data[array.size++] = entry;
+		AppendCountedEntry(array, entry);
 		array.freeIndex = array.size;
 	}
 
