@@ -182,3 +182,29 @@ TEST_F(PhysicsEditors, AWrapperWithoutAPhysicsBodyShowsNoBodyControlsAndNoShape)
 	// The wrapper's own editors still ran.
 	EXPECT_TRUE(ui.Locate(Body({ "Save" })).has_value());
 }
+
+TEST_F(PhysicsEditors, TheGuardsBodyShowsItsOwnValuesItsShapeAndTwoConstraints)
+{
+	edited = Shrine();
+	ui.Frame();
+	vtlui::Item node = InScene({ "", "<BSFadeNode> ShrineRoot" });
+	ASSERT_TRUE(ui.Open(node));
+	for (const char* part : { "[Collision] <NiCollisionObject>", "[Body] <bhkRigidBody>" }) {
+		node = ui.Within(node, { part });
+		ASSERT_TRUE(ui.Open(node)) << part;
+	}
+	struct Case
+	{
+		const char* label;
+		const char* shown;
+	};
+	const Case cases[] = { { "Mass", "40.000" }, { "Friction", "0.800" }, { "Restitution", "0.150" },
+		{ "Rolling Friction Multiplier", "0.250" } };
+	for (const Case& c : cases) {
+		EXPECT_EQ(ui.ShownValue(ui.Within(node, { c.label })), c.shown) << c.label;
+	}
+	EXPECT_EQ(ui.ShownValue(ui.Component(ui.Within(node, { "Inertia" }), 2)), "4.000");
+	EXPECT_TRUE(ui.Locate(ui.Within(node, { "[Shape] <bhkShapeFourWords>" })).has_value());
+	EXPECT_TRUE(ui.Locate(ui.Within(node, { "[Constraint] <bhkConstraint>##1" })).has_value());
+	EXPECT_FALSE(ui.Locate(ui.Within(node, { "[Constraint] <bhkConstraint>##2" })).has_value());
+}
