@@ -186,6 +186,8 @@ namespace game
 				}
 				case FieldKind::Record:
 					break;  // the class's own save writes it
+				case FieldKind::Physics:
+					break;
 				}
 			}
 		}
@@ -270,6 +272,8 @@ namespace game
 				case FieldKind::Record:
 					hasRecord = true;
 					break;
+				case FieldKind::Physics:
+					break;  // made with the object, never saved
 				}
 			}
 			if (hasRecord) {

@@ -89,13 +89,21 @@ TEST_F(ClassRoundTrip, EveryFieldOfEveryClassTheEditorsReachComesBack)
 	collision->target = root;
 	collision->IncRefCount();
 	root->collisionObject = collision;
+	auto* body = static_cast<game::RigidBodyObject*>(make(GameClass::RigidBody));
+	game::SetRigidBodyShape(body, make(GameClass::ShapeFourWords));
+	for (const bool set : { true, false, true }) {
+		game::AppendCounted(body->constraints, set ? make(GameClass::Constraint) : nullptr);
+	}
+	body->IncRefCount();
+	collision->body = body;
 
 	const auto saved = vtltest::FieldRows(root);
 	// Every class laid out for the editors is in the graph.
 	for (GameClass type : { GameClass::ParticleSystem, GameClass::PSysSpawnModifier, GameClass::PSysGravityModifier, GameClass::BillboardNode,
 			 GameClass::TriShape, GameClass::InterpController, GameClass::Interpolator, GameClass::ControllerManager,
 			 GameClass::ControllerSequence, GameClass::ObjectPalette, GameClass::LinearMotion, GameClass::LODModifier,
-			 GameClass::IntegerExtraData, GameClass::ObjectFlagsExtraData, GameClass::FurnitureMarker, GameClass::CollisionObject }) {
+			 GameClass::IntegerExtraData, GameClass::ObjectFlagsExtraData, GameClass::FurnitureMarker, GameClass::CollisionObject,
+			 GameClass::RigidBody, GameClass::Constraint }) {
 		EXPECT_THAT(saved, testing::Contains(testing::HasSubstr(std::string(" ") + game::RowOf(type).name + " "))) << game::RowOf(type).name;
 	}
 	const std::string file = (folders.game() / "Data" / "Meshes" / "Every.nif").string();
@@ -104,6 +112,13 @@ TEST_F(ClassRoundTrip, EveryFieldOfEveryClassTheEditorsReachComesBack)
 	auto loaded = game::LoadNifFile(file);
 	ASSERT_EQ(loaded.size(), 1u);
 	EXPECT_EQ(vtltest::FieldRows(loaded[0].get()), saved);
+	// The loaded body's collidable holds the shape its link names.
+	const auto* loadedRoot = static_cast<RE::NiAVObject*>(loaded[0].get());
+	ASSERT_NE(loadedRoot->collisionObject, nullptr);
+	const auto* loadedBody = static_cast<const game::RigidBodyObject*>(loadedRoot->collisionObject->body);
+	ASSERT_NE(loadedBody, nullptr);
+	ASSERT_NE(loadedBody->shape, nullptr);
+	EXPECT_EQ(loadedBody->body->collidable->shape, loadedBody->shape);
 	loaded.clear();
 	root->DecRefCount();
 }

@@ -97,6 +97,7 @@ namespace game
 		PSysCollider,
 		PSysSphereCollider,
 		PSysPlaneCollider,
+		Constraint,
 		Count,
 	};
 	inline constexpr std::size_t kGameClassCount = static_cast<std::size_t>(GameClass::Count);
@@ -117,6 +118,7 @@ namespace game
 		Records,   // `size`-byte records on the game heap: pointer, 32-bit count at +8
 		ShortArray,  // counted links on the game heap, exactly as many as the 16-bit count at +8
 		Record,    // a Havok object's construction record: its save and load are the class's own
+		Physics,   // a world object's physics body: made and freed with it, never saved
 	};
 
 	struct Field

@@ -168,6 +168,8 @@ namespace game
 		std::vector<RE::NiPoint3> fieldDirectionCalls;
 		// Each question a modifier controller's slot 60 was asked.
 		std::vector<const RE::NiPSysModifier*> acceptModifierCalls;
+		// Each call of a physics motion's set-mass (slot 3): the motion, the mass.
+		std::vector<std::pair<const RE::hkpMotion*, float>> setMassCalls;
 		std::uint32_t forceWeatherCalls{ 0 };
 		// The game's own weather changes (every kHoursPerWeather game hours).
 		std::uint32_t weatherChanges{ 0 };
