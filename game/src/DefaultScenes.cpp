@@ -114,6 +114,7 @@ namespace game
 			collision->body = body;
 			collision->IncRefCount();
 			root->collisionObject = collision;
+			AttachChild(root, ShaderShapes());
 			return root;
 		}
 	}

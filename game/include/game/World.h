@@ -168,6 +168,10 @@ namespace game
 		std::vector<RE::NiPoint3> fieldDirectionCalls;
 		// Each question a modifier controller's slot 60 was asked.
 		std::vector<const RE::NiPSysModifier*> acceptModifierCalls;
+		// Each call of a material's texture-set load (slot 8), and each path
+		// the game's texture loader was given.
+		std::vector<std::pair<RE::BSShaderMaterial*, RE::BSShaderTextureSet*>> loadTextureSetCalls;
+		std::vector<std::string> textureLoads;
 		std::uint32_t forceWeatherCalls{ 0 };
 		// The game's own weather changes (every kHoursPerWeather game hours).
 		std::uint32_t weatherChanges{ 0 };
