@@ -74,7 +74,7 @@ namespace game
 		float x = 0.0f;
 		for (const Lit& lit : kLit) {
 			RE::BSTriShape* shape = Shape(lit.name, { x, 0.0f, 24.0f });
-			x += 16.0f;
+			x += 40.0f;
 			auto* property = New<RE::BSLightingShaderProperty>(GameClass::LightingShaderProperty);
 			property->flags = lit.flags;
 			property->emissiveColor = NewColor(lit.emissive);

@@ -106,7 +106,8 @@ namespace VTL::SNiObjectEditor
 
 		bool Drag(const char* label, float* value, float speed, int components = 1)
 		{
-			return ImGui::DragScalarN(label, ImGuiDataType_Float, value, components, speed, nullptr, nullptr, "%.3f");
+			return components == 1 ? ImGui::DragFloat(label, value, speed, 0.0f, 0.0f, "%.3f")
+			                       : ImGui::DragScalarN(label, ImGuiDataType_Float, value, components, speed, nullptr, nullptr, "%.3f");
 		}
 	}
 

@@ -4,6 +4,9 @@
 #include <gmock/gmock.h>
 
 #include <filesystem>
+#include <functional>
+
+#include <game/Materials.h>
 
 #include "SceneFixture.h"
 
@@ -49,10 +52,9 @@ namespace
 			return target == nullptr ? std::string("null") : std::to_string(it - order.begin());
 		};
 		std::vector<std::string> rows;
-		for (std::size_t n = 0; n < order.size(); ++n) {
-			RE::NiObject* object = order[n];
-			const GameClass type = game::ClassOf(object);
-			rows.push_back(fmt::format("{} {} ", n, game::RowOf(type).name));
+		// A material is written inside its property: its fields follow the property's row.
+		std::function<void(const std::string&, RE::NiObject*, GameClass)> fieldRows = [&](const std::string& owner, RE::NiObject* object,
+																				   GameClass type) {
 			for (const game::Field& field : game::FieldsOf(type)) {
 				std::string value;
 				std::uint8_t* at = Bytes(object, field.offset);
@@ -95,12 +97,38 @@ namespace
 					value = std::to_string(count) + ":" + Hex(*reinterpret_cast<std::uint8_t**>(at), std::size_t{ count } * field.size);
 					break;
 				}
+				case FieldKind::Boxed: {
+					const auto* boxed = *reinterpret_cast<std::uint8_t**>(at);
+					value = boxed != nullptr ? Hex(boxed, field.size) : "null";
+					break;
+				}
+				case FieldKind::Texture: {
+					const auto* texture = *reinterpret_cast<RE::NiSourceTexture**>(at);
+					value = texture != nullptr ? fmt::format("texture {} count {}", texture->path.c_str(), texture->refCount) : "null";
+					break;
+				}
+				case FieldKind::Material: {
+					auto* material = *reinterpret_cast<RE::NiObject**>(at);
+					const GameClass materialType = material != nullptr ? game::ClassOf(material) : GameClass::Count;
+					value = material != nullptr ? fmt::format("{} ", game::RowOf(materialType).name) : "null";
+					rows.push_back(fmt::format("{} 0x{:X} {}", owner, field.offset, value));
+					if (material != nullptr) {
+						fieldRows(fmt::format("{} 0x{:X} {} >", owner, field.offset, game::RowOf(materialType).name), material, materialType);
+					}
+					continue;
+				}
 				default:
 					value = "(class's own)";
 					break;
 				}
-				rows.push_back(fmt::format("{} {} 0x{:X} {}", n, game::RowOf(type).name, field.offset, value));
+				rows.push_back(fmt::format("{} 0x{:X} {}", owner, field.offset, value));
 			}
+		};
+		for (std::size_t n = 0; n < order.size(); ++n) {
+			RE::NiObject* object = order[n];
+			const GameClass type = game::ClassOf(object);
+			rows.push_back(fmt::format("{} {} ", n, game::RowOf(type).name));
+			fieldRows(fmt::format("{} {}", n, game::RowOf(type).name), object, type);
 		}
 		VTL::SNiObjectEditor::DestroyStream(stream);
 		return rows;
@@ -167,12 +195,43 @@ TEST_F(ClassRoundTrip, EveryFieldOfEveryClassTheEditorsReachComesBack)
 	collision->IncRefCount();
 	root->collisionObject = collision;
 
+	// A shape per material class, each lit through a property of its own;
+	// the lighting materials link their texture sets.
+	for (GameClass materialType : { GameClass::EnvmapMaterial, GameClass::EyeMaterial, GameClass::FaceTintMaterial, GameClass::HairTintMaterial,
+			 GameClass::MultiLayerParallaxMaterial, GameClass::ParallaxOccMaterial, GameClass::SparkleMaterial, GameClass::GlowmapMaterial,
+			 GameClass::EffectMaterial }) {
+		auto* shape = static_cast<RE::BSGeometry*>(make(GameClass::TriShape));
+		const bool effect = materialType == GameClass::EffectMaterial;
+		auto* property = static_cast<RE::BSShaderProperty*>(make(effect ? GameClass::EffectShaderProperty : GameClass::LightingShaderProperty));
+		auto* material = reinterpret_cast<RE::BSShaderMaterial*>(make(materialType));
+		if (effect) {
+			auto* effectMaterial = static_cast<RE::BSEffectShaderMaterial*>(material);
+			RE::BSFixedString_Set(&effectMaterial->sourceTexturePath, "Glass.dds");
+			RE::BSFixedString_Set(&effectMaterial->greyscaleTexturePath, "Palette.dds");
+			game::MakeMaterialTextures(material);
+		} else {
+			static_cast<RE::BSLightingShaderProperty*>(property)->emissiveColor = game::NewColor({ 0.25f, 0.5f, 0.75f });
+			auto* set = static_cast<RE::BSShaderTextureSet*>(make(GameClass::TextureSet));
+			for (int i = 0; i < RE::BSShaderTextureSet::kSlots; ++i) {
+				RE::BSFixedString_Set(&set->textures[i], fmt::format("{}{}.dds", game::RowOf(materialType).name, i).c_str());
+			}
+			game::SetTextureSet(static_cast<RE::BSLightingShaderMaterialBase*>(material), set);
+		}
+		game::SetMaterial(property, material);
+		property->IncRefCount();
+		shape->properties[0] = property;
+		game::AttachChild(root, shape);
+	}
+
 	const auto saved = Rows(root);
 	// Every class laid out for the editors is in the graph.
 	for (GameClass type : { GameClass::ParticleSystem, GameClass::PSysSpawnModifier, GameClass::PSysGravityModifier, GameClass::BillboardNode,
 			 GameClass::TriShape, GameClass::InterpController, GameClass::Interpolator, GameClass::ControllerManager,
 			 GameClass::ControllerSequence, GameClass::ObjectPalette, GameClass::LinearMotion, GameClass::LODModifier,
-			 GameClass::IntegerExtraData, GameClass::ObjectFlagsExtraData, GameClass::FurnitureMarker, GameClass::CollisionObject }) {
+			 GameClass::IntegerExtraData, GameClass::ObjectFlagsExtraData, GameClass::FurnitureMarker, GameClass::CollisionObject,
+			 GameClass::LightingShaderProperty, GameClass::EffectShaderProperty, GameClass::TextureSet, GameClass::EnvmapMaterial,
+			 GameClass::EyeMaterial, GameClass::FaceTintMaterial, GameClass::HairTintMaterial, GameClass::MultiLayerParallaxMaterial,
+			 GameClass::ParallaxOccMaterial, GameClass::SparkleMaterial, GameClass::GlowmapMaterial, GameClass::EffectMaterial }) {
 		EXPECT_THAT(saved, testing::Contains(testing::HasSubstr(std::string(" ") + game::RowOf(type).name + " "))) << game::RowOf(type).name;
 	}
 	const std::string file = (folders.game() / "Data" / "Meshes" / "Every.nif").string();
