@@ -217,8 +217,12 @@ namespace VTL
 		if (type->members == nullptr) {
 			return;
 		}
+		// Each member under its own id, its offset: a class and its parents
+		// may name two members alike.
 		for (std::int32_t i = 0; i < type->memberCount; ++i) {
+			ImGui::PushID(type->members[i].offset);
 			MemberControl(object, type->members[i]);
+			ImGui::PopID();
 		}
 	}
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Gui/AnimationGraphEditor.h"
 #include "TargetFixture.h"
 #include "Utils/GraphTracker.h"
 
@@ -199,32 +200,39 @@ TEST_F(BehaviorPanel, AChainsMembersComeRootFirstAndHiddenTypesShowNothing)
 	std::vector<vtlui::PathPart> path = At({});
 	path.insert(path.end(), node.begin(), node.end());
 	ASSERT_TRUE(ui.Open(InPanel(path)));
-	path.emplace_back("startTransform");
-	ASSERT_TRUE(ui.Open(InPanel(path)));
-	path.pop_back();
-	// In drawing order, found where they are drawn (also out of view).
-	const char* expected[] = { "enable", "userData", "id", "startTransform", "speed", "weights", "startStateId", "flags", "letter",
-		"offset", "mode", "mask", "ticks", "seed", "scale", "step" };
-	float previous = -1e9f;
-	for (const char* member : expected) {
+	// In drawing order, found where they are drawn (also out of view), each
+	// under its offset.
+	struct Member
+	{
+		const char* name;
+		int offset;
+	};
+	const Member expected[] = { { "enable", 0x40 }, { "userData", 0x48 }, { "id", 0x50 }, { "startTransform", 0x70 }, { "speed", 0xA0 },
+		{ "weights", 0xB0 }, { "startStateId", 0xC0 }, { "flags", 0xC4 }, { "letter", 0xC5 }, { "offset", 0xC6 }, { "mode", 0xC8 },
+		{ "mask", 0xCC }, { "ticks", 0xD0 }, { "seed", 0xD8 }, { "scale", 0xE0 }, { "step", 0xF0 } };
+	const auto memberAt = [&](const Member& member) {
 		std::vector<vtlui::PathPart> at = path;
-		at.emplace_back(member);
-		const bool quad = std::strcmp(member, "weights") == 0 || std::strcmp(member, "scale") == 0;
-		const auto rect = ui.Locate(quad ? ui.Component(InPanel(at), 0) : InPanel(at));
-		ASSERT_TRUE(rect.has_value()) << member;
-		EXPECT_GT(rect->Min.y, previous) << member;
+		at.emplace_back(member.offset);
+		at.emplace_back(member.name);
+		return at;
+	};
+	std::vector<vtlui::PathPart> transform = memberAt({ "startTransform", 0x70 });
+	ASSERT_TRUE(ui.Open(InPanel(transform)));
+	float previous = -1e9f;
+	for (const Member& member : expected) {
+		const bool quad = std::strcmp(member.name, "weights") == 0 || std::strcmp(member.name, "scale") == 0;
+		const auto rect = ui.Locate(quad ? ui.Component(InPanel(memberAt(member)), 0) : InPanel(memberAt(member)));
+		ASSERT_TRUE(rect.has_value()) << member.name;
+		EXPECT_GT(rect->Min.y, previous) << member.name;
 		previous = rect->Min.y;
 	}
 	for (const char* part : { "Translation", "Rotation", "Scale" }) {
-		std::vector<vtlui::PathPart> at = path;
-		at.emplace_back("startTransform");
+		std::vector<vtlui::PathPart> at = transform;
 		at.emplace_back(part);
 		EXPECT_TRUE(ui.Locate(ui.Component(InPanel(at), 2)).has_value()) << part;
 	}
-	for (const char* hidden : { "variableBindingSet", "cloneState" }) {
-		std::vector<vtlui::PathPart> at = path;
-		at.emplace_back(hidden);
-		EXPECT_FALSE(ui.Locate(InPanel(at)).has_value()) << hidden << " (types 14 and 20)";
+	for (const Member& hidden : { Member{ "variableBindingSet", 0x58 }, Member{ "cloneState", 0x60 } }) {
+		EXPECT_FALSE(ui.Locate(InPanel(memberAt(hidden))).has_value()) << hidden.name << " (types 14 and 20)";
 	}
 
 	// The drags write the node's own members, at their offsets.
@@ -237,13 +245,11 @@ TEST_F(BehaviorPanel, AChainsMembersComeRootFirstAndHiddenTypesShowNothing)
 		}
 	}
 	ASSERT_NE(machine, nullptr);
-	path.emplace_back("speed");
-	ASSERT_TRUE(ui.SetValue(InPanel(path), "4.5"));
+	ASSERT_TRUE(ui.SetValue(InPanel(memberAt({ "speed", 0xA0 })), "4.5"));
 	float speed;
 	std::memcpy(&speed, machine + 0xA0, 4);
 	EXPECT_EQ(speed, 4.5f);
-	path.back() = "id";
-	ASSERT_TRUE(ui.SetValue(InPanel(path), "-300"));
+	ASSERT_TRUE(ui.SetValue(InPanel(memberAt({ "id", 0x50 })), "-300"));
 	std::int16_t id;
 	std::memcpy(&id, machine + 0x50, 2);
 	EXPECT_EQ(id, -300);
@@ -324,4 +330,45 @@ TEST_F(BehaviorPanel, InlineGraphStorageHoldsOneGraphWhateverTheCountSays)
 	EXPECT_TRUE(IsDrawn({ "Behavior", "Foot IK" }));
 	manager->graphCapacity = capacity;
 	manager->graphData = data;
+}
+
+TEST(HavokObjectEditor, TwoMembersNamedAlikeEditApart)
+{
+	// A class and its parent each name a member "value", both first in
+	// their class: their labels stay alike, their controls apart.
+	RE::hkClassMember parentMembers[1]{};
+	parentMembers[0].name = "value";
+	parentMembers[0].type = 7;
+	parentMembers[0].offset = 0x10;
+	RE::hkClassMember ownMembers[1]{};
+	ownMembers[0].name = "value";
+	ownMembers[0].type = 7;
+	ownMembers[0].offset = 0x14;
+	RE::hkClass parent{};
+	parent.name = "hkParent";
+	parent.members = parentMembers;
+	parent.memberCount = 1;
+	RE::hkClass own{};
+	own.name = "hkOwn";
+	own.parent = &parent;
+	own.members = ownMembers;
+	own.memberCount = 1;
+	alignas(16) std::uint8_t object[0x20]{};
+	vtlui::Driver ui{ [&] {
+		ImGui::Begin("Havok");
+		VTL::HavokObjectEditor(object, &own);
+		ImGui::End();
+	} };
+	ui.Frame();
+	const auto value = [&](std::size_t offset) {
+		std::int32_t v;
+		std::memcpy(&v, object + offset, 4);
+		return v;
+	};
+	ASSERT_TRUE(ui.SetValue(ui.Find("Havok", { 0x14, "value" }), "9"));
+	EXPECT_EQ(value(0x14), 9);
+	EXPECT_EQ(value(0x10), 0);
+	ASSERT_TRUE(ui.SetValue(ui.Find("Havok", { 0x10, "value" }), "-3"));
+	EXPECT_EQ(value(0x10), -3);
+	EXPECT_EQ(value(0x14), 9);
 }
