@@ -15,6 +15,18 @@ namespace game
 	{
 		const void* F(auto function) { return reinterpret_cast<const void*>(function); }
 
+		// The field takes a count of the new value; the one it held goes.
+		template <class T>
+		void Hold(T*& field, T* value)
+		{
+			if (value != nullptr) {
+				value->IncRefCount();
+			}
+			if (T* old = std::exchange(field, value)) {
+				old->DecRefCount();
+			}
+		}
+
 		void Release(RE::NiObject*& texture)
 		{
 			if (RE::NiObject* old = std::exchange(texture, nullptr)) {
@@ -69,13 +81,7 @@ namespace game
 			}
 			auto* lighting = static_cast<RE::BSLightingShaderMaterialBase*>(material);
 			if (set != lighting->textureSet) {
-				if (set != nullptr) {
-					set->IncRefCount();
-				}
-				if (lighting->textureSet != nullptr) {
-					lighting->textureSet->DecRefCount();
-				}
-				lighting->textureSet = set;
+				Hold(lighting->textureSet, set);
 			}
 			LoadFromSet(lighting);
 		}
@@ -143,25 +149,11 @@ namespace game
 
 	RE::BSShaderMaterial* NewMaterial(GameClass type) { return reinterpret_cast<RE::BSShaderMaterial*>(NewObject(type)); }
 
-	void SetMaterial(RE::BSShaderProperty* property, RE::BSShaderMaterial* material)
-	{
-		if (material != nullptr) {
-			material->IncRefCount();
-		}
-		if (RE::BSShaderMaterial* old = std::exchange(property->material, material)) {
-			old->DecRefCount();
-		}
-	}
+	void SetMaterial(RE::BSShaderProperty* property, RE::BSShaderMaterial* material) { Hold(property->material, material); }
 
 	void SetTextureSet(RE::BSLightingShaderMaterialBase* material, RE::BSShaderTextureSet* set)
 	{
-		if (set != nullptr) {
-			set->IncRefCount();
-		}
-		if (material->textureSet != nullptr) {
-			material->textureSet->DecRefCount();
-		}
-		material->textureSet = set;
+		Hold(material->textureSet, set);
 		LoadFromSet(material);
 	}
 

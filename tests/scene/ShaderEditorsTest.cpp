@@ -113,15 +113,7 @@ namespace
 			root->DecRefCount();
 		}
 
-		vtlui::Item Root(vtlui::Path path) const
-		{
-			vtlui::Item item = InScene({ "", "<NiNode> Root" });
-			for (const auto& part : path) {
-				item.id = part.Hash(item.id);
-				item.path += " > " + part.Text();
-			}
-			return item;
-		}
+		vtlui::Item Root(vtlui::Path path) const { return ui.Within(InScene({ "", "<NiNode> Root" }), path); }
 
 		Lit Attach(GameClass materialType, std::uint64_t flags)
 		{
@@ -546,24 +538,6 @@ namespace
 {
 	class ShaderPicture : public vtltest::SceneFixture
 	{
-	protected:
-		std::size_t PixelsOf(std::uint32_t colour, POINT at)
-		{
-			host->RunFrames(1);
-			const auto pixels = host->renderer().ReadPixels();
-			std::size_t count = 0;
-			for (int y = at.y - 1; y <= at.y + 1; ++y) {
-				for (int x = at.x - 1; x <= at.x + 1; ++x) {
-					if (x < 0 || y < 0 || x >= game::Renderer::kWidth || y >= game::Renderer::kHeight) {
-						continue;
-					}
-					const std::uint32_t rgba = pixels[static_cast<std::size_t>(y) * game::Renderer::kWidth + static_cast<std::size_t>(x)];
-					const std::uint32_t rgb = ((rgba & 0xFF) << 16) | (rgba & 0xFF00) | ((rgba >> 16) & 0xFF);
-					count += rgb == colour ? 1 : 0;
-				}
-			}
-			return count;
-		}
 	};
 }
 
@@ -575,7 +549,7 @@ TEST_F(ShaderPicture, EditingTheEmissiveColourRecoloursTheShapesMark)
 	ASSERT_NE(ember, nullptr);
 	const POINT mark = host->renderer().ScreenPoint(ember->world.translate);
 	// The default world's ember glows orange: (1, 0.25, 0).
-	EXPECT_EQ(PixelsOf(0xFF4000, mark), 9u);
+	EXPECT_EQ(PixelsAt(0xFF4000, mark), 9u);
 
 	edited = ember;
 	ui.Frame();
@@ -589,8 +563,8 @@ TEST_F(ShaderPicture, EditingTheEmissiveColourRecoloursTheShapesMark)
 	EXPECT_TRUE(changed);
 	const auto* colour = static_cast<RE::BSLightingShaderProperty*>(ember->properties[0])->emissiveColor;
 	EXPECT_EQ(colour->green, 1.0f);
-	EXPECT_EQ(PixelsOf(0xFF4000, mark), 0u);
-	EXPECT_EQ(PixelsOf(0xFFFF00, mark), 9u);
+	EXPECT_EQ(PixelsAt(0xFF4000, mark), 0u);
+	EXPECT_EQ(PixelsAt(0xFFFF00, mark), 9u);
 	edited = nullptr;
 	inScene = {};
 	ui.Frame();
