@@ -132,7 +132,7 @@ namespace game
 		constexpr Field kShaderMaterialFields[] = { { 0x10, K::Bytes, 0x20 } };
 		constexpr Field kLightingMaterialFields[] = {
 			{ 0x30, K::Bytes, 0x10 },
-			{ 0x40, K::Owned, 0, C::TextureSet },
+			{ 0x40, K::Shared, 0, C::TextureSet },  // materials may share a set
 			{ 0x48, K::Texture },
 			{ 0x50, K::Texture },
 			{ 0x58, K::Bytes, 0x18 },

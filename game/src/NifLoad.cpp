@@ -160,7 +160,7 @@ namespace game
 		bool Owning(FieldKind kind)
 		{
 			return kind == FieldKind::Owned || kind == FieldKind::Children || kind == FieldKind::ExtraList || kind == FieldKind::Array ||
-			       kind == FieldKind::ObjectArray || kind == FieldKind::MaterialLink;
+			       kind == FieldKind::ObjectArray;
 		}
 
 		struct Made

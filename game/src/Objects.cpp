@@ -188,7 +188,7 @@ namespace game
 					// The material is written inside its owner; what it links to is registered.
 					if (auto* material = At<RE::NiObject*>(object, field.offset)) {
 						for (const Field& own : FieldsOf(ClassOf(material))) {
-							if (own.kind == FieldKind::Owned) {
+							if (own.kind == FieldKind::Owned || own.kind == FieldKind::Shared) {
 								if (auto* target = At<RE::NiObject*>(material, own.offset)) {
 									RE::RegisterStreamables(target, stream);
 								}

@@ -196,7 +196,8 @@ TEST_F(ClassRoundTrip, EveryFieldOfEveryClassTheEditorsReachComesBack)
 	root->collisionObject = collision;
 
 	// A shape per material class, each lit through a property of its own;
-	// the lighting materials link their texture sets.
+	// the lighting materials link their texture sets, the last two one set.
+	RE::BSShaderTextureSet* set = nullptr;
 	for (GameClass materialType : { GameClass::EnvmapMaterial, GameClass::EyeMaterial, GameClass::FaceTintMaterial, GameClass::HairTintMaterial,
 			 GameClass::MultiLayerParallaxMaterial, GameClass::ParallaxOccMaterial, GameClass::SparkleMaterial, GameClass::GlowmapMaterial,
 			 GameClass::EffectMaterial }) {
@@ -211,9 +212,11 @@ TEST_F(ClassRoundTrip, EveryFieldOfEveryClassTheEditorsReachComesBack)
 			game::MakeMaterialTextures(material);
 		} else {
 			static_cast<RE::BSLightingShaderProperty*>(property)->emissiveColor = game::NewColor({ 0.25f, 0.5f, 0.75f });
-			auto* set = static_cast<RE::BSShaderTextureSet*>(make(GameClass::TextureSet));
-			for (int i = 0; i < RE::BSShaderTextureSet::kSlots; ++i) {
-				RE::BSFixedString_Set(&set->textures[i], fmt::format("{}{}.dds", game::RowOf(materialType).name, i).c_str());
+			if (materialType != GameClass::GlowmapMaterial) {
+				set = static_cast<RE::BSShaderTextureSet*>(make(GameClass::TextureSet));
+				for (int i = 0; i < RE::BSShaderTextureSet::kSlots; ++i) {
+					RE::BSFixedString_Set(&set->textures[i], fmt::format("{}{}.dds", game::RowOf(materialType).name, i).c_str());
+				}
 			}
 			game::SetTextureSet(static_cast<RE::BSLightingShaderMaterialBase*>(material), set);
 		}
