@@ -115,7 +115,12 @@ namespace game
 			{ 0x18, K::Owned, 0, C::WorldObject },
 			{ 0x20, K::Bytes, 4 },
 		};
-		constexpr Field kHavokFields[] = { { 0x10, K::Record } };
+		constexpr Field kHavokFields[] = { { offsetof(HavokObject, record), K::Record } };
+		constexpr Field kWorldObjectFields[] = {
+			{ offsetof(HavokObject, body), K::Physics },
+			{ offsetof(HavokObject, record), K::Record },
+			{ offsetof(WorldObject, constraints), K::Array, 0, C::Constraint },
+		};
 		constexpr Field kRigidBodyFields[] = { { offsetof(RigidBodyObject, shape), K::Owned, 0, C::Shape } };
 		constexpr Field kSkinInstanceFields[] = {
 			{ 0x10, K::Owned, 0, C::SkinData },
@@ -207,7 +212,7 @@ namespace game
 				kStringExtraDataFields },
 			{ C::CollisionObject, C::Object, 513966, "NiCollisionObject", sizeof(RE::NiCollisionObject), true, 0, 0, {},
 				kCollisionObjectFields },
-			{ C::WorldObject, C::Object, 513967, "bhkWorldObject", sizeof(HavokObject), false, 0, 0, {}, kHavokFields },
+			{ C::WorldObject, C::Object, 513967, "bhkWorldObject", sizeof(WorldObject), false, 0, 0, {}, kWorldObjectFields },
 			{ C::RigidBody, C::WorldObject, 685173, "bhkRigidBody", sizeof(RigidBodyObject), true, 0, 0, kRigidBodySlots,
 				kRigidBodyFields },
 			{ C::Shape, C::Object, 685162, "bhkShape", sizeof(HavokObject), false, 0, 0, {}, kHavokFields },
@@ -285,6 +290,8 @@ namespace game
 			{ C::PSysCollider, C::Object, 690639, "NiPSysCollider", 0x48, false, 0, 0, {}, kPSysColliderFields },
 			{ C::PSysSphereCollider, C::PSysCollider, 690646, "NiPSysSphericalCollider", 0x50, true, 0, 0, {}, kPSysSphereColliderFields },
 			{ C::PSysPlaneCollider, C::PSysCollider, 690638, "NiPSysPlanarCollider", 0x68, true, 0, 0, {}, kPSysPlaneColliderFields },
+			// A world object's constraint: the wrapper of one, an id the plug-in does not list.
+			{ C::Constraint, C::Object, 0, "bhkConstraint", 0x18, true, 0, 0, {}, {} },
 			{ C::ShaderProperty, C::Property, 691873, "BSShaderProperty", sizeof(RE::BSShaderProperty), false, 0, 0, {},
 				kShaderPropertyFields },
 			{ C::LightingShaderProperty, C::ShaderProperty, 692006, "BSLightingShaderProperty", sizeof(RE::BSLightingShaderProperty), true,
@@ -552,5 +559,6 @@ namespace game
 		}
 		BuildFactoryMap(image, world);
 		RegisterSceneFunctions(image);
+		RegisterPhysics(image);
 	}
 }

@@ -1,6 +1,8 @@
 // The scene graphs of the default world's player and references: names,
-// transforms, extra data, a rigid body with its shape, a skin whose bones sit
-// in a skeleton outside the graph, and both stream-load classes.
+// transforms, extra data, a rigid body with its physics body, shape and
+// constraints, a skin whose bones sit in a skeleton outside the graph, and
+// both stream-load classes.
+#include <bit>
 #include <cmath>
 
 #include "Internal.h"
@@ -108,8 +110,21 @@ namespace game
 				body->record[i] = static_cast<std::uint8_t>(i * 7 + 1);
 				box->record[i] = static_cast<std::uint8_t>(i * 3 + 2);
 			}
-			box->IncRefCount();
-			body->shape = box;
+			SetRigidBodyShape(body, box);
+			// A stone's body: heavier than the default, slow to roll, and
+			// held by two constraints (the empty slot between them is the
+			// game's: a constraint that was removed).
+			RE::hkpRigidBody* physics = body->body;
+			physics->friction = 0.8f;
+			physics->restitution = 0.15f;
+			physics->rollingFrictionMultiplier = static_cast<std::uint16_t>(std::bit_cast<std::uint32_t>(0.25f) >> 16);
+			physics->motion.inertia[0] = 2.0f;
+			physics->motion.inertia[1] = 3.0f;
+			physics->motion.inertia[2] = 4.0f;
+			physics->motion.inverseMass = 1.0f / 40.0f;
+			AppendCounted(body->constraints, NewObject(GameClass::Constraint));
+			AppendCounted(body->constraints, nullptr);
+			AppendCounted(body->constraints, NewObject(GameClass::Constraint));
 			body->IncRefCount();
 			collision->body = body;
 			collision->IncRefCount();

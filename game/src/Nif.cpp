@@ -190,6 +190,7 @@ namespace game
 					break;
 				}
 				case FieldKind::Record:
+				case FieldKind::Physics:
 				case FieldKind::Texture:
 				case FieldKind::MaterialLink:
 					break;  // the class's own save writes a record; textures come from their paths
@@ -329,6 +330,8 @@ namespace game
 				case FieldKind::Record:
 					hasRecord = true;
 					break;
+				case FieldKind::Physics:
+					break;  // made with the object, never saved
 				}
 			}
 			if (hasRecord) {

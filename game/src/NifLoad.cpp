@@ -15,6 +15,7 @@
 
 #include "Internal.h"
 #include "NifStream.h"
+#include "Objects.h"
 #include "game/NifFormat.h"
 #include "game/Materials.h"
 #include "game/World.h"
@@ -338,6 +339,9 @@ namespace game
 			}
 			MakeLinks(state.links, made);
 			state.links.clear();
+			for (RE::NiObject* object : made.objects) {
+				LinkPhysics(object);
+			}
 			for (const std::int32_t index : layout.top) {
 				nifio::AddTopObject(stream, made.objects[static_cast<std::size_t>(index)]);
 			}

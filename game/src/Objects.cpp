@@ -82,6 +82,9 @@ namespace game
 				case FieldKind::Record:
 					HeapFree(std::exchange(At<std::uint8_t*>(object, field.offset), nullptr));
 					break;
+				case FieldKind::Physics:
+					FreePhysicsBody(std::exchange(At<RE::hkpRigidBody*>(object, field.offset), nullptr));
+					break;
 				case FieldKind::Array: {
 					auto& array = At<RE::BSTArray<RE::NiObject*>>(object, field.offset);
 					for (RE::NiObject* entry : array) {
@@ -344,6 +347,9 @@ namespace game
 				lighting->textureClampMode = 3;
 			}
 		}
+		if (IsA(type, GameClass::WorldObject)) {
+			static_cast<HavokObject*>(object)->body = NewPhysicsBody();
+		}
 		if (IsA(type, GameClass::WorldObject) || IsA(type, GameClass::Shape)) {
 			static_cast<HavokObject*>(object)->record = static_cast<std::uint8_t*>(HeapAllocate(kCinfoRecordSize));
 		}
@@ -470,9 +476,9 @@ namespace game
 		return skin;
 	}
 
-	HavokObject* NewRigidBody()
+	RigidBodyObject* NewRigidBody()
 	{
-		auto* body = Held<HavokObject>(GameClass::RigidBody);
+		auto* body = Held<RigidBodyObject>(GameClass::RigidBody);
 		FillRecord(body->record);
 		return body;
 	}

@@ -31,4 +31,9 @@ namespace game
 	void RegisterMaterialFunctions(Image& image);
 	// The game's functions on scene objects (add a modifier and the like).
 	void RegisterSceneFunctions(Image& image);
+	// The virtual tables of the physics bodies and their motions.
+	void RegisterPhysics(Image& image);
+	// After a load has made its links: a rigid body's collidable takes the
+	// shape its link names.
+	void LinkPhysics(RE::NiObject* object);
 }

@@ -119,6 +119,8 @@ namespace VTL::SNiObjectEditor
 			{ 685303, &BSShaderTextureSetEditor },
 			{ 685162, &EmptyEditor },
 			{ 513966, &CollisionObjectEditor },
+			{ 685173, &RigidBodyEditor },
+			{ 513967, &WorldObjectEditor },
 			{ 685207, &TimeControllerEditor },
 			{ 690513, &InterpolatorControllerEditor },
 			{ 690501, &ControllerManagerEditor },

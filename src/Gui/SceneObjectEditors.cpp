@@ -1,8 +1,13 @@
-// Named objects, scene objects, nodes, geometry and the particle system.
+// Named objects, scene objects, nodes, geometry, the particle system and
+// physics bodies.
 #include "Gui/SceneObjectEditors.h"
 
 #include <imgui.h>
 #include <imgui_internal.h>
+
+#include <bit>
+#include <cstdint>
+#include <limits>
 
 #include "Format.h"
 #include "Gui/EditorForms.h"
@@ -197,6 +202,48 @@ namespace VTL::SNiObjectEditor
 		static const ClassInfo* modifierChoice = nullptr;
 		if (RE::NiObject* created = AddRow("##NewModifier", "Add Modifier", 690586, modifierChoice)) {
 			RE::NiParticleSystem_AddModifier(system, static_cast<RE::NiPSysModifier*>(created));
+		}
+		return changed;
+	}
+
+	bool RigidBodyEditor(void* object, void*)
+	{
+		RE::hkpRigidBody* body = static_cast<RE::bhkWorldObject*>(object)->body;
+		if (body == nullptr) {
+			return false;
+		}
+		RE::hkpMotion& motion = body->motion;
+		float mass = motion.inverseMass == 0.0f ? std::numeric_limits<float>::infinity() : 1.0f / motion.inverseMass;
+		if (ImGui::DragFloat("Mass", &mass, 0.1f, 0.0f, 0.0f, "%.3f")) {
+			// The motion keeps what it derives from the mass; the game's own.
+			motion.SetMass(mass);
+		}
+		ImGui::DragFloat3("Inertia", motion.inertia, 0.1f, 0.0f, 0.0f, "%.3f");
+		ImGui::DragFloat("Friction", &body->friction, 0.01f, 0.0f, 0.0f, "%.3f");
+		ImGui::DragFloat("Restitution", &body->restitution, 0.01f, 0.0f, 0.0f, "%.3f");
+		// The body keeps only a float's upper half: what lies below its
+		// precision is lost.
+		float rolling = std::bit_cast<float>(std::uint32_t{ body->rollingFrictionMultiplier } << 16);
+		if (ImGui::DragFloat("Rolling Friction Multiplier", &rolling, 0.01f, 0.0f, 0.0f, "%.3f")) {
+			body->rollingFrictionMultiplier = static_cast<std::uint16_t>(std::bit_cast<std::uint32_t>(rolling) >> 16);
+		}
+		// The body's values take effect in the physics world, not the scene graph.
+		return false;
+	}
+
+	bool WorldObjectEditor(void* object, void* context)
+	{
+		auto* wrapper = static_cast<RE::bhkWorldObject*>(object);
+		bool changed = false;
+		if (wrapper->body != nullptr && wrapper->body->collidable != nullptr && wrapper->body->collidable->shape != nullptr) {
+			RE::NiObject* shape = wrapper->body->collidable->shape;
+			changed |= NestedObject(Format("[Shape] <{}>", ClassNameOf(shape)), shape, context);
+		}
+		int shown = 0;
+		for (RE::NiObject* constraint : wrapper->constraints) {
+			if (constraint != nullptr) {
+				changed |= NestedObject(Format("[Constraint] <{}>##{}", ClassNameOf(constraint), shown++), constraint, context);
+			}
 		}
 		return changed;
 	}

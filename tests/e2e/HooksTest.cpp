@@ -164,7 +164,7 @@ TEST_F(HooksEndToEnd, TheGamesOwnPathsRunThePluginsReplacements)
 	EXPECT_EQ(save->registered().back(), bone);
 	auto bodyStream = game::NewNifStream();
 	game::SaveObject(*bodyStream, game::NewRigidBody());
-	EXPECT_EQ(bodyStream->out.bytes.size(), 4u + 240u);  // its shape link, then the record
+	EXPECT_EQ(bodyStream->out.bytes.size(), 8u + 240u);  // its constraint count and shape link, then the record
 
 	host->Quit();
 	EXPECT_EQ(world.quitSaveCalls, 1u);

@@ -138,13 +138,15 @@ TEST_F(NifStreamHooksTest, ARigidBodyWritesItsRecordInFortyOneWritesOfTwoHundred
 		AppendRecord(expected, 0xFC, 8);
 		AppendZeros(expected, 12);
 		ASSERT_EQ(expected.size(), 240u);
-		// The body's own field comes first: its shape link (none here), then the record.
+		// The body's own fields come first: its constraint count (none here)
+		// and its shape link (none), then the record.
 		expected.insert(expected.begin(), 4, 0xFF);
+		expected.insert(expected.begin(), 4, 0x00);
 		EXPECT_THAT(stream->out.bytes, ElementsAreArray(expected));
-		EXPECT_EQ(stream->out.writes.size(), 1u + 41u);
-		EXPECT_THAT(ElementSizes(stream->out), ElementsAreArray({ 4, 4, 4, 1, 1, 1, 1, 2, 1, 1, 4, 4, 4, 1, 2, 1, 16, 16, 16, 16, 48, 16, 4,
-												   4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 1, 1, 1, 1, 1, 1, 1, 1, 1 }));
-		EXPECT_EQ(stream->out.position, 4u + 240u);
+		EXPECT_EQ(stream->out.writes.size(), 2u + 41u);
+		EXPECT_THAT(ElementSizes(stream->out), ElementsAreArray({ 4, 4, 4, 4, 1, 1, 1, 1, 2, 1, 1, 4, 4, 4, 1, 2, 1, 16, 16, 16, 16, 48, 16,
+												   4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 1, 1, 1, 1, 1, 1, 1, 1, 1 }));
+		EXPECT_EQ(stream->out.position, 8u + 240u);
 		// Fetched once, released once with the flag it reported.
 		EXPECT_EQ(body->recordGets, 1u);
 		EXPECT_EQ(body->releases, 1u);
@@ -168,7 +170,7 @@ TEST_F(NifStreamHooksTest, TheWritePositionAdvancesByWhatTheStreamReports)
 	auto stream = game::NewNifStream();
 	stream->out.write = &ReportTwice;
 	game::SaveObject(*stream, game::NewRigidBody());
-	EXPECT_EQ(stream->out.position, 2u * (4u + 240u));  // the shape link, then the record
+	EXPECT_EQ(stream->out.position, 2u * (8u + 240u));  // the constraint count and shape link, then the record
 }
 
 TEST_F(NifStreamHooksTest, EachShapeClassWritesItsFields)

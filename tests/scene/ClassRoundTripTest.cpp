@@ -194,6 +194,13 @@ TEST_F(ClassRoundTrip, EveryFieldOfEveryClassTheEditorsReachComesBack)
 	collision->target = root;
 	collision->IncRefCount();
 	root->collisionObject = collision;
+	auto* body = static_cast<game::RigidBodyObject*>(make(GameClass::RigidBody));
+	game::SetRigidBodyShape(body, make(GameClass::ShapeFourWords));
+	for (const bool set : { true, false, true }) {
+		game::AppendCounted(body->constraints, set ? make(GameClass::Constraint) : nullptr);
+	}
+	body->IncRefCount();
+	collision->body = body;
 
 	// A shape per material class, each lit through a property of its own;
 	// the lighting materials link their texture sets, the last two one set.
@@ -232,6 +239,7 @@ TEST_F(ClassRoundTrip, EveryFieldOfEveryClassTheEditorsReachComesBack)
 			 GameClass::TriShape, GameClass::InterpController, GameClass::Interpolator, GameClass::ControllerManager,
 			 GameClass::ControllerSequence, GameClass::ObjectPalette, GameClass::LinearMotion, GameClass::LODModifier,
 			 GameClass::IntegerExtraData, GameClass::ObjectFlagsExtraData, GameClass::FurnitureMarker, GameClass::CollisionObject,
+			 GameClass::RigidBody, GameClass::Constraint,
 			 GameClass::LightingShaderProperty, GameClass::EffectShaderProperty, GameClass::TextureSet, GameClass::EnvmapMaterial,
 			 GameClass::EyeMaterial, GameClass::FaceTintMaterial, GameClass::HairTintMaterial, GameClass::MultiLayerParallaxMaterial,
 			 GameClass::ParallaxOccMaterial, GameClass::SparkleMaterial, GameClass::GlowmapMaterial, GameClass::EffectMaterial }) {
@@ -243,6 +251,13 @@ TEST_F(ClassRoundTrip, EveryFieldOfEveryClassTheEditorsReachComesBack)
 	auto loaded = game::LoadNifFile(file);
 	ASSERT_EQ(loaded.size(), 1u);
 	EXPECT_EQ(Rows(loaded[0].get()), saved);
+	// The loaded body's collidable holds the shape its link names.
+	const auto* loadedRoot = static_cast<RE::NiAVObject*>(loaded[0].get());
+	ASSERT_NE(loadedRoot->collisionObject, nullptr);
+	const auto* loadedBody = static_cast<const game::RigidBodyObject*>(loadedRoot->collisionObject->body);
+	ASSERT_NE(loadedBody, nullptr);
+	ASSERT_NE(loadedBody->shape, nullptr);
+	EXPECT_EQ(loadedBody->body->collidable->shape, loadedBody->shape);
 	loaded.clear();
 	root->DecRefCount();
 }

@@ -152,6 +152,14 @@ namespace vtltest
 		const auto* shape = body ? static_cast<const game::HavokObject*>(body->shape) : nullptr;
 		rows["shape class"] = shape ? game::RowOf(game::ClassOf(shape)).name : "none";
 		rows["shape record"] = RecordText(shape, { { 0x00, 4 }, { 0x08, 4 }, { 0x10, 4 }, { 0x18, 4 } });
+		std::string constraints = body ? "" : "none";
+		for (std::uint32_t i = 0; body && i < body->constraints.size; ++i) {
+			const RE::NiObject* constraint = body->constraints.data[i];
+			constraints += (constraint ? game::RowOf(game::ClassOf(constraint)).name : "null") + std::string(" ");
+		}
+		rows["constraints"] = constraints;
+		const RE::hkpCollidable* collidable = body && body->body ? body->body->collidable : nullptr;
+		rows["collidable shape"] = !collidable ? "none" : collidable->shape == body->shape ? "the link's" : "another";
 		const RE::NiSkinInstance* skin = cloth ? cloth->skinInstance : nullptr;
 		rows["skin instance"] = skin ? game::RowOf(game::ClassOf(skin)).name : "none";
 		rows["skin data bones"] = skin && skin->skinData ? fmt::format("{}", skin->skinData->bones) : "none";

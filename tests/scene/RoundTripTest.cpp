@@ -58,6 +58,8 @@ namespace
 		{ "rigid body record (240 bytes)", kSame, kLacks },
 		{ "shape class", kSame, kSame },
 		{ "shape record", kSame, kLacks },
+		{ "constraints", kSame, kSame },
+		{ "collidable shape", kSame, kSame },
 		{ "skin instance", kSame, kSame },
 		{ "skin data bones", kSame, kSame },
 		{ "skin partition", kSame, kSame },

@@ -97,6 +97,7 @@ namespace game
 		PSysCollider,
 		PSysSphereCollider,
 		PSysPlaneCollider,
+		Constraint,
 		ShaderProperty,
 		LightingShaderProperty,
 		EffectShaderProperty,
@@ -135,6 +136,7 @@ namespace game
 		Records,   // `size`-byte records on the game heap: pointer, 32-bit count at +8
 		ShortArray,  // counted links on the game heap, exactly as many as the 16-bit count at +8
 		Record,    // a Havok object's construction record: its save and load are the class's own
+		Physics,   // a world object's physics body: made and freed with it, never saved
 		Material,  // a counted material, written inside the owner's payload: its class name, then its fields
 		Boxed,     // `size` bytes on the game heap that the object owns, or null
 		Texture,   // a counted texture the game makes from a path: never written, made again after a load

@@ -22,7 +22,8 @@
 // anything, then reads each payload (virtual slot 24), which must end at its
 // size, then checks every link: in range, to an object of the field's class,
 // and owned links (counted links a parent owns: children, extra data,
-// collision objects, bodies, shapes, skin data) forming a forest.
+// collision objects, bodies, shapes, constraints, skin data) forming a
+// forest.
 
 #include <cstdint>
 

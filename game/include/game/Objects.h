@@ -1,7 +1,8 @@
 #pragma once
 // The game's own scene objects beyond the kit's layouts: Havok objects with
-// their construction records, and the two classes whose NIF loads read one
-// field each; helpers that make objects of the game's classes.
+// their physics bodies and construction records, and the two classes whose
+// NIF loads read one field each; helpers that make objects of the game's
+// classes.
 
 #include <RE/Skyrim.h>
 
@@ -14,23 +15,36 @@ namespace game
 	inline constexpr std::size_t kSaveBinarySlot = 27;
 	inline constexpr std::size_t kCinfoRecordSize = 0x110;
 
+	// A Havok object's wrapper. World objects wrap a physics body at 0x10
+	// (shapes wrap none); the construction record that the game's get-record
+	// slot hands out lies after it, clear of everything the wrapper shows.
 	struct HavokObject : RE::NiObject
 	{
-		std::uint8_t* record;        // 10  construction record, kCinfoRecordSize bytes of game heap
-		bool createdFlag;            // 18  what getting the record reports through its flag
-		bool lastReleaseFlag;        // 19
-		std::uint16_t pad1A;         // 1A
-		std::uint32_t recordGets;    // 1C
-		std::uint32_t releases;      // 20
-		std::uint32_t pad24;         // 24
+		RE::hkpRigidBody* body;       // 10  world objects: their physics body, game heap
+		std::uint8_t* record;         // 18  construction record, kCinfoRecordSize bytes of game heap
+		bool createdFlag;             // 20  what getting the record reports through its flag
+		bool lastReleaseFlag;         // 21
+		std::uint16_t recordGets;     // 22
+		std::uint16_t releases;       // 24
+		std::uint16_t pad26;          // 26
 	};
+	static_assert(offsetof(HavokObject, body) == offsetof(RE::bhkWorldObject, body));
 	static_assert(sizeof(HavokObject) == 0x28);
 
-	struct RigidBodyObject : HavokObject
+	struct WorldObject : HavokObject
 	{
-		RE::NiObject* shape;  // 28  counted
+		RE::BSTArray<RE::NiObject*> constraints;  // 28  counted, nulls kept
 	};
-	static_assert(offsetof(RigidBodyObject, shape) == 0x28);
+	static_assert(offsetof(WorldObject, constraints) == offsetof(RE::bhkWorldObject, constraints));
+	static_assert(sizeof(WorldObject) == sizeof(RE::bhkWorldObject));
+
+	struct RigidBodyObject : WorldObject
+	{
+		// Counted; the body's collidable points at it too (SetRigidBodyShape
+		// and the NIF load keep the two alike).
+		RE::NiObject* shape;  // 40
+	};
+	static_assert(offsetof(RigidBodyObject, shape) == 0x40);
 
 	enum class HavokShape
 	{
@@ -63,6 +77,18 @@ namespace game
 	RE::NiSkinInstance* NewSkinInstance(bool dismember, RE::NiSkinData* data, RE::NiSkinPartition* partition,
 		RE::NiAVObject* rootParent, const std::vector<RE::NiAVObject*>& bones);
 	// Records filled with the byte pattern i * 7 + 1 at offset i.
-	HavokObject* NewRigidBody();
+	RigidBodyObject* NewRigidBody();
 	HavokObject* NewHavokShape(HavokShape kind);
+
+	// The physics body every world object gets when it is made: friction
+	// 0.5, restitution 0.4, rolling friction multiplier 0, inertia (1, 1, 1),
+	// inverse mass 1; its collidable's shape none. Its motion's set-mass
+	// (slot 3) stores 1 / mass, and 0 for a mass of 0: no mass means a body
+	// that nothing moves, as the inverse mass 0 the game gives fixed bodies.
+	RE::hkpRigidBody* NewPhysicsBody();
+	// Frees the body and its collidable (null: nothing).
+	void FreePhysicsBody(RE::hkpRigidBody* body);
+	// The rigid body's shape link and its collidable's shape, one change;
+	// the link takes a count on the new shape and releases the old.
+	void SetRigidBodyShape(RigidBodyObject* body, RE::NiObject* shape);
 }

@@ -168,6 +168,8 @@ namespace game
 		std::vector<RE::NiPoint3> fieldDirectionCalls;
 		// Each question a modifier controller's slot 60 was asked.
 		std::vector<const RE::NiPSysModifier*> acceptModifierCalls;
+		// Each call of a physics motion's set-mass (slot 3): the motion, the mass.
+		std::vector<std::pair<const RE::hkpMotion*, float>> setMassCalls;
 		// Each call of a material's texture-set load (slot 8), and each path
 		// the game's texture loader was given.
 		std::vector<std::pair<RE::BSShaderMaterial*, RE::BSShaderTextureSet*>> loadTextureSetCalls;

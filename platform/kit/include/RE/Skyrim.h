@@ -4,6 +4,7 @@
 #include "RE/Actor.h"
 #include "RE/AnimationGraph.h"
 #include "RE/BehaviorGraph.h"
+#include "RE/bhkRigidBody.h"
 #include "RE/BSFixedString.h"
 #include "RE/BSList.h"
 #include "RE/BSLock.h"
