@@ -1,7 +1,8 @@
 // The scene graphs of the default world's player and references: names,
 // transforms, extra data, a rigid body with its physics body, shape and
-// constraints, a skin whose bones sit in a skeleton outside the graph, and
-// both stream-load classes.
+// constraints, a skin whose bones sit in a skeleton outside the graph, both
+// stream-load classes, the shrine's effects (DefaultEffectScenes.cpp) and its
+// shaded shapes (DefaultShaderScenes.cpp).
 #include <bit>
 #include <cmath>
 
@@ -140,7 +141,9 @@ namespace game
 		LoadCombatTrees(world);
 		if (RE::TESForm* form = world.LookupForm(0x0001A001)) {
 			auto* reference = static_cast<RE::TESObjectREFR*>(form);
-			Give3D(reference, StaticScene(reference->position));
+			RE::NiNode* shrine = StaticScene(reference->position);
+			AttachChild(shrine, EffectNodes());
+			Give3D(reference, shrine);
 		}
 	}
 }

@@ -69,6 +69,9 @@ namespace game
 	void RegisterCombatTrees(Image& image, World& world);
 	void LoadCombatTrees(World& world);
 	void LinkDefaultRecords(World& world);
+	// The shrine's effects node: every kind of extra data, a controller
+	// manager, and a particle system with every kind of modifier.
+	RE::NiNode* EffectNodes();
 	// The values of the image spaces, lighting templates, volumetric lighting
 	// and particle geometry.
 	void FillDefaultVisualRecords(World& world);

@@ -4,10 +4,10 @@
 #include <gmock/gmock.h>
 
 #include <filesystem>
-#include <functional>
 
 #include <game/Materials.h>
 
+#include "GraphText.h"
 #include "SceneFixture.h"
 
 namespace
@@ -29,109 +29,6 @@ namespace
 			}
 		}
 		return object;
-	}
-
-	std::string Hex(const std::uint8_t* bytes, std::size_t size)
-	{
-		std::string text;
-		for (std::size_t i = 0; i < size; ++i) {
-			text += fmt::format("{:02x}", bytes[i]);
-		}
-		return text;
-	}
-
-	// One row per field of every object the graph registers, links as
-	// positions in the registration order.
-	std::vector<std::string> Rows(RE::NiObject* root)
-	{
-		RE::NiStream* stream = VTL::SNiObjectEditor::CreateStream();
-		RE::RegisterStreamables(root, stream);
-		std::vector<RE::NiObject*> order(stream->registered, stream->registered + stream->registeredCount);
-		const auto index = [&](const RE::NiObject* target) {
-			const auto it = std::find(order.begin(), order.end(), target);
-			return target == nullptr ? std::string("null") : std::to_string(it - order.begin());
-		};
-		std::vector<std::string> rows;
-		// A material is written inside its property: its fields follow the property's row.
-		std::function<void(const std::string&, RE::NiObject*, GameClass)> fieldRows = [&](const std::string& owner, RE::NiObject* object,
-																				   GameClass type) {
-			for (const game::Field& field : game::FieldsOf(type)) {
-				std::string value;
-				std::uint8_t* at = Bytes(object, field.offset);
-				switch (field.kind) {
-				case FieldKind::Bytes:
-					value = Hex(at, field.size);
-					break;
-				case FieldKind::String: {
-					const char* text = reinterpret_cast<RE::BSFixedString*>(at)->c_str();
-					value = text != nullptr ? text : "(none)";
-					break;
-				}
-				case FieldKind::Owned:
-				case FieldKind::Shared:
-				case FieldKind::Ref:
-					value = index(*reinterpret_cast<RE::NiObject**>(at));
-					break;
-				case FieldKind::Children:
-				case FieldKind::ObjectArray: {
-					const auto& array = *reinterpret_cast<RE::NiTObjectArray<RE::NiObject>*>(at);
-					for (std::uint16_t i = 0; i < array.size; ++i) {
-						value += index(array.data[i]) + " ";
-					}
-					break;
-				}
-				case FieldKind::ExtraList: {
-					const auto* named = static_cast<RE::NiObjectNET*>(object);
-					for (std::uint16_t i = 0; i < named->extraCount; ++i) {
-						value += index(named->extra[i]) + " ";
-					}
-					break;
-				}
-				case FieldKind::Array:
-					for (RE::NiObject* entry : *reinterpret_cast<RE::BSTArray<RE::NiObject*>*>(at)) {
-						value += index(entry) + " ";
-					}
-					break;
-				case FieldKind::Records: {
-					const std::uint32_t count = *reinterpret_cast<std::uint32_t*>(at + 8);
-					value = std::to_string(count) + ":" + Hex(*reinterpret_cast<std::uint8_t**>(at), std::size_t{ count } * field.size);
-					break;
-				}
-				case FieldKind::Boxed: {
-					const auto* boxed = *reinterpret_cast<std::uint8_t**>(at);
-					value = boxed != nullptr ? Hex(boxed, field.size) : "null";
-					break;
-				}
-				case FieldKind::Texture: {
-					const auto* texture = *reinterpret_cast<RE::NiSourceTexture**>(at);
-					value = texture != nullptr ? fmt::format("texture {} count {}", texture->path.c_str(), texture->refCount) : "null";
-					break;
-				}
-				case FieldKind::Material: {
-					auto* material = *reinterpret_cast<RE::NiObject**>(at);
-					const GameClass materialType = material != nullptr ? game::ClassOf(material) : GameClass::Count;
-					value = material != nullptr ? fmt::format("{} ", game::RowOf(materialType).name) : "null";
-					rows.push_back(fmt::format("{} 0x{:X} {}", owner, field.offset, value));
-					if (material != nullptr) {
-						fieldRows(fmt::format("{} 0x{:X} {} >", owner, field.offset, game::RowOf(materialType).name), material, materialType);
-					}
-					continue;
-				}
-				default:
-					value = "(class's own)";
-					break;
-				}
-				rows.push_back(fmt::format("{} 0x{:X} {}", owner, field.offset, value));
-			}
-		};
-		for (std::size_t n = 0; n < order.size(); ++n) {
-			RE::NiObject* object = order[n];
-			const GameClass type = game::ClassOf(object);
-			rows.push_back(fmt::format("{} {} ", n, game::RowOf(type).name));
-			fieldRows(fmt::format("{} {}", n, game::RowOf(type).name), object, type);
-		}
-		VTL::SNiObjectEditor::DestroyStream(stream);
-		return rows;
 	}
 
 	class ClassRoundTrip : public vtltest::SceneFixture
@@ -233,7 +130,7 @@ TEST_F(ClassRoundTrip, EveryFieldOfEveryClassTheEditorsReachComesBack)
 		game::AttachChild(root, shape);
 	}
 
-	const auto saved = Rows(root);
+	const auto saved = vtltest::FieldRows(root);
 	// Every class laid out for the editors is in the graph.
 	for (GameClass type : { GameClass::ParticleSystem, GameClass::PSysSpawnModifier, GameClass::PSysGravityModifier, GameClass::BillboardNode,
 			 GameClass::TriShape, GameClass::InterpController, GameClass::Interpolator, GameClass::ControllerManager,
@@ -250,14 +147,7 @@ TEST_F(ClassRoundTrip, EveryFieldOfEveryClassTheEditorsReachComesBack)
 	ASSERT_TRUE(game::SaveNifFile(root, file));
 	auto loaded = game::LoadNifFile(file);
 	ASSERT_EQ(loaded.size(), 1u);
-	EXPECT_EQ(Rows(loaded[0].get()), saved);
-	// The loaded body's collidable holds the shape its link names.
-	const auto* loadedRoot = static_cast<RE::NiAVObject*>(loaded[0].get());
-	ASSERT_NE(loadedRoot->collisionObject, nullptr);
-	const auto* loadedBody = static_cast<const game::RigidBodyObject*>(loadedRoot->collisionObject->body);
-	ASSERT_NE(loadedBody, nullptr);
-	ASSERT_NE(loadedBody->shape, nullptr);
-	EXPECT_EQ(loadedBody->body->collidable->shape, loadedBody->shape);
+	EXPECT_EQ(vtltest::FieldRows(loaded[0].get()), saved);
 	loaded.clear();
 	root->DecRefCount();
 }

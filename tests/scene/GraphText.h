@@ -9,10 +9,14 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "Gui/NiObjectEditor.h"
 
 namespace vtltest
 {
@@ -119,6 +123,108 @@ namespace vtltest
 		return nullptr;
 	}
 
+	// One row per field of every object the graph registers, links as
+	// positions in the registration order; a material, written inside its
+	// property, has its fields after the property's row of it.
+	inline std::vector<std::string> FieldRows(RE::NiObject* root)
+	{
+		RE::NiStream* stream = VTL::SNiObjectEditor::CreateStream();
+		RE::RegisterStreamables(root, stream);
+		std::vector<RE::NiObject*> order(stream->registered, stream->registered + stream->registeredCount);
+		const auto index = [&](const RE::NiObject* target) {
+			const auto it = std::find(order.begin(), order.end(), target);
+			return target == nullptr ? std::string("null") : std::to_string(it - order.begin());
+		};
+		std::vector<std::string> rows;
+		std::function<void(const std::string&, RE::NiObject*, game::GameClass)> fieldRows = [&](const std::string& owner,
+																						  RE::NiObject* object, game::GameClass type) {
+			for (const game::Field& field : game::FieldsOf(type)) {
+				std::string value;
+				std::uint8_t* at = reinterpret_cast<std::uint8_t*>(object) + field.offset;
+				switch (field.kind) {
+				case game::FieldKind::Bytes:
+					value = Bytes(at, field.size);
+					break;
+				case game::FieldKind::String: {
+					const char* text = reinterpret_cast<RE::BSFixedString*>(at)->c_str();
+					value = text != nullptr ? text : "(none)";
+					break;
+				}
+				case game::FieldKind::Owned:
+				case game::FieldKind::Shared:
+				case game::FieldKind::Ref:
+					value = index(*reinterpret_cast<RE::NiObject**>(at));
+					break;
+				case game::FieldKind::Children:
+				case game::FieldKind::ObjectArray: {
+					const auto& array = *reinterpret_cast<RE::NiTObjectArray<RE::NiObject>*>(at);
+					for (std::uint16_t i = 0; i < array.size; ++i) {
+						value += index(array.data[i]) + " ";
+					}
+					break;
+				}
+				case game::FieldKind::ExtraList: {
+					const auto* named = static_cast<RE::NiObjectNET*>(object);
+					for (std::uint16_t i = 0; i < named->extraCount; ++i) {
+						value += index(named->extra[i]) + " ";
+					}
+					break;
+				}
+				case game::FieldKind::Array:
+					for (RE::NiObject* entry : *reinterpret_cast<RE::BSTArray<RE::NiObject*>*>(at)) {
+						value += index(entry) + " ";
+					}
+					break;
+				case game::FieldKind::ShortArray: {
+					const std::uint16_t count = *reinterpret_cast<std::uint16_t*>(at + 8);
+					for (std::uint16_t i = 0; i < count; ++i) {
+						value += index((*reinterpret_cast<RE::NiObject***>(at))[i]) + " ";
+					}
+					break;
+				}
+				case game::FieldKind::Records: {
+					const std::uint32_t count = *reinterpret_cast<std::uint32_t*>(at + 8);
+					value = std::to_string(count) + ":" + Bytes(*reinterpret_cast<std::uint8_t**>(at), std::size_t{ count } * field.size);
+					break;
+				}
+				case game::FieldKind::Boxed: {
+					const auto* boxed = *reinterpret_cast<std::uint8_t**>(at);
+					value = boxed != nullptr ? Bytes(boxed, field.size) : "null";
+					break;
+				}
+				case game::FieldKind::Texture: {
+					const auto* texture = *reinterpret_cast<RE::NiSourceTexture**>(at);
+					value = texture != nullptr ? fmt::format("texture {} count {}", texture->path.c_str(), texture->refCount) : "null";
+					break;
+				}
+				case game::FieldKind::Material: {
+					auto* material = *reinterpret_cast<RE::NiObject**>(at);
+					if (material == nullptr) {
+						value = "null";
+						break;
+					}
+					const game::GameClass materialType = game::ClassOf(material);
+					rows.push_back(fmt::format("{} 0x{:X} {} ", owner, field.offset, game::RowOf(materialType).name));
+					fieldRows(fmt::format("{} 0x{:X} {} >", owner, field.offset, game::RowOf(materialType).name), material, materialType);
+					continue;
+				}
+				default:
+					value = "(class's own)";
+					break;
+				}
+				rows.push_back(fmt::format("{} 0x{:X} {}", owner, field.offset, value));
+			}
+		};
+		for (std::size_t n = 0; n < order.size(); ++n) {
+			RE::NiObject* object = order[n];
+			const game::GameClass type = game::ClassOf(object);
+			rows.push_back(fmt::format("{} {} ", n, game::RowOf(type).name));
+			fieldRows(fmt::format("{} {}", n, game::RowOf(type).name), object, type);
+		}
+		VTL::SNiObjectEditor::DestroyStream(stream);
+		return rows;
+	}
+
 	// Row name -> text of the field in the graph under `root`.
 	inline std::map<std::string, std::string> GraphRows(const RE::NiNode* root)
 	{
@@ -171,6 +277,14 @@ namespace vtltest
 			bones += Name(bone) + (bone ? " " + Text(bone->local) : "") + "; ";
 		}
 		rows["bones"] = bones;
+		// The effects node and all it holds, field by field.
+		std::string effects;
+		if (const auto* node = FindNode(root, "Effects")) {
+			for (const std::string& row : FieldRows(const_cast<RE::NiAVObject*>(node))) {
+				effects += row + "\n";
+			}
+		}
+		rows["effects fields"] = effects;
 		return rows;
 	}
 }

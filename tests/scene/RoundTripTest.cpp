@@ -65,6 +65,7 @@ namespace
 		{ "skin partition", kSame, kSame },
 		{ "skin root parent", kSame, kSame },
 		{ "bones", kSame, kLacks },  // outside the graph: only the skin hook registers them
+		{ "effects fields", kSame, kSame },
 	};
 
 	// Every object the graph holds, with its count.
@@ -177,6 +178,20 @@ TEST_F(RoundTrip, WithTheHooksTheLoadedGraphHasEveryFieldOfTheSavedOne)
 	Compare(true);
 	// The fade root was moved to the identity only while it was written.
 	EXPECT_NE(original["root transform"], kIdentity);
+	// The effects hold an object of every class they are there to show.
+	using game::GameClass;
+	const std::string& effects = original["effects fields"];
+	for (GameClass type : { GameClass::StringExtraData, GameClass::IntegerExtraData, GameClass::ObjectFlagsExtraData,
+			 GameClass::FurnitureMarker, GameClass::InterpController, GameClass::Interpolator, GameClass::ControllerManager,
+			 GameClass::ControllerSequence, GameClass::ObjectPalette, GameClass::ParticleSystem, GameClass::PSysModifierCtlr,
+			 GameClass::PSysSphereCollider, GameClass::PSysPlaneCollider, GameClass::TriShape }) {
+		EXPECT_THAT(effects, testing::HasSubstr(fmt::format(" {} ", game::RowOf(type).name))) << game::RowOf(type).name;
+	}
+	for (const game::ClassRow& row : game::ClassRows()) {
+		if (row.creatable && game::IsA(row.type, GameClass::PSysModifier)) {
+			EXPECT_THAT(effects, testing::HasSubstr(fmt::format(" {} ", row.name))) << row.name;
+		}
+	}
 }
 
 TEST_F(RoundTrip, WithoutTheHooksTheSaveLacksTheRecordsAndTheBones)
