@@ -187,4 +187,32 @@ namespace vtltest
 			ImGui::End();
 		} };
 	};
+	// The "Scene" window edits a node "Root" of the test's own, open from the start.
+	class RootFixture : public SceneFixture
+	{
+	protected:
+		void SetUp() override
+		{
+			drawMainWindow = false;
+			Start();
+			root = game::New<RE::NiNode>(game::GameClass::Node);
+			RE::BSFixedString_Set(&root->name, "Root");
+			root->IncRefCount();
+			edited = root;
+			ui.Frame();
+			EXPECT_TRUE(ui.Open(Root({})));
+		}
+
+		void TearDown() override
+		{
+			edited = nullptr;
+			inScene = {};
+			ui.Frame();
+			root->DecRefCount();
+		}
+
+		vtlui::Item Root(vtlui::Path path) const { return ui.Within(InScene({ "", "<NiNode> Root" }), path); }
+
+		RE::NiNode* root{ nullptr };
+	};
 }

@@ -88,32 +88,15 @@ namespace
 		std::vector<Line> _lines;
 	};
 
-	class ShaderEditors : public vtltest::SceneFixture
+	class ShaderEditors : public vtltest::RootFixture
 	{
 	protected:
 		void SetUp() override
 		{
-			drawMainWindow = false;
-			Start();
+			RootFixture::SetUp();
 			sources = std::make_shared<SourceSink>();
 			spdlog::default_logger()->sinks().push_back(sources);
-			root = game::New<RE::NiNode>(GameClass::Node);
-			RE::BSFixedString_Set(&root->name, "Root");
-			root->IncRefCount();
-			edited = root;
-			ui.Frame();
-			EXPECT_TRUE(ui.Open(Root({})));
 		}
-
-		void TearDown() override
-		{
-			edited = nullptr;
-			inScene = {};
-			ui.Frame();
-			root->DecRefCount();
-		}
-
-		vtlui::Item Root(vtlui::Path path) const { return ui.Within(InScene({ "", "<NiNode> Root" }), path); }
 
 		Lit Attach(GameClass materialType, std::uint64_t flags)
 		{
@@ -152,7 +135,6 @@ namespace
 			inScene = [this] { changed |= editChanged; };
 		}
 
-		RE::NiNode* root{ nullptr };
 		std::shared_ptr<SourceSink> sources;
 		bool changed{ false };
 	};
