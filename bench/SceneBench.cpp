@@ -12,7 +12,10 @@
 //
 // Targets on the 10,000-node graph: at most 0.2 ms a frame without the
 // stream, with the root open and the rest closed, and with one path open
-// (the root and one chain of nodes down to a leaf); "Save" and "Load" at most
+// (the root and one chain of nodes down to a leaf); with a shape's shader
+// property > material > texture set also open, at most 0.3 ms (its two nested
+// contexts make and register a stream each inside Edit's, timed apart in the
+// same nesting); "Save" and "Load" at most
 // 50 ms each. The stream work is the game's own and has no target here; on a
 // loaded machine run with --benchmark_repetitions and read the medians, as
 // the difference is small beside the stream.
@@ -29,6 +32,7 @@
 
 #include <game/Classes.h>
 #include <game/Host.h>
+#include <game/Materials.h>
 #include <game/World.h>
 
 #include "Gui/NiObjectEditor.h"
@@ -90,22 +94,39 @@ namespace
 		}
 
 		// The root's tree node open, as a click leaves it; with `path`, also
-		// each child node from the root's first child down to a leaf.
-		// False when the deepest open node's editors were not drawn.
-		bool Show(RE::NiNode* root, bool path)
+		// each child node from the root's first child down to a leaf; with
+		// `shader` (the root's last child), that shape's property, material and
+		// texture set. False when the deepest open node's editors were not drawn.
+		bool Show(RE::NiNode* root, bool path, bool shader)
 		{
 			shown = root;
 			ui->Frame();
 			ImGuiWindow* window = ui->Window("Scene");
-			vtlui::Item item = ui->Find("Scene", { "", "<BSFadeNode> Root" });
+			const vtlui::Item rootItem = ui->Find("Scene", { "", "<BSFadeNode> Root" });
+			vtlui::Item item = rootItem;
 			window->StateStorage.SetInt(item.id, 1);
 			for (RE::NiNode* node = root; path && node->children.capacity > 0;) {
 				node = static_cast<RE::NiNode*>(node->children.data[0]);
 				item = ui->Within(item, { "[Child] <NiNode> Node##0" });
 				window->StateStorage.SetInt(item.id, 1);
 			}
+			bool drawn = true;
+			if (path) {
+				ui->RunFrames(2);
+				drawn = ui->PresenceOf(ui->Within(item, { "Add Child" })) != vtlui::Presence::NotDrawn;
+			}
+			if (shader) {
+				item = ui->Within(rootItem, { "[Child] <BSTriShape> Shape##" + std::to_string(root->children.size - 1) });
+				for (const char* node : { "[Property] <BSLightingShaderProperty>##0", "[Material] <BSLightingShaderMaterialFacegenTint>",
+						 "[Texture Set] <BSShaderTextureSet>" }) {
+					window->StateStorage.SetInt(item.id, 1);
+					item = ui->Within(item, { node });
+				}
+				window->StateStorage.SetInt(item.id, 1);
+				item = ui->Within(item, { 0, "0", "Browse" });
+			}
 			ui->RunFrames(2);
-			return ui->PresenceOf(ui->Within(item, { "Add Child" })) != vtlui::Presence::NotDrawn;
+			return drawn && ui->PresenceOf(path && !shader ? ui->Within(item, { "Add Child" }) : item) != vtlui::Presence::NotDrawn;
 		}
 	};
 
@@ -115,24 +136,52 @@ namespace
 		return bench;
 	}
 
-	// What one frame of Edit does with its stream.
-	void StreamWork(RE::NiObject* root)
+	// What one frame of Edit does with its stream; `nested` more streams made
+	// while it lives, as the open material and texture-set contexts make
+	// theirs inside Edit's.
+	void StreamWork(RE::NiObject* root, int nested = 0)
 	{
 		RE::NiStream* stream = VTL::SNiObjectEditor::CreateStream();
 		RE::RegisterStreamables(root, stream);
+		if (nested > 0) {
+			StreamWork(root, nested - 1);
+		}
 		VTL::SNiObjectEditor::DestroyStream(stream);
 	}
 
 	double Seconds(std::chrono::steady_clock::duration span) { return std::chrono::duration<double>(span).count(); }
 
+	// A shape lit through a property whose material has five texture slots.
+	void AddLitShape(RE::NiNode* root)
+	{
+		auto* shape = game::New<RE::BSTriShape>(game::GameClass::TriShape);
+		RE::BSFixedString_Set(&shape->name, "Shape");
+		auto* property = game::New<RE::BSLightingShaderProperty>(game::GameClass::LightingShaderProperty);
+		property->emissiveColor = game::NewColor({ 1.0f, 0.5f, 0.0f });
+		auto* material = static_cast<RE::BSLightingShaderMaterialBase*>(game::NewMaterial(game::GameClass::FaceTintMaterial));
+		auto* set = game::New<RE::BSShaderTextureSet>(game::GameClass::TextureSet);
+		for (int i = 0; i < RE::BSShaderTextureSet::kSlots; ++i) {
+			RE::BSFixedString_Set(&set->textures[i], "Textures\\Bench\\Texture.dds");
+		}
+		game::SetTextureSet(material, set);
+		game::SetMaterial(property, material);
+		property->IncRefCount();
+		shape->properties[0] = property;
+		game::AttachChild(root, shape);
+	}
+
 	// ImGui's work only, as the main window's benchmark; the stream work
-	// alone is taken off each frame.
-	void Frames(benchmark::State& state, bool path)
+	// alone (one stream per open context) is taken off each frame.
+	void Frames(benchmark::State& state, bool path, bool shader = false)
 	{
 		using Clock = std::chrono::steady_clock;
 		Bench& bench = TheBench();
 		RE::NiNode* root = Graph(static_cast<int>(state.range(0)));
-		if (!bench.Show(root, path)) {
+		if (shader) {
+			AddLitShape(root);
+		}
+		const int nestedStreams = shader ? 2 : 0;
+		if (!bench.Show(root, path, shader)) {
 			state.SkipWithError("the open path was not drawn");
 		}
 		double frames = 0.0;
@@ -143,7 +192,7 @@ namespace
 			bench.Draw();
 			ImGui::Render();
 			const Clock::time_point drawn = Clock::now();
-			StreamWork(root);
+			StreamWork(root, nestedStreams);
 			const Clock::time_point end = Clock::now();
 			frames += Seconds(drawn - start);
 			streams += Seconds(end - drawn);
@@ -158,6 +207,7 @@ namespace
 
 	void BM_EditRootOpen(benchmark::State& state) { Frames(state, false); }
 	void BM_EditOnePathOpen(benchmark::State& state) { Frames(state, true); }
+	void BM_EditShaderPathOpen(benchmark::State& state) { Frames(state, true, true); }
 
 	void BM_StreamWork(benchmark::State& state)
 	{
@@ -205,6 +255,7 @@ namespace
 // Fixed counts: the time reported is a small part of each iteration's.
 BENCHMARK(BM_EditRootOpen)->Arg(10000)->UseManualTime()->Iterations(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EditOnePathOpen)->Arg(10000)->UseManualTime()->Iterations(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EditShaderPathOpen)->Arg(10000)->UseManualTime()->Iterations(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StreamWork)->Arg(1000)->Arg(3000)->Arg(10000)->Complexity(benchmark::oN)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Save)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Load)->Arg(10000)->Unit(benchmark::kMillisecond);

@@ -129,6 +129,34 @@ namespace game
 			{ 0x28, K::BoneList, 0, C::AVObject },
 		};
 		constexpr Field kSkinDataFields[] = { { 0x58, K::Bytes, 4 } };
+		constexpr Field kShaderPropertyFields[] = { { 0x30, K::Bytes, 8 }, { 0x38, K::Material } };
+		constexpr Field kLightingPropertyFields[] = { { 0x40, K::Boxed, sizeof(RE::NiColor) }, { 0x48, K::Bytes, 4 } };
+		constexpr Field kTextureSetFields[] = { { 0x10, K::String }, { 0x18, K::String }, { 0x20, K::String }, { 0x28, K::String },
+			{ 0x30, K::String }, { 0x38, K::String }, { 0x40, K::String }, { 0x48, K::String } };
+		constexpr Field kSourceTextureFields[] = { { 0x10, K::String } };
+		constexpr Field kShaderMaterialFields[] = { { 0x10, K::Bytes, 0x20 } };
+		constexpr Field kLightingMaterialFields[] = {
+			{ 0x30, K::Bytes, 0x10 },
+			{ 0x40, K::Shared, 0, C::TextureSet },  // materials may share a set
+			{ 0x48, K::Texture },
+			{ 0x50, K::Texture },
+			{ 0x58, K::Bytes, 0x18 },
+		};
+		constexpr Field kEnvmapMaterialFields[] = { { 0x70, K::Bytes, 4 } };
+		constexpr Field kEyeMaterialFields[] = { { 0x70, K::Bytes, 0x1C } };
+		constexpr Field kTintMaterialFields[] = { { 0x70, K::Bytes, 0xC } };
+		constexpr Field kMultiLayerMaterialFields[] = { { 0x70, K::Bytes, 0x14 } };
+		constexpr Field kParallaxOccMaterialFields[] = { { 0x70, K::Bytes, 8 } };
+		constexpr Field kSparkleMaterialFields[] = { { 0x70, K::Bytes, 0x10 } };
+		constexpr Field kEffectMaterialFields[] = {
+			{ 0x30, K::Bytes, 0x20 },
+			{ 0x50, K::Texture },
+			{ 0x58, K::Texture },
+			{ 0x60, K::Bytes, 8 },
+			{ 0x68, K::String },
+			{ 0x70, K::String },
+			{ 0x78, K::Bytes, 1 },
+		};
 		constexpr Field kFlagObjectFields[] = { { 0x18, K::Bytes, 4 } };
 		constexpr Field kByteObjectFields[] = { { 0x32, K::Bytes, 1 } };
 
@@ -264,6 +292,39 @@ namespace game
 			{ C::PSysPlaneCollider, C::PSysCollider, 690638, "NiPSysPlanarCollider", 0x68, true, 0, 0, {}, kPSysPlaneColliderFields },
 			// A world object's constraint: the wrapper of one, an id the plug-in does not list.
 			{ C::Constraint, C::Object, 0, "bhkConstraint", 0x18, true, 0, 0, {}, {} },
+			{ C::ShaderProperty, C::Property, 691873, "BSShaderProperty", sizeof(RE::BSShaderProperty), false, 0, 0, {},
+				kShaderPropertyFields },
+			{ C::LightingShaderProperty, C::ShaderProperty, 692006, "BSLightingShaderProperty", sizeof(RE::BSLightingShaderProperty), true,
+				0, 0, {}, kLightingPropertyFields },
+			// A property class the plug-in's list leaves out.
+			{ C::EffectShaderProperty, C::ShaderProperty, 0, "BSEffectShaderProperty", sizeof(RE::BSEffectShaderProperty), true, 0, 0, {},
+				{} },
+			{ C::TextureSet, C::Object, 685303, "BSShaderTextureSet", sizeof(RE::BSShaderTextureSet), true, 0, 0, {}, kTextureSetFields },
+			{ C::SourceTexture, C::Object, 0, "NiSourceTexture", sizeof(RE::NiSourceTexture), false, 0, 0, {}, kSourceTextureFields },
+			// The materials' own root: no scene object, never made by the factory map.
+			{ C::ShaderMaterial, C::ShaderMaterial, 686056, "BSShaderMaterial", sizeof(RE::BSShaderMaterial), false, 0, 0, {},
+				kShaderMaterialFields },
+			{ C::LightingMaterial, C::ShaderMaterial, 686055, "BSLightingShaderMaterialBase", sizeof(RE::BSLightingShaderMaterialBase),
+				false, 0, 0, {}, kLightingMaterialFields },
+			{ C::EnvmapMaterial, C::LightingMaterial, 692012, "BSLightingShaderMaterialEnvmap", sizeof(RE::BSLightingShaderMaterialEnvmap),
+				false, 0, 0, {}, kEnvmapMaterialFields },
+			{ C::EyeMaterial, C::LightingMaterial, 692013, "BSLightingShaderMaterialEye", sizeof(RE::BSLightingShaderMaterialEye), false, 0,
+				0, {}, kEyeMaterialFields },
+			{ C::FaceTintMaterial, C::LightingMaterial, 692018, "BSLightingShaderMaterialFacegenTint",
+				sizeof(RE::BSLightingShaderMaterialTint), false, 0, 0, {}, kTintMaterialFields },
+			{ C::HairTintMaterial, C::LightingMaterial, 692019, "BSLightingShaderMaterialHairTint", sizeof(RE::BSLightingShaderMaterialTint),
+				false, 0, 0, {}, kTintMaterialFields },
+			{ C::MultiLayerParallaxMaterial, C::LightingMaterial, 692023, "BSLightingShaderMaterialMultiLayerParallax",
+				sizeof(RE::BSLightingShaderMaterialMultiLayerParallax), false, 0, 0, {}, kMultiLayerMaterialFields },
+			{ C::ParallaxOccMaterial, C::LightingMaterial, 692016, "BSLightingShaderMaterialParallaxOcc",
+				sizeof(RE::BSLightingShaderMaterialParallaxOcc), false, 0, 0, {}, kParallaxOccMaterialFields },
+			{ C::SparkleMaterial, C::LightingMaterial, 692022, "BSLightingShaderMaterialSparkle", sizeof(RE::BSLightingShaderMaterialSparkle),
+				false, 0, 0, {}, kSparkleMaterialFields },
+			// A glow-map material: its id is not one the plug-in lists.
+			{ C::GlowmapMaterial, C::LightingMaterial, 0, "BSLightingShaderMaterialGlowmap", sizeof(RE::BSLightingShaderMaterialBase), false,
+				0, 0, {}, {} },
+			{ C::EffectMaterial, C::ShaderMaterial, 692055, "BSEffectShaderMaterial", sizeof(RE::BSEffectShaderMaterial), false, 0, 0, {},
+				kEffectMaterialFields },
 		};
 		static_assert(std::size(kRows) == kGameClassCount);
 
@@ -287,9 +348,8 @@ namespace game
 			690796, 690792, 690851, 685184, 690852, 690854, 690855, 690794, 690773, 690823, 690859, 690860,
 			687509, 690862, 690864, 690783, 685467, 690827, 690866, 690757, 690868, 690871, 690800, 690873,
 			690874, 690875, 686895, 690876, 690877, 690878, 685167, 685178, 685183, 687498, 690782, 690879,
-			690786, 685176, 690812, 690880, 690825, 690824, 690881, 692006, 692031, 692024, 692046, 692007,
-			685303, 691872, 691875, 692090, 692091, 692092, 692093, 692094, 692095, 692072, 691874, 691873,
-			686056, 686055, 692012, 692013, 692018, 692019, 692023, 692016, 692022, 692055 };
+			690786, 685176, 690812, 690880, 690825, 690824, 690881, 692031, 692024, 692046, 692007,
+			691872, 691875, 692090, 692091, 692092, 692093, 692094, 692095, 692072, 691874 };
 
 		std::vector<std::uint64_t> g_allIds;
 
@@ -469,9 +529,11 @@ namespace game
 
 			// The base's slots, then the class's own.
 			std::array<const void*, kObjectVTableSlots> slots{};
+			// The materials' root starts from no scene-object slot.
+			const bool material = IsA(row.type, GameClass::ShaderMaterial);
 			if (root) {
 				slots = detail::Traps<kObjectVTableSlots>();
-				for (const Slot& s : ObjectSlots()) {
+				for (const Slot& s : material ? std::span<const Slot>{} : ObjectSlots()) {
 					slots[s.slot] = s.function;
 				}
 			} else {
@@ -486,7 +548,9 @@ namespace game
 			for (const Slot& s : row.slots) {
 				slots[s.slot] = s.function;
 			}
-			slots[RE::NiObject::kGetRTTI] = kRTTIGetters[Index(row.type)];
+			if (!material) {
+				slots[RE::NiObject::kGetRTTI] = kRTTIGetters[Index(row.type)];
+			}
 			state.table = image.AddVTable(row.vtableId, slots, image.Locator(state.type));
 		}
 		for (const std::uint64_t id : kInertIds) {

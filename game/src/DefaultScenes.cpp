@@ -1,7 +1,8 @@
 // The scene graphs of the default world's player and references: names,
 // transforms, extra data, a rigid body with its physics body, shape and
 // constraints, a skin whose bones sit in a skeleton outside the graph, both
-// stream-load classes, and the shrine's effects (DefaultEffectScenes.cpp).
+// stream-load classes, the shrine's effects (DefaultEffectScenes.cpp) and its
+// shaded shapes (DefaultShaderScenes.cpp).
 #include <bit>
 #include <cmath>
 
@@ -129,6 +130,7 @@ namespace game
 			collision->body = body;
 			collision->IncRefCount();
 			root->collisionObject = collision;
+			AttachChild(root, ShaderShapes());
 			return root;
 		}
 	}

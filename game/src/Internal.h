@@ -64,6 +64,8 @@ namespace game
 
 	void LoadDefaultWorld(World& world);
 	void LoadDefaultScenes(World& world);
+	// The shrine's shapes with shader properties, materials and texture sets.
+	RE::NiNode* ShaderShapes();
 	void RegisterCombatTrees(Image& image, World& world);
 	void LoadCombatTrees(World& world);
 	void LinkDefaultRecords(World& world);

@@ -3,6 +3,8 @@
 // whose bodies call the construction-record save.
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <utility>
 
 #include "Code.h"
 #include "Internal.h"
@@ -10,6 +12,7 @@
 #include "Objects.h"
 #include "game/Classes.h"
 #include "game/NifFormat.h"
+#include "game/Materials.h"
 #include "game/World.h"
 
 namespace game
@@ -112,6 +115,8 @@ namespace game
 
 		void WriteCount(RE::NiStream* stream, std::uint32_t count) { stream->output->Write(&count, 4, 4); }
 
+		void SaveMaterial(RE::NiStream* stream, RE::NiObject* material);
+
 		void SaveFields(RE::NiObject* object, RE::NiStream* stream)
 		{
 			RE::NiOutputStream* out = stream->output;
@@ -185,11 +190,36 @@ namespace game
 					break;
 				}
 				case FieldKind::Record:
-					break;  // the class's own save writes it
 				case FieldKind::Physics:
+				case FieldKind::Texture:
+				case FieldKind::MaterialLink:
+					break;  // the class's own save writes a record; textures come from their paths
+				case FieldKind::Material:
+					SaveMaterial(stream, At<RE::NiObject*>(object, field.offset));
+					break;
+				case FieldKind::Boxed: {
+					const auto* boxed = At<std::uint8_t*>(object, field.offset);
+					WriteCount(stream, boxed != nullptr ? 1 : 0);
+					if (boxed != nullptr) {
+						out->Write(boxed, field.size, 4);
+					}
 					break;
 				}
+				}
 			}
+		}
+
+		// The material's class name, then its fields as an object's.
+		void SaveMaterial(RE::NiStream* stream, RE::NiObject* material)
+		{
+			if (material == nullptr) {
+				WriteCount(stream, nif::kNoString);
+				return;
+			}
+			const char* name = RowOf(ClassOf(material)).name;
+			WriteCount(stream, static_cast<std::uint32_t>(std::strlen(name)));
+			stream->output->Write(name, std::strlen(name), 1);
+			SaveFields(material, stream);
 		}
 
 		// The link's block index, made once the whole file has been read.
@@ -212,7 +242,11 @@ namespace game
 			return count;
 		}
 
-		void LoadFields(RE::NiObject* object, RE::NiStream* stream)
+		RE::NiObject* LoadMaterial(RE::NiObject* owner, const Field& field, RE::NiStream* stream);
+
+		// `owner` is the block whose payload is read: the object itself, or
+		// the shader property whose payload holds this material.
+		void LoadFieldsOf(RE::NiObject* object, RE::NiStream* stream, RE::NiObject* owner, const Field* ownerField)
 		{
 			bool hasRecord = false;
 			for (const Field& field : FieldsOf(ClassOf(object))) {
@@ -237,7 +271,31 @@ namespace game
 				case FieldKind::Owned:
 				case FieldKind::Shared:
 				case FieldKind::Ref:
-					ReadLink(stream, object, field);
+					if (ownerField != nullptr) {
+						// Made on the owner, which the link checks know as a block.
+						ReadLink(stream, owner, { ownerField->offset, FieldKind::MaterialLink, field.offset, field.linkClass });
+					} else {
+						ReadLink(stream, object, field);
+					}
+					break;
+				case FieldKind::Material:
+					At<RE::NiObject*>(object, field.offset) = LoadMaterial(object, field, stream);
+					break;
+				case FieldKind::Boxed: {
+					const auto present = nifio::Read<std::uint32_t>(stream);
+					if (present > 1 || (present == 1 && field.size > nifio::Remaining(stream))) {
+						nifio::StateOf(stream).overrun = true;
+						break;
+					}
+					if (present == 1) {
+						auto* boxed = static_cast<std::uint8_t*>(HeapAllocate(field.size));
+						nifio::Read(stream, boxed, field.size);
+						HeapFree(std::exchange(At<std::uint8_t*>(object, field.offset), boxed));
+					}
+					break;
+				}
+				case FieldKind::Texture:
+				case FieldKind::MaterialLink:
 					break;
 				case FieldKind::Records: {
 					const auto count = nifio::Read<std::uint32_t>(stream);
@@ -279,6 +337,36 @@ namespace game
 			if (hasRecord) {
 				LoadRecord(object, stream);
 			}
+		}
+
+		void LoadFields(RE::NiObject* object, RE::NiStream* stream) { LoadFieldsOf(object, stream, object, nullptr); }
+
+		// A material of a class the game knows, counted by its owner; an
+		// unknown class fails the load.
+		RE::NiObject* LoadMaterial(RE::NiObject* owner, const Field& field, RE::NiStream* stream)
+		{
+			const auto length = nifio::Read<std::uint32_t>(stream);
+			if (length == nif::kNoString) {
+				return nullptr;
+			}
+			if (length > nifio::Remaining(stream)) {
+				nifio::StateOf(stream).overrun = true;
+				return nullptr;
+			}
+			std::string name(length, '\0');
+			nifio::Read(stream, name.data(), length);
+			for (const ClassRow& row : ClassRows()) {
+				if (row.type != GameClass::ShaderMaterial && IsA(row.type, GameClass::ShaderMaterial) && name == row.name) {
+					RE::BSShaderMaterial* material = NewMaterial(row.type);
+					material->IncRefCount();
+					auto* object = reinterpret_cast<RE::NiObject*>(material);
+					LoadFieldsOf(object, stream, owner, &field);
+					MakeMaterialTextures(material);
+					return object;
+				}
+			}
+			nifio::StateOf(stream).unknownMaterial = true;
+			return nullptr;
 		}
 
 		// ---- Havok objects ---------------------------------------------------

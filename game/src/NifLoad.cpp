@@ -17,6 +17,7 @@
 #include "NifStream.h"
 #include "Objects.h"
 #include "game/NifFormat.h"
+#include "game/Materials.h"
 #include "game/World.h"
 
 namespace game
@@ -248,6 +249,16 @@ namespace game
 				case FieldKind::ShortArray:
 					AppendCounted(*reinterpret_cast<RE::NiObject***>(field), *reinterpret_cast<std::uint16_t*>(field + 8), target);
 					break;
+				case FieldKind::MaterialLink:
+					// The material's field, counted; its textures follow what it now links to.
+					if (auto* material = *reinterpret_cast<RE::BSShaderMaterial**>(field)) {
+						if (target != nullptr) {
+							target->IncRefCount();
+						}
+						*reinterpret_cast<RE::NiObject**>(reinterpret_cast<std::uint8_t*>(material) + link.field.size) = target;
+						MakeMaterialTextures(material);
+					}
+					break;
 				case FieldKind::BoneList: {
 					auto* skin = static_cast<RE::NiSkinInstance*>(link.object);
 					if (target != nullptr) {
@@ -284,7 +295,11 @@ namespace game
 				state.input.assign(payload, payload + block.payloadSize);
 				state.position = 0;
 				state.overrun = false;
+				state.unknownMaterial = false;
 				RE::VCall<void>(made.objects[i], RE::NiObject::kLoadBinary, stream);
+				if (state.unknownMaterial) {
+					return Failure{ "unknown material class", i, block.payloadOffset };
+				}
 				if (state.overrun) {
 					return Failure{ "payload ends early", i, block.payloadOffset + block.payloadSize };
 				}

@@ -32,6 +32,7 @@ namespace game::nifio
 		std::vector<std::uint8_t> input;   // the payload being read
 		std::size_t position{ 0 };
 		bool overrun{ false };
+		bool unknownMaterial{ false };     // a material of a class the game does not know
 		std::vector<PendingLink> links;
 		NifOutput out;                     // what a save writes
 	};

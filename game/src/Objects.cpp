@@ -118,16 +118,24 @@ namespace game
 					HeapFree(std::exchange(At<void*>(object, field.offset), nullptr));
 					At<std::uint32_t>(object, field.offset + 8) = 0;
 					break;
+				case FieldKind::Material:
+					if (auto* material = std::exchange(At<RE::BSShaderMaterial*>(object, field.offset), nullptr)) {
+						material->DecRefCount();
+					}
+					break;
+				case FieldKind::Boxed:
+					HeapFree(std::exchange(At<void*>(object, field.offset), nullptr));
+					break;
+				case FieldKind::Texture:
+					Release(std::exchange(At<RE::NiObject*>(object, field.offset), nullptr));
+					break;
+				case FieldKind::MaterialLink:
+					break;  // only a load's pending link
 				}
 			}
 		}
 
-		void Destroy(RE::NiObject* object)
-		{
-			ReleaseFields(object, ClassOf(object));
-			TheWorld().destroyedSceneObjects.push_back(object);
-			HeapFree(object);
-		}
+		void Destroy(RE::NiObject* object) { DestroyObject(object); }
 
 		RE::BSFadeNode* NotAFadeNode(RE::NiObject*) { return nullptr; }
 		RE::NiObject* NotARigidBody(RE::NiObject*) { return nullptr; }
@@ -176,6 +184,18 @@ namespace game
 					for (std::uint16_t i = 0; i < At<std::uint16_t>(object, field.offset + 8); ++i) {
 						if (RE::NiObject* entry = At<RE::NiObject**>(object, field.offset)[i]) {
 							RE::RegisterStreamables(entry, stream);
+						}
+					}
+					break;
+				case FieldKind::Material:
+					// The material is written inside its owner; what it links to is registered.
+					if (auto* material = At<RE::NiObject*>(object, field.offset)) {
+						for (const Field& own : FieldsOf(ClassOf(material))) {
+							if (own.kind == FieldKind::Owned || own.kind == FieldKind::Shared) {
+								if (auto* target = At<RE::NiObject*>(material, own.offset)) {
+									RE::RegisterStreamables(target, stream);
+								}
+							}
 						}
 					}
 					break;
@@ -287,6 +307,13 @@ namespace game
 		return out;
 	}
 
+	void DestroyObject(RE::NiObject* object)
+	{
+		ReleaseFields(object, ClassOf(object));
+		TheWorld().destroyedSceneObjects.push_back(object);
+		HeapFree(object);
+	}
+
 	std::span<const Slot> ObjectSlots() { return kObjectSlots; }
 
 	std::span<const Slot> ClassSlots(GameClass type)
@@ -297,7 +324,7 @@ namespace game
 		case GameClass::SkinInstance:
 			return kSkinSlots;
 		default:
-			return {};
+			return MaterialSlots(type);
 		}
 	}
 
@@ -310,6 +337,15 @@ namespace game
 		}
 		if (type == GameClass::Camera) {
 			static_cast<RE::NiCamera*>(object)->viewFrustum = { -0.5774f, 0.5774f, 0.3248f, -0.3248f, 15.0f, 100000.0f, false, {} };
+		}
+		if (IsA(type, GameClass::ShaderMaterial)) {
+			auto* material = reinterpret_cast<RE::BSShaderMaterial*>(object);
+			material->uvScale[0] = material->uvScale[1] = { 1.0f, 1.0f };
+			if (IsA(type, GameClass::LightingMaterial)) {
+				auto* lighting = static_cast<RE::BSLightingShaderMaterialBase*>(material);
+				lighting->alpha = 1.0f;
+				lighting->textureClampMode = 3;
+			}
 		}
 		if (IsA(type, GameClass::WorldObject)) {
 			static_cast<HavokObject*>(object)->body = NewPhysicsBody();

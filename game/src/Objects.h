@@ -21,6 +21,14 @@ namespace game
 	// stream's code is registered before the classes.
 	std::span<const Slot> NifSlots(GameClass type);
 	void RegisterClasses(Image& image, World& world);
+	// Slot 1 of the scene objects (and slot 0 of the materials): releases
+	// what the object counts and frees it.
+	void DestroyObject(RE::NiObject* object);
+	// The materials' own slots: the root's destroy and texture-set load, each
+	// class's feature number.
+	std::span<const Slot> MaterialSlots(GameClass type);
+	// The game's texture loader.
+	void RegisterMaterialFunctions(Image& image);
 	// The game's functions on scene objects (add a modifier and the like).
 	void RegisterSceneFunctions(Image& image);
 	// The virtual tables of the physics bodies and their motions.

@@ -136,6 +136,31 @@ namespace game
 		ApplyImageSpace(_world, pixels, pitch);
 	}
 
+	namespace
+	{
+		// A shape lit by a lighting shader with an emissive colour is marked in
+		// that colour; every other node in the mark colour.
+		std::uint32_t MarkColourOf(const RE::NiAVObject* node)
+		{
+			const GameClass type = ClassOf(node);
+			if (type == GameClass::Count || !IsA(type, GameClass::Geometry)) {
+				return kNodeMarkColour;
+			}
+			const RE::NiObject* property = static_cast<const RE::BSGeometry*>(node)->properties[0];
+			if (property == nullptr || ClassOf(property) != GameClass::LightingShaderProperty) {
+				return kNodeMarkColour;
+			}
+			const RE::NiColor* emissive = static_cast<const RE::BSLightingShaderProperty*>(property)->emissiveColor;
+			if (emissive == nullptr) {
+				return kNodeMarkColour;
+			}
+			const auto channel = [](float value) {
+				return static_cast<std::uint32_t>(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f);
+			};
+			return channel(emissive->red) << 16 | channel(emissive->green) << 8 | channel(emissive->blue);
+		}
+	}
+
 	void Renderer::MarkNodes(std::uint8_t* pixels, UINT pitch, const RE::NiAVObject* node, const RE::NiTransform* parent) const
 	{
 		if (node->IsHidden()) {
@@ -145,7 +170,7 @@ namespace game
 		if (const auto at = ScreenPointOf(_world, world.translate, kWidth, kHeight)) {
 			const int x = static_cast<int>(std::floor(at->x));
 			const int y = static_cast<int>(std::floor(at->y));
-			Fill(pixels, pitch, x - kMarkHalf, y - kMarkHalf, x + kMarkHalf, y + kMarkHalf, kNodeMarkColour);
+			Fill(pixels, pitch, x - kMarkHalf, y - kMarkHalf, x + kMarkHalf, y + kMarkHalf, MarkColourOf(node));
 		}
 		const GameClass type = ClassOf(node);
 		if (type != GameClass::Count && IsA(type, GameClass::Node)) {

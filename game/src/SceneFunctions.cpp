@@ -55,5 +55,6 @@ namespace game
 		image.AddFunction(RE::ID::UpdateSkip_Set, reinterpret_cast<const void*>(&SetUpdateSkip));
 		image.AddFunction(RE::ID::AirFrictionDirection_Set, reinterpret_cast<const void*>(&SetAirFrictionDirection));
 		image.AddFunction(RE::ID::FieldDirection_Set, reinterpret_cast<const void*>(&SetFieldDirection));
+		RegisterMaterialFunctions(image);
 	}
 }

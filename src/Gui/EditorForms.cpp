@@ -33,7 +33,8 @@ namespace VTL::SNiObjectEditor
 		return changed;
 	}
 
-	bool FlagsTree(std::uint32_t& field, std::span<const NameRow> rows)
+	template <class Int>
+	bool FlagsTree(Int& field, std::span<const NameRow> rows)
 	{
 		if (!ImGui::TreeNode("Flags")) {
 			return false;
@@ -43,7 +44,7 @@ namespace VTL::SNiObjectEditor
 			if (row.value == 0) {
 				continue;
 			}
-			const auto value = static_cast<std::uint32_t>(row.value);
+			const auto value = static_cast<Int>(row.value);
 			bool set = (field & value) != 0;
 			if (ImGui::Checkbox(row.name, &set)) {
 				field = set ? field | value : field & ~value;
@@ -53,6 +54,9 @@ namespace VTL::SNiObjectEditor
 		ImGui::TreePop();
 		return changed;
 	}
+
+	template bool FlagsTree<std::uint32_t>(std::uint32_t&, std::span<const NameRow>);
+	template bool FlagsTree<std::uint64_t>(std::uint64_t&, std::span<const NameRow>);
 
 	template <class Int>
 	bool EnumCombo(const char* label, Int& field, std::span<const NameRow> rows, Int mask, int shift)
@@ -77,6 +81,7 @@ namespace VTL::SNiObjectEditor
 		}
 		return changed;
 	}
+	template bool EnumCombo<std::uint8_t>(const char*, std::uint8_t&, std::span<const NameRow>, std::uint8_t, int);
 	template bool EnumCombo<std::uint16_t>(const char*, std::uint16_t&, std::span<const NameRow>, std::uint16_t, int);
 	template bool EnumCombo<std::uint32_t>(const char*, std::uint32_t&, std::span<const NameRow>, std::uint32_t, int);
 	template bool EnumCombo<std::int32_t>(const char*, std::int32_t&, std::span<const NameRow>, std::int32_t, int);

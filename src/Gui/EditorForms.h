@@ -29,7 +29,8 @@ namespace VTL::SNiObjectEditor
 	bool NestedObject(const std::string& label, void* object, void* context);
 
 	// A "Flags" tree node with a checkbox per non-zero row.
-	bool FlagsTree(std::uint32_t& field, std::span<const NameRow> rows);
+	template <class Int>
+	bool FlagsTree(Int& field, std::span<const NameRow> rows);
 
 	// An enum combo on the bits `mask` of the field (shifted down by
 	// `shift`): no preview when no row matches; a pick writes its value into

@@ -13,26 +13,13 @@
 #include "GameHelpers.h"
 #include "Gui/ParticleEditors.h"
 #include "Gui/SceneObjectEditors.h"
+#include "Gui/ShaderEditors.h"
 #include "Gui/TextFields.h"
 
 namespace VTL::SNiObjectEditor
 {
 	namespace
 	{
-		// Destroys its stream however the scope is left.
-		class StreamHolder
-		{
-		public:
-			explicit StreamHolder(RE::NiStream* stream) : _stream(stream) {}
-			~StreamHolder() { DestroyStream(_stream); }
-			StreamHolder(const StreamHolder&) = delete;
-			StreamHolder& operator=(const StreamHolder&) = delete;
-			RE::NiStream* get() const { return _stream; }
-
-		private:
-			RE::NiStream* _stream;
-		};
-
 		const RE::RTTI::TypeDescriptor* Descriptor(std::uint64_t id)
 		{
 			return reinterpret_cast<const RE::RTTI::TypeDescriptor*>(REL::ID(id).address());
@@ -113,10 +100,23 @@ namespace VTL::SNiObjectEditor
 			{ 690440, &ParticlesGeometryEditor },
 			{ 690582, &NiParticleSystemEditor },
 			{ 684913, &AlphaPropertyEditor },
+			{ 691873, &ShaderPropertyEditor },
+			{ 692006, &LightingShaderPropertyEditor },
+			{ 686056, &ShaderMaterialEditor },
+			{ 686055, &BSLightingShaderMaterialBaseEditor },
+			{ 692012, &EnvmapMaterialEditor },
+			{ 692013, &EyeMaterialEditor },
+			{ 692018, &TintColorMaterialEditor },
+			{ 692019, &TintColorMaterialEditor },
+			{ 692023, &MultilayerParallaxMaterialEditor },
+			{ 692016, &ParallaxOcclusionMaterialEditor },
+			{ 692022, &SparkleMaterialEditor },
+			{ 692055, &EffectShaderMaterialEditor },
 			{ 690676, &ObjectFlagsExtraDataEditor },
 			{ 690457, &IntegerExtraDataEditor },
 			{ 690431, &StringExtraDataEditor },
 			{ 690723, &FurnitureMarkerEditor },
+			{ 685303, &BSShaderTextureSetEditor },
 			{ 685162, &EmptyEditor },
 			{ 513966, &CollisionObjectEditor },
 			{ 685173, &RigidBodyEditor },

@@ -38,6 +38,20 @@ namespace VTL::SNiObjectEditor
 	// Destroys and frees a stream; null does nothing.
 	void DestroyStream(RE::NiStream* stream);
 
+	// Destroys its stream however the scope is left.
+	class StreamHolder
+	{
+	public:
+		explicit StreamHolder(RE::NiStream* stream) : _stream(stream) {}
+		~StreamHolder() { DestroyStream(_stream); }
+		StreamHolder(const StreamHolder&) = delete;
+		StreamHolder& operator=(const StreamHolder&) = delete;
+		RE::NiStream* get() const { return _stream; }
+
+	private:
+		RE::NiStream* _stream;
+	};
+
 	// True when an editor changed the object this frame.
 	bool Edit(RE::NiObject* object);
 	void RegisterEditors();

@@ -5,6 +5,8 @@
 
 #include <filesystem>
 
+#include <game/Materials.h>
+
 #include "GraphText.h"
 #include "SceneFixture.h"
 
@@ -97,13 +99,47 @@ TEST_F(ClassRoundTrip, EveryFieldOfEveryClassTheEditorsReachComesBack)
 	body->IncRefCount();
 	collision->body = body;
 
+	// A shape per material class, each lit through a property of its own;
+	// the lighting materials link their texture sets, the last two one set.
+	RE::BSShaderTextureSet* set = nullptr;
+	for (GameClass materialType : { GameClass::EnvmapMaterial, GameClass::EyeMaterial, GameClass::FaceTintMaterial, GameClass::HairTintMaterial,
+			 GameClass::MultiLayerParallaxMaterial, GameClass::ParallaxOccMaterial, GameClass::SparkleMaterial, GameClass::GlowmapMaterial,
+			 GameClass::EffectMaterial }) {
+		auto* shape = static_cast<RE::BSGeometry*>(make(GameClass::TriShape));
+		const bool effect = materialType == GameClass::EffectMaterial;
+		auto* property = static_cast<RE::BSShaderProperty*>(make(effect ? GameClass::EffectShaderProperty : GameClass::LightingShaderProperty));
+		auto* material = reinterpret_cast<RE::BSShaderMaterial*>(make(materialType));
+		if (effect) {
+			auto* effectMaterial = static_cast<RE::BSEffectShaderMaterial*>(material);
+			RE::BSFixedString_Set(&effectMaterial->sourceTexturePath, "Glass.dds");
+			RE::BSFixedString_Set(&effectMaterial->greyscaleTexturePath, "Palette.dds");
+			game::MakeMaterialTextures(material);
+		} else {
+			static_cast<RE::BSLightingShaderProperty*>(property)->emissiveColor = game::NewColor({ 0.25f, 0.5f, 0.75f });
+			if (materialType != GameClass::GlowmapMaterial) {
+				set = static_cast<RE::BSShaderTextureSet*>(make(GameClass::TextureSet));
+				for (int i = 0; i < RE::BSShaderTextureSet::kSlots; ++i) {
+					RE::BSFixedString_Set(&set->textures[i], fmt::format("{}{}.dds", game::RowOf(materialType).name, i).c_str());
+				}
+			}
+			game::SetTextureSet(static_cast<RE::BSLightingShaderMaterialBase*>(material), set);
+		}
+		game::SetMaterial(property, material);
+		property->IncRefCount();
+		shape->properties[0] = property;
+		game::AttachChild(root, shape);
+	}
+
 	const auto saved = vtltest::FieldRows(root);
 	// Every class laid out for the editors is in the graph.
 	for (GameClass type : { GameClass::ParticleSystem, GameClass::PSysSpawnModifier, GameClass::PSysGravityModifier, GameClass::BillboardNode,
 			 GameClass::TriShape, GameClass::InterpController, GameClass::Interpolator, GameClass::ControllerManager,
 			 GameClass::ControllerSequence, GameClass::ObjectPalette, GameClass::LinearMotion, GameClass::LODModifier,
 			 GameClass::IntegerExtraData, GameClass::ObjectFlagsExtraData, GameClass::FurnitureMarker, GameClass::CollisionObject,
-			 GameClass::RigidBody, GameClass::Constraint }) {
+			 GameClass::RigidBody, GameClass::Constraint,
+			 GameClass::LightingShaderProperty, GameClass::EffectShaderProperty, GameClass::TextureSet, GameClass::EnvmapMaterial,
+			 GameClass::EyeMaterial, GameClass::FaceTintMaterial, GameClass::HairTintMaterial, GameClass::MultiLayerParallaxMaterial,
+			 GameClass::ParallaxOccMaterial, GameClass::SparkleMaterial, GameClass::GlowmapMaterial, GameClass::EffectMaterial }) {
 		EXPECT_THAT(saved, testing::Contains(testing::HasSubstr(std::string(" ") + game::RowOf(type).name + " "))) << game::RowOf(type).name;
 	}
 	const std::string file = (folders.game() / "Data" / "Meshes" / "Every.nif").string();

@@ -124,7 +124,8 @@ namespace vtltest
 	}
 
 	// One row per field of every object the graph registers, links as
-	// positions in the registration order.
+	// positions in the registration order; a material, written inside its
+	// property, has its fields after the property's row of it.
 	inline std::vector<std::string> FieldRows(RE::NiObject* root)
 	{
 		RE::NiStream* stream = VTL::SNiObjectEditor::CreateStream();
@@ -135,10 +136,8 @@ namespace vtltest
 			return target == nullptr ? std::string("null") : std::to_string(it - order.begin());
 		};
 		std::vector<std::string> rows;
-		for (std::size_t n = 0; n < order.size(); ++n) {
-			RE::NiObject* object = order[n];
-			const game::GameClass type = game::ClassOf(object);
-			rows.push_back(fmt::format("{} {} ", n, game::RowOf(type).name));
+		std::function<void(const std::string&, RE::NiObject*, game::GameClass)> fieldRows = [&](const std::string& owner,
+																						  RE::NiObject* object, game::GameClass type) {
 			for (const game::Field& field : game::FieldsOf(type)) {
 				std::string value;
 				std::uint8_t* at = reinterpret_cast<std::uint8_t*>(object) + field.offset;
@@ -188,12 +187,39 @@ namespace vtltest
 					value = std::to_string(count) + ":" + Bytes(*reinterpret_cast<std::uint8_t**>(at), std::size_t{ count } * field.size);
 					break;
 				}
+				case game::FieldKind::Boxed: {
+					const auto* boxed = *reinterpret_cast<std::uint8_t**>(at);
+					value = boxed != nullptr ? Bytes(boxed, field.size) : "null";
+					break;
+				}
+				case game::FieldKind::Texture: {
+					const auto* texture = *reinterpret_cast<RE::NiSourceTexture**>(at);
+					value = texture != nullptr ? fmt::format("texture {} count {}", texture->path.c_str(), texture->refCount) : "null";
+					break;
+				}
+				case game::FieldKind::Material: {
+					auto* material = *reinterpret_cast<RE::NiObject**>(at);
+					if (material == nullptr) {
+						value = "null";
+						break;
+					}
+					const game::GameClass materialType = game::ClassOf(material);
+					rows.push_back(fmt::format("{} 0x{:X} {} ", owner, field.offset, game::RowOf(materialType).name));
+					fieldRows(fmt::format("{} 0x{:X} {} >", owner, field.offset, game::RowOf(materialType).name), material, materialType);
+					continue;
+				}
 				default:
 					value = "(class's own)";
 					break;
 				}
-				rows.push_back(fmt::format("{} {} 0x{:X} {}", n, game::RowOf(type).name, field.offset, value));
+				rows.push_back(fmt::format("{} 0x{:X} {}", owner, field.offset, value));
 			}
+		};
+		for (std::size_t n = 0; n < order.size(); ++n) {
+			RE::NiObject* object = order[n];
+			const game::GameClass type = game::ClassOf(object);
+			rows.push_back(fmt::format("{} {} ", n, game::RowOf(type).name));
+			fieldRows(fmt::format("{} {}", n, game::RowOf(type).name), object, type);
 		}
 		VTL::SNiObjectEditor::DestroyStream(stream);
 		return rows;

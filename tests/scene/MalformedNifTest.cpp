@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include <game/Classes.h>
+#include <game/Materials.h>
 #include <game/Nif.h>
 #include <game/NifFormat.h>
 
@@ -225,4 +226,57 @@ TEST_F(MalformedNif, SeededMutantsNeverCrashAndNeverLeak)
 		ASSERT_EQ(game::LiveHeapBlocks(), baseline);
 	}
 	EXPECT_GT(refused, 2500);
+}
+
+TEST_F(MalformedNif, AShadedFileLoadsWholeAndAnUnknownMaterialOrATruncationLeavesNothing)
+{
+	// A shape lit through a property whose material links its texture set.
+	auto* shape = game::New<RE::BSTriShape>(game::GameClass::TriShape);
+	shape->IncRefCount();
+	auto* property = game::New<RE::BSLightingShaderProperty>(game::GameClass::LightingShaderProperty);
+	property->emissiveColor = game::NewColor({ 1.0f, 0.0f, 0.0f });
+	auto* material = static_cast<RE::BSLightingShaderMaterialBase*>(game::NewMaterial(game::GameClass::EyeMaterial));
+	auto* set = game::New<RE::BSShaderTextureSet>(game::GameClass::TextureSet);
+	RE::BSFixedString_Set(&set->textures[0], "eye.dds");
+	game::SetTextureSet(material, set);
+	game::SetMaterial(property, material);
+	property->IncRefCount();
+	shape->properties[0] = property;
+	ASSERT_TRUE(game::SaveNifFile(shape, file("shaded.nif")));
+	shape->DecRefCount();
+	const std::string shaded = vtltest::ReadFile(folders.game() / "shaded.nif");
+	ASSERT_EQ(game::LiveHeapBlocks(), baseline);
+
+	{
+		vtltest::WriteFile(folders.game() / "case.nif", shaded);
+		auto loaded = game::LoadNifFile(file("case.nif"));
+		ASSERT_EQ(loaded.size(), 1u);
+		const auto* lit = static_cast<RE::BSLightingShaderProperty*>(static_cast<RE::BSGeometry*>(loaded[0].get())->properties[0]);
+		ASSERT_NE(lit->material, nullptr);
+		const auto* eye = static_cast<const RE::BSLightingShaderMaterialBase*>(lit->material);
+		ASSERT_NE(eye->textureSet, nullptr);
+		// The load makes the textures again from the linked set.
+		ASSERT_NE(eye->diffuseTexture, nullptr);
+		EXPECT_STREQ(eye->diffuseTexture->path.c_str(), "eye.dds");
+		EXPECT_EQ(eye->textureSet->refCount, 1u);
+	}
+	EXPECT_EQ(game::LiveHeapBlocks(), baseline);
+
+	std::string unknown = shaded;
+	const std::size_t at = unknown.find("BSLightingShaderMaterialEye");
+	ASSERT_NE(at, std::string::npos);
+	unknown[at + 2] = 'X';
+	world().log.clear();
+	EXPECT_FALSE(Load(unknown));
+	ASSERT_EQ(world().log.size(), 1u);
+	EXPECT_THAT(world().log[0], HasSubstr("unknown material class"));
+	EXPECT_EQ(game::LiveHeapBlocks(), baseline);
+
+	for (std::size_t length = 0; length < shaded.size(); ++length) {
+		SCOPED_TRACE(length);
+		world().log.clear();
+		EXPECT_FALSE(Load(shaded.substr(0, length)));
+		EXPECT_EQ(world().log.size(), 1u);
+		ASSERT_EQ(game::LiveHeapBlocks(), baseline);
+	}
 }

@@ -18,38 +18,8 @@ namespace
 		return object;
 	}
 
-	class NodeEditors : public vtltest::SceneFixture
+	class NodeEditors : public vtltest::RootFixture
 	{
-	protected:
-		void SetUp() override
-		{
-			drawMainWindow = false;
-			Start();
-			root = Named<RE::NiNode>(game::GameClass::Node, "Root");
-			root->IncRefCount();
-			edited = root;
-			ui.Frame();
-			EXPECT_TRUE(ui.Open(Root({})));
-		}
-
-		void TearDown() override
-		{
-			edited = nullptr;
-			ui.Frame();
-			root->DecRefCount();
-		}
-
-		vtlui::Item Root(vtlui::Path path) const
-		{
-			vtlui::Item item = InScene({ "", "<NiNode> Root" });
-			for (const auto& part : path) {
-				item.id = part.Hash(item.id);
-				item.path += " > " + part.Text();
-			}
-			return item;
-		}
-
-		RE::NiNode* root{ nullptr };
 	};
 }
 

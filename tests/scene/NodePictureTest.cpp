@@ -13,23 +13,7 @@ namespace
 	class NodePicture : public vtltest::SceneFixture
 	{
 	protected:
-		std::size_t MarksAt(POINT at)
-		{
-			host->RunFrames(1);
-			const auto pixels = host->renderer().ReadPixels();
-			std::size_t marks = 0;
-			for (int y = at.y - 1; y <= at.y + 1; ++y) {
-				for (int x = at.x - 1; x <= at.x + 1; ++x) {
-					if (x < 0 || y < 0 || x >= game::Renderer::kWidth || y >= game::Renderer::kHeight) {
-						continue;
-					}
-					const std::uint32_t rgba = pixels[static_cast<std::size_t>(y) * game::Renderer::kWidth + static_cast<std::size_t>(x)];
-					const std::uint32_t rgb = ((rgba & 0xFF) << 16) | (rgba & 0xFF00) | ((rgba >> 16) & 0xFF);
-					marks += rgb == game::kNodeMarkColour ? 1 : 0;
-				}
-			}
-			return marks;
-		}
+		std::size_t MarksAt(POINT at) { return PixelsAt(game::kNodeMarkColour, at); }
 	};
 }
 

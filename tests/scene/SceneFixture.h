@@ -12,6 +12,7 @@
 
 #include <game/Classes.h>
 #include <game/Nif.h>
+#include <game/Renderer.h>
 #include <game/World.h>
 
 #include <functional>
@@ -135,6 +136,26 @@ namespace vtltest
 			return count;
 		}
 
+		// Pixels of the colour in the 3 x 3 square around a point of the
+		// game's next picture.
+		std::size_t PixelsAt(std::uint32_t colour, POINT at)
+		{
+			host->RunFrames(1);
+			const auto pixels = host->renderer().ReadPixels();
+			std::size_t count = 0;
+			for (int y = at.y - 1; y <= at.y + 1; ++y) {
+				for (int x = at.x - 1; x <= at.x + 1; ++x) {
+					if (x < 0 || y < 0 || x >= game::Renderer::kWidth || y >= game::Renderer::kHeight) {
+						continue;
+					}
+					const std::uint32_t rgba = pixels[static_cast<std::size_t>(y) * game::Renderer::kWidth + static_cast<std::size_t>(x)];
+					const std::uint32_t rgb = ((rgba & 0xFF) << 16) | (rgba & 0xFF00) | ((rgba >> 16) & 0xFF);
+					count += rgb == colour ? 1 : 0;
+				}
+			}
+			return count;
+		}
+
 		std::vector<std::string> LogTexts()
 		{
 			std::vector<std::string> texts;
@@ -165,5 +186,33 @@ namespace vtltest
 			}
 			ImGui::End();
 		} };
+	};
+	// The "Scene" window edits a node "Root" of the test's own, open from the start.
+	class RootFixture : public SceneFixture
+	{
+	protected:
+		void SetUp() override
+		{
+			drawMainWindow = false;
+			Start();
+			root = game::New<RE::NiNode>(game::GameClass::Node);
+			RE::BSFixedString_Set(&root->name, "Root");
+			root->IncRefCount();
+			edited = root;
+			ui.Frame();
+			EXPECT_TRUE(ui.Open(Root({})));
+		}
+
+		void TearDown() override
+		{
+			edited = nullptr;
+			inScene = {};
+			ui.Frame();
+			root->DecRefCount();
+		}
+
+		vtlui::Item Root(vtlui::Path path) const { return ui.Within(InScene({ "", "<NiNode> Root" }), path); }
+
+		RE::NiNode* root{ nullptr };
 	};
 }

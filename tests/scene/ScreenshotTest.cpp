@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "GraphText.h"
 #include "Pictures.h"
 #include "SceneFixture.h"
 
@@ -26,13 +27,16 @@ namespace
 		}
 
 		// Pixels of the main window (at (20, 10), 560 x 700) that are not its background.
-		static int Drawn(const fs::path& file)
+		static int Drawn(const fs::path& file) { return DrawnIn(vtltest::ReadPng(file), 20, 580, { 1270, 715 }); }
+		// Pixels of the "Scene" window (at (600, 10), 660 x 700) that are not the background.
+		static int DrawnInScene(const fs::path& file) { return DrawnIn(vtltest::ReadPng(file), 600, 1260, { 300, 715 }); }
+
+		static int DrawnIn(const vtltest::Picture& shot, int left, int right, POINT outside)
 		{
-			const vtltest::Picture shot = vtltest::ReadPng(file);
-			const std::uint32_t background = shot.at(1270, 715);
+			const std::uint32_t background = shot.at(outside.x, outside.y);
 			int drawn = 0;
 			for (int y = 10; y < 710; ++y) {
-				for (int x = 20; x < 580; ++x) {
+				for (int x = left; x < right; ++x) {
 					drawn += shot.at(x, y) != background ? 1 : 0;
 				}
 			}
@@ -111,16 +115,34 @@ TEST_F(SceneShot, AParticleSystemWithItsModifiersOpen)
 	ASSERT_TRUE(ui.Open(ui.Within(sparks, { "[Modifier] <NiPSysGravityModifier> ##0" })));
 	ui.input().MouseMove(ImVec2(300.0f, 600.0f));
 	ui.RunFrames(2);
-	const vtltest::Picture shot = vtltest::ReadPng(Shot("particle-modifiers.png"));
-	const std::uint32_t background = shot.at(300, 715);
-	int drawn = 0;
-	for (int y = 10; y < 710; ++y) {
-		for (int x = 600; x < 1260; ++x) {
-			drawn += shot.at(x, y) != background ? 1 : 0;
-		}
-	}
-	EXPECT_GT(drawn, 20000);
+	EXPECT_GT(DrawnInScene(Shot("particle-modifiers.png")), 20000);
 	edited = nullptr;
 	ui.Frame();
 	root->DecRefCount();
+}
+
+TEST_F(SceneShot, AShapesPropertyMaterialAndTextureSetOpen)
+{
+	Start(true, true);
+	drawMainWindow = false;
+	auto* face = const_cast<RE::NiAVObject*>(vtltest::FindNode(Shrine(), "Face"));
+	ASSERT_NE(face, nullptr);
+	edited = face;
+	ui.Frame();
+	const vtlui::Item node = InScene({ "", "<BSTriShape> Face" });
+	ASSERT_TRUE(ui.Open(node));
+	const vtlui::Item property = ui.Within(node, { "[Property] <BSLightingShaderProperty>##0" });
+	ASSERT_TRUE(ui.Open(property));
+	const vtlui::Item material = ui.Within(property, { "[Material] <BSLightingShaderMaterialFacegenTint>" });
+	ASSERT_TRUE(ui.Open(material));
+	const vtlui::Item set = ui.Within(material, { "[Texture Set] <BSShaderTextureSet>" });
+	ASSERT_TRUE(ui.Open(set));
+	// The set's last field ("Softlight Mask") and the material's controls below it in view.
+	ASSERT_TRUE(ui.Reveal(ui.Within(material, { "Rim Light Power" })).has_value());
+	ASSERT_TRUE(ui.Reveal(ui.Within(set, { 0, "0", "Browse" })).has_value());
+	ui.input().MouseMove(ImVec2(300.0f, 600.0f));
+	ui.RunFrames(2);
+	EXPECT_GT(DrawnInScene(Shot("shader-material-texture-set.png")), 20000);
+	edited = nullptr;
+	ui.Frame();
 }

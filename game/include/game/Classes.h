@@ -98,6 +98,24 @@ namespace game
 		PSysSphereCollider,
 		PSysPlaneCollider,
 		Constraint,
+		ShaderProperty,
+		LightingShaderProperty,
+		EffectShaderProperty,
+		TextureSet,
+		SourceTexture,
+		// Materials: a hierarchy of their own beside the scene objects, with
+		// the same table-then-count head.
+		ShaderMaterial,
+		LightingMaterial,
+		EnvmapMaterial,
+		EyeMaterial,
+		FaceTintMaterial,
+		HairTintMaterial,
+		MultiLayerParallaxMaterial,
+		ParallaxOccMaterial,
+		SparkleMaterial,
+		GlowmapMaterial,
+		EffectMaterial,
 		Count,
 	};
 	inline constexpr std::size_t kGameClassCount = static_cast<std::size_t>(GameClass::Count);
@@ -119,6 +137,10 @@ namespace game
 		ShortArray,  // counted links on the game heap, exactly as many as the 16-bit count at +8
 		Record,    // a Havok object's construction record: its save and load are the class's own
 		Physics,   // a world object's physics body: made and freed with it, never saved
+		Material,  // a counted material, written inside the owner's payload: its class name, then its fields
+		Boxed,     // `size` bytes on the game heap that the object owns, or null
+		Texture,   // a counted texture the game makes from a path: never written, made again after a load
+		MaterialLink,  // a load's link of a material's counted field: `size` is its offset in the material
 	};
 
 	struct Field

@@ -77,7 +77,8 @@ namespace game
 	// Sky colour of a weather without one of its own, and of the ground.
 	inline constexpr std::uint32_t kDefaultSkyColour = 0x8090B0;
 	inline constexpr std::uint32_t kGroundColour = 0x4A5A32;
-	// The mark of a shown scene node: a square of 2 * kMarkHalf pixels.
+	// The mark of a shown scene node: a square of 2 * kMarkHalf pixels, in a
+	// lit shape's emissive colour when it has one (channels rounded from 0-1).
 	inline constexpr std::uint32_t kNodeMarkColour = 0xF0C020;
 	inline constexpr int kMarkHalf = 2;
 	// Above an interior's ground while it shows no sky.

@@ -170,6 +170,10 @@ namespace game
 		std::vector<const RE::NiPSysModifier*> acceptModifierCalls;
 		// Each call of a physics motion's set-mass (slot 3): the motion, the mass.
 		std::vector<std::pair<const RE::hkpMotion*, float>> setMassCalls;
+		// Each call of a material's texture-set load (slot 8), and each path
+		// the game's texture loader was given.
+		std::vector<std::pair<RE::BSShaderMaterial*, RE::BSShaderTextureSet*>> loadTextureSetCalls;
+		std::vector<std::string> textureLoads;
 		std::uint32_t forceWeatherCalls{ 0 };
 		// The game's own weather changes (every kHoursPerWeather game hours).
 		std::uint32_t weatherChanges{ 0 };

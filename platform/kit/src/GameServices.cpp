@@ -106,6 +106,12 @@ namespace RE
 		fn(object, direction);
 	}
 
+	void GameTexture_Load(const BSFixedString* path, std::int32_t mode, NiSourceTexture** texture, bool background)
+	{
+		static const auto fn = GameFunction<void (*)(const BSFixedString*, std::int32_t, NiSourceTexture**, bool)>(ID::GameTexture_Load);
+		fn(path, mode, texture, background);
+	}
+
 	CombatBehaviorTrees* GetCombatBehaviorTrees()
 	{
 		static const auto fn = GameFunction<CombatBehaviorTrees* (*)()>(ID::GetCombatBehaviorTrees);

@@ -81,6 +81,7 @@ namespace RE::ID
 	inline constexpr std::uint64_t UpdateSkip_Set = 73170;
 	inline constexpr std::uint64_t AirFrictionDirection_Set = 73098;
 	inline constexpr std::uint64_t FieldDirection_Set = 73445;
+	inline constexpr std::uint64_t GameTexture_Load = 98986;
 	inline constexpr std::uint64_t g_ClassFactoryMap = 523904;  // a pointer to the map
 
 	// Combat behaviour trees.

@@ -9,6 +9,7 @@
 #include "RE/BSList.h"
 #include "RE/BSLock.h"
 #include "RE/BSShader.h"
+#include "RE/BSShaderProperty.h"
 #include "RE/BSTEvent.h"
 #include "RE/BSTArray.h"
 #include "RE/ClassFactory.h"
