@@ -107,6 +107,18 @@ namespace
 			return lit;
 		}
 
+		// A shape "Glass" blended through an alpha property in its second slot.
+		RE::NiAlphaProperty* AttachAlpha()
+		{
+			auto* shape = game::New<RE::BSTriShape>(GameClass::TriShape);
+			RE::BSFixedString_Set(&shape->name, "Glass");
+			auto* alpha = game::New<RE::NiAlphaProperty>(GameClass::AlphaProperty);
+			alpha->IncRefCount();
+			shape->properties[1] = alpha;
+			game::AttachChild(root, shape);
+			return alpha;
+		}
+
 		vtlui::Item Property() const { return Root({ "[Child] <BSTriShape> Shape##0", "[Property] <BSLightingShaderProperty>##0" }); }
 		vtlui::Item Material(const Lit& lit) const
 		{
@@ -301,12 +313,7 @@ TEST_F(ShaderEditors, AClampModeOutsideTheTableShowsNoPreviewAndAPickWritesIt)
 
 TEST_F(ShaderEditors, ABlendModeOfElevenToFifteenShowsNoPreviewInEitherCombo)
 {
-	auto* shape = game::New<RE::BSTriShape>(GameClass::TriShape);
-	RE::BSFixedString_Set(&shape->name, "Glass");
-	auto* alpha = game::New<RE::NiAlphaProperty>(GameClass::AlphaProperty);
-	alpha->IncRefCount();
-	shape->properties[1] = alpha;
-	game::AttachChild(root, shape);
+	auto* alpha = AttachAlpha();
 	const vtlui::Item node = Root({ "[Child] <BSTriShape> Glass##0", "[Property] <NiAlphaProperty>##1" });
 	ASSERT_TRUE(ui.Open(Root({ "[Child] <BSTriShape> Glass##0" })));
 	ASSERT_TRUE(ui.Open(node));
@@ -688,12 +695,7 @@ TEST_F(ShaderEditors, EachDragMovesItsOwnFieldAtItsSpeed)
 
 TEST_F(ShaderEditors, EveryAlphaPropertyControlWritesItsBitsAndCountsAsAChange)
 {
-	auto* shape = game::New<RE::BSTriShape>(GameClass::TriShape);
-	RE::BSFixedString_Set(&shape->name, "Glass");
-	auto* alpha = game::New<RE::NiAlphaProperty>(GameClass::AlphaProperty);
-	alpha->IncRefCount();
-	shape->properties[1] = alpha;
-	game::AttachChild(root, shape);
+	auto* alpha = AttachAlpha();
 	const vtlui::Item node = Root({ "[Child] <BSTriShape> Glass##0", "[Property] <NiAlphaProperty>##1" });
 	ASSERT_TRUE(ui.Open(Root({ "[Child] <BSTriShape> Glass##0" })));
 	ASSERT_TRUE(ui.Open(node));
