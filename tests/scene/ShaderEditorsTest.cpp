@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <optional>
@@ -624,6 +625,71 @@ TEST_F(ShaderEditors, AMaterialWithoutATextureSetShowsItsControlsAndNoSet)
 	EXPECT_TRUE(ui.Reveal(ui.Within(Material(lit), { "Envmap Scale" })).has_value());
 	EXPECT_FALSE(changed);
 	EXPECT_TRUE(world().loadTextureSetCalls.empty());
+}
+
+TEST_F(ShaderEditors, EveryMaterialControlWritesItsOwnFloatAndNoOther)
+{
+	// One shape whose property is given each material class in turn, with
+	// every flag the lighting material's controls ask for.
+	const Lit lit = Attach(GameClass::EnvmapMaterial, Bit(0) | Bit(15) | Bit(58));
+	struct Case
+	{
+		GameClass material;
+		const char* label;
+		const char* part;  // a colour's channel ("##X"), or null
+		int component;     // a drag's component, or -1
+		const char* input;
+		std::size_t offset;
+		float expected;
+	};
+	using C = GameClass;
+	const Case cases[] = {
+		{ C::EnvmapMaterial, "Specular Color", "##Y", -1, "255", 0x34, 1.0f },
+		{ C::EnvmapMaterial, "Specular Power", nullptr, -1, "2.5", 0x58, 2.5f },
+		{ C::EnvmapMaterial, "Specular Color Scale", nullptr, -1, "2.5", 0x5C, 2.5f },
+		{ C::EnvmapMaterial, "Alpha", nullptr, -1, "0.5", 0x60, 0.5f },
+		{ C::EnvmapMaterial, "Refraction Power", nullptr, -1, "2.5", 0x64, 2.5f },
+		{ C::EnvmapMaterial, "Subsurface Light Rolloff", nullptr, -1, "2.5", 0x68, 2.5f },
+		{ C::EnvmapMaterial, "Rim Light Power", nullptr, -1, "2.5", 0x6C, 2.5f },
+		{ C::EnvmapMaterial, "Envmap Scale", nullptr, -1, "2.5", 0x70, 2.5f },
+		{ C::EyeMaterial, "Envmap Scale", nullptr, -1, "2.5", 0x70, 2.5f },
+		{ C::EyeMaterial, "Left Eye Center", nullptr, 2, "2.5", 0x7C, 2.5f },
+		{ C::EyeMaterial, "Right Eye Center", nullptr, 0, "2.5", 0x80, 2.5f },
+		{ C::FaceTintMaterial, "Tint Color", "##X", -1, "255", 0x70, 1.0f },
+		{ C::HairTintMaterial, "Tint Color", "##Z", -1, "255", 0x78, 1.0f },
+		{ C::MultiLayerParallaxMaterial, "Layer Thickness", nullptr, -1, "2.5", 0x70, 2.5f },
+		{ C::MultiLayerParallaxMaterial, "Refraction Scale", nullptr, -1, "2.5", 0x74, 2.5f },
+		{ C::MultiLayerParallaxMaterial, "Inner Layer UV Scale", nullptr, 1, "2.5", 0x7C, 2.5f },
+		{ C::MultiLayerParallaxMaterial, "Envmap Scale", nullptr, -1, "2.5", 0x80, 2.5f },
+		{ C::ParallaxOccMaterial, "Max Passes", nullptr, -1, "2.5", 0x70, 2.5f },
+		{ C::ParallaxOccMaterial, "Scale", nullptr, -1, "2.5", 0x74, 2.5f },
+		{ C::SparkleMaterial, "Sparkle Params", nullptr, 3, "2.5", 0x7C, 2.5f },
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(std::string(game::RowOf(c.material).name) + " " + c.label);
+		Lit shown = lit;
+		shown.material = static_cast<RE::BSLightingShaderMaterialBase*>(game::NewMaterial(c.material));
+		game::SetMaterial(lit.property, shown.material);
+		ASSERT_TRUE(OpenTo(Material(shown), shown));
+		const std::size_t size = game::RowOf(c.material).size;
+		auto* bytes = reinterpret_cast<const std::uint8_t*>(shown.material);
+		const std::vector<std::uint8_t> before(bytes, bytes + size);
+		vtlui::Item control = ui.Within(Material(shown), { c.label });
+		if (c.part != nullptr) {
+			control = ui.Within(control, { c.part });
+		} else if (c.component >= 0) {
+			control = ui.Component(control, c.component);
+		}
+		WatchChanges();
+		ASSERT_TRUE(ui.SetValue(control, c.input));
+		EXPECT_TRUE(changed);
+		float value = 0.0f;
+		std::memcpy(&value, bytes + c.offset, sizeof(value));
+		EXPECT_EQ(value, c.expected);
+		std::vector<std::uint8_t> expected = before;
+		std::memcpy(expected.data() + c.offset, &c.expected, sizeof(float));
+		EXPECT_EQ(std::vector<std::uint8_t>(bytes, bytes + size), expected);
+	}
 }
 
 TEST_F(ShaderEditors, EachDragMovesItsOwnFieldAtItsSpeed)
