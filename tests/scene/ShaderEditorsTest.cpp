@@ -18,6 +18,7 @@
 #include <mutex>
 #include <optional>
 #include <span>
+#include <utility>
 
 #include "Gui/ShaderEditors.h"
 #include "Pictures.h"
@@ -757,6 +758,21 @@ TEST_F(ShaderEditors, EachDragMovesItsOwnFieldAtItsSpeed)
 	ASSERT_TRUE(ui.Open(ui.Within(glassNode, { "[Property] <BSEffectShaderProperty>##0" })));
 	ASSERT_TRUE(ui.Open(glassMaterial));
 	run(effects);
+}
+
+TEST_F(ShaderEditors, ALightingPropertyWithoutAnEmissiveColourShowsOnlyItsMultiplier)
+{
+	const Lit lit = Attach(GameClass::EnvmapMaterial, 0);
+	ASSERT_TRUE(OpenTo(Property(), lit));
+	EXPECT_TRUE(ui.Locate(ui.Within(Property(), { "Emissive Color", "##X" })).has_value());
+	RE::NiColor* colour = std::exchange(lit.property->emissiveColor, nullptr);
+	ui.Frame();
+	EXPECT_FALSE(ui.Locate(ui.Within(Property(), { "Emissive Color", "##X" })).has_value());
+	WatchChanges();
+	ASSERT_TRUE(ui.SetValue(ui.Within(Property(), { "Emissive Multiplier" }), "3"));
+	EXPECT_EQ(lit.property->emissiveMultiplier, 3.0f);
+	EXPECT_TRUE(changed);
+	lit.property->emissiveColor = colour;
 }
 
 TEST_F(ShaderEditors, EveryAlphaPropertyControlWritesItsBitsAndCountsAsAChange)
