@@ -27,9 +27,9 @@ namespace game
 			}
 		}
 
-		void Release(RE::NiObject*& texture)
+		void Release(RE::NiSourceTexture*& texture)
 		{
-			if (RE::NiObject* old = std::exchange(texture, nullptr)) {
+			if (RE::NiSourceTexture* old = std::exchange(texture, nullptr)) {
 				old->DecRefCount();
 			}
 		}
@@ -37,7 +37,7 @@ namespace game
 		void Replace(RE::NiSourceTexture*& texture, const RE::BSFixedString& path)
 		{
 			RE::NiSourceTexture* made = NewTexture(path.c_str());
-			Release(reinterpret_cast<RE::NiObject*&>(texture));
+			Release(texture);
 			texture = made;
 		}
 
@@ -51,7 +51,7 @@ namespace game
 		void Remake(RE::NiSourceTexture*& texture, const RE::BSFixedString* path)
 		{
 			if (path == nullptr || path->empty_text()) {
-				Release(reinterpret_cast<RE::NiObject*&>(texture));
+				Release(texture);
 			} else {
 				Replace(texture, *path);
 			}
@@ -75,11 +75,12 @@ namespace game
 		// Slot 8: the set becomes the material's (counted) and its textures are made anew.
 		void LoadTextureSetSlot(RE::BSShaderMaterial* material, std::int32_t, RE::BSShaderTextureSet* set)
 		{
-			TheWorld().loadTextureSetCalls.emplace_back(material, set);
 			if (!IsLighting(material)) {
+				TheWorld().loadTextureSetCalls.push_back({ material, set, nullptr });
 				return;
 			}
 			auto* lighting = static_cast<RE::BSLightingShaderMaterialBase*>(material);
+			TheWorld().loadTextureSetCalls.push_back({ material, set, lighting->diffuseTexture });
 			if (set != lighting->textureSet) {
 				Hold(lighting->textureSet, set);
 			}

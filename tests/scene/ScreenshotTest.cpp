@@ -129,6 +129,9 @@ TEST_F(SceneShot, AShapesPropertyMaterialAndTextureSetOpen)
 	ASSERT_NE(face, nullptr);
 	edited = face;
 	ui.Frame();
+	// Wide enough for the deepest labels ("Subsurface Light Rolloff") to show whole.
+	ImGui::SetWindowPos("Scene", ImVec2(300.0f, 10.0f));
+	ImGui::SetWindowSize("Scene", ImVec2(960.0f, 700.0f));
 	const vtlui::Item node = InScene({ "", "<BSTriShape> Face" });
 	ASSERT_TRUE(ui.Open(node));
 	const vtlui::Item property = ui.Within(node, { "[Property] <BSLightingShaderProperty>##0" });
@@ -140,7 +143,7 @@ TEST_F(SceneShot, AShapesPropertyMaterialAndTextureSetOpen)
 	// The set's last field ("Softlight Mask") and the material's controls below it in view.
 	ASSERT_TRUE(ui.Reveal(ui.Within(material, { "Rim Light Power" })).has_value());
 	ASSERT_TRUE(ui.Reveal(ui.Within(set, { 0, "0", "Browse" })).has_value());
-	ui.input().MouseMove(ImVec2(300.0f, 600.0f));
+	ui.input().MouseMove(ImVec2(150.0f, 600.0f));
 	ui.RunFrames(2);
 	EXPECT_GT(DrawnInScene(Shot("shader-material-texture-set.png")), 20000);
 	edited = nullptr;

@@ -13,8 +13,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <optional>
+#include <span>
+#include <utility>
 
 #include "Gui/ShaderEditors.h"
 #include "Pictures.h"
@@ -103,6 +107,18 @@ namespace
 			const Lit lit = MakeLit(materialType, flags);
 			game::AttachChild(root, lit.shape);
 			return lit;
+		}
+
+		// A shape "Glass" blended through an alpha property in its second slot.
+		RE::NiAlphaProperty* AttachAlpha()
+		{
+			auto* shape = game::New<RE::BSTriShape>(GameClass::TriShape);
+			RE::BSFixedString_Set(&shape->name, "Glass");
+			auto* alpha = game::New<RE::NiAlphaProperty>(GameClass::AlphaProperty);
+			alpha->IncRefCount();
+			shape->properties[1] = alpha;
+			game::AttachChild(root, shape);
+			return alpha;
 		}
 
 		vtlui::Item Property() const { return Root({ "[Child] <BSTriShape> Shape##0", "[Property] <BSLightingShaderProperty>##0" }); }
@@ -299,12 +315,7 @@ TEST_F(ShaderEditors, AClampModeOutsideTheTableShowsNoPreviewAndAPickWritesIt)
 
 TEST_F(ShaderEditors, ABlendModeOfElevenToFifteenShowsNoPreviewInEitherCombo)
 {
-	auto* shape = game::New<RE::BSTriShape>(GameClass::TriShape);
-	RE::BSFixedString_Set(&shape->name, "Glass");
-	auto* alpha = game::New<RE::NiAlphaProperty>(GameClass::AlphaProperty);
-	alpha->IncRefCount();
-	shape->properties[1] = alpha;
-	game::AttachChild(root, shape);
+	auto* alpha = AttachAlpha();
 	const vtlui::Item node = Root({ "[Child] <BSTriShape> Glass##0", "[Property] <NiAlphaProperty>##1" });
 	ASSERT_TRUE(ui.Open(Root({ "[Child] <BSTriShape> Glass##0" })));
 	ASSERT_TRUE(ui.Open(node));
@@ -337,8 +348,10 @@ TEST_F(ShaderEditors, AChangedTexturePathDropsTheLoadedTextureAndReloadsTheSetOn
 	EXPECT_STREQ(lit.set->textures[0].c_str(), "x");
 	EXPECT_TRUE(changed);
 	ASSERT_EQ(world().loadTextureSetCalls.size(), 1u);
-	EXPECT_EQ(world().loadTextureSetCalls[0].first, lit.material);
-	EXPECT_EQ(world().loadTextureSetCalls[0].second, lit.set);
+	EXPECT_EQ(world().loadTextureSetCalls[0].material, lit.material);
+	EXPECT_EQ(world().loadTextureSetCalls[0].set, lit.set);
+	// The editor let the texture go before asking the material to load the set.
+	EXPECT_EQ(world().loadTextureSetCalls[0].diffuse, nullptr);
 	const std::vector<const RE::NiRefObject*> gone(world().destroyedSceneObjects.begin() + static_cast<std::ptrdiff_t>(destroyed),
 		world().destroyedSceneObjects.end());
 	EXPECT_THAT(gone, testing::Contains(old));
@@ -514,6 +527,288 @@ TEST_F(ShaderEditors, AMaterialOrTextureSetEditorWithoutItsContextLogsAndDrawsNo
 	ASSERT_TRUE(OpenTo(Set(lit), lit));
 	ui.RunFrames(2);
 	EXPECT_EQ(sources->lines().size(), before);
+}
+
+namespace
+{
+	// What the material type's and the texture set's editors were handed.
+	struct Seen
+	{
+		RE::NiObject* root;
+		RE::NiStream* stream;
+		RE::NiObject* property;
+		void* material;
+		std::vector<RE::NiObject*> registered;
+	};
+	std::vector<Seen> g_materialSeen;
+	std::vector<Seen> g_setSeen;
+
+	std::vector<RE::NiObject*> Registered(const RE::NiStream* stream)
+	{
+		return stream != nullptr ? std::vector<RE::NiObject*>(stream->registered, stream->registered + stream->registeredCount)
+		                         : std::vector<RE::NiObject*>{};
+	}
+
+	bool MaterialSpy(void*, void* context)
+	{
+		const auto* c = static_cast<VTL::SNiObjectEditor::BSShaderMaterialEditorContext*>(context);
+		g_materialSeen.push_back({ c->root, c->stream, c->shaderProperty, nullptr, Registered(c->stream) });
+		return false;
+	}
+
+	bool SetSpy(void*, void* context)
+	{
+		const auto* c = static_cast<VTL::SNiObjectEditor::BSShaderTextureSetEditorContext*>(context);
+		g_setSeen.push_back({ c->root, c->stream, c->shaderProperty, c->material, Registered(c->stream) });
+		return false;
+	}
+}
+
+TEST_F(ShaderEditors, TheMaterialAndTextureSetRunInContextsOfTheirOwnWithAStreamEachThatHoldsTheRoot)
+{
+	const Lit lit = Attach(GameClass::EnvmapMaterial, 0);
+	auto& registry = VTL::ClassRegistry::GetSingleton();
+	registry.SetEditor(game::TypeOf(GameClass::EnvmapMaterial)->descriptor, &MaterialSpy);
+	registry.SetEditor(game::TypeOf(GameClass::TextureSet)->descriptor, &SetSpy);
+	ASSERT_TRUE(OpenTo(Set(lit), lit));
+	ui.Frame();
+	g_materialSeen.clear();
+	g_setSeen.clear();
+	const std::uint32_t streams = world().streamsConstructed;
+	const std::size_t blocks = game::LiveHeapBlocks();
+	ui.Frame();
+	// Edit's stream, the material's and the set's.
+	EXPECT_EQ(world().streamsConstructed, streams + 3);
+	EXPECT_EQ(game::LiveHeapBlocks(), blocks);
+	ASSERT_EQ(g_materialSeen.size(), 1u);
+	ASSERT_EQ(g_setSeen.size(), 1u);
+	const Seen& material = g_materialSeen[0];
+	const Seen& set = g_setSeen[0];
+	EXPECT_EQ(material.root, root);
+	EXPECT_EQ(material.property, lit.property);
+	EXPECT_EQ(set.root, root);
+	EXPECT_EQ(set.property, lit.property);
+	EXPECT_EQ(set.material, lit.material);
+	ASSERT_NE(material.stream, nullptr);
+	ASSERT_NE(set.stream, nullptr);
+	EXPECT_NE(material.stream, set.stream);
+	// Each stream holds the whole tree from the root.
+	for (const Seen* seen : { &material, &set }) {
+		ASSERT_FALSE(seen->registered.empty());
+		EXPECT_EQ(seen->registered.front(), root);
+		EXPECT_THAT(seen->registered, testing::Contains(lit.shape));
+	}
+
+	// Without a game heap the nested editors run all the same, with no stream.
+	g_materialSeen.clear();
+	g_setSeen.clear();
+	world().faults().noGameHeap = true;
+	ui.Frame();
+	world().faults().noGameHeap = false;
+	ASSERT_EQ(g_materialSeen.size(), 1u);
+	ASSERT_EQ(g_setSeen.size(), 1u);
+	EXPECT_EQ(g_materialSeen[0].stream, nullptr);
+	EXPECT_EQ(g_setSeen[0].stream, nullptr);
+	EXPECT_EQ(g_setSeen[0].material, lit.material);
+	EXPECT_EQ(g_setSeen[0].property, lit.property);
+}
+
+TEST_F(ShaderEditors, AMaterialWithoutATextureSetShowsItsControlsAndNoSet)
+{
+	const Lit lit = Attach(GameClass::EnvmapMaterial, 0);
+	ASSERT_TRUE(OpenTo(Material(lit), lit));
+	lit.material->textureSet->DecRefCount();
+	lit.material->textureSet = nullptr;
+	WatchChanges();
+	ui.RunFrames(2);
+	EXPECT_FALSE(ui.Locate(Set(lit)).has_value());
+	EXPECT_TRUE(ui.Reveal(ui.Within(Material(lit), { "Texture Clamp Mode" })).has_value());
+	EXPECT_TRUE(ui.Reveal(ui.Within(Material(lit), { "Envmap Scale" })).has_value());
+	EXPECT_FALSE(changed);
+	EXPECT_TRUE(world().loadTextureSetCalls.empty());
+}
+
+TEST_F(ShaderEditors, EveryMaterialControlWritesItsOwnFloatAndNoOther)
+{
+	// One shape whose property is given each material class in turn, with
+	// every flag the lighting material's controls ask for.
+	const Lit lit = Attach(GameClass::EnvmapMaterial, Bit(0) | Bit(15) | Bit(58));
+	struct Case
+	{
+		GameClass material;
+		const char* label;
+		const char* part;  // a colour's channel ("##X"), or null
+		int component;     // a drag's component, or -1
+		const char* input;
+		std::size_t offset;
+		float expected;
+	};
+	using C = GameClass;
+	const Case cases[] = {
+		{ C::EnvmapMaterial, "Specular Color", "##Y", -1, "255", 0x34, 1.0f },
+		{ C::EnvmapMaterial, "Specular Power", nullptr, -1, "2.5", 0x58, 2.5f },
+		{ C::EnvmapMaterial, "Specular Color Scale", nullptr, -1, "2.5", 0x5C, 2.5f },
+		{ C::EnvmapMaterial, "Alpha", nullptr, -1, "0.5", 0x60, 0.5f },
+		{ C::EnvmapMaterial, "Refraction Power", nullptr, -1, "2.5", 0x64, 2.5f },
+		{ C::EnvmapMaterial, "Subsurface Light Rolloff", nullptr, -1, "2.5", 0x68, 2.5f },
+		{ C::EnvmapMaterial, "Rim Light Power", nullptr, -1, "2.5", 0x6C, 2.5f },
+		{ C::EnvmapMaterial, "Envmap Scale", nullptr, -1, "2.5", 0x70, 2.5f },
+		{ C::EyeMaterial, "Envmap Scale", nullptr, -1, "2.5", 0x70, 2.5f },
+		{ C::EyeMaterial, "Left Eye Center", nullptr, 2, "2.5", 0x7C, 2.5f },
+		{ C::EyeMaterial, "Right Eye Center", nullptr, 0, "2.5", 0x80, 2.5f },
+		{ C::FaceTintMaterial, "Tint Color", "##X", -1, "255", 0x70, 1.0f },
+		{ C::HairTintMaterial, "Tint Color", "##Z", -1, "255", 0x78, 1.0f },
+		{ C::MultiLayerParallaxMaterial, "Layer Thickness", nullptr, -1, "2.5", 0x70, 2.5f },
+		{ C::MultiLayerParallaxMaterial, "Refraction Scale", nullptr, -1, "2.5", 0x74, 2.5f },
+		{ C::MultiLayerParallaxMaterial, "Inner Layer UV Scale", nullptr, 1, "2.5", 0x7C, 2.5f },
+		{ C::MultiLayerParallaxMaterial, "Envmap Scale", nullptr, -1, "2.5", 0x80, 2.5f },
+		{ C::ParallaxOccMaterial, "Max Passes", nullptr, -1, "2.5", 0x70, 2.5f },
+		{ C::ParallaxOccMaterial, "Scale", nullptr, -1, "2.5", 0x74, 2.5f },
+		{ C::SparkleMaterial, "Sparkle Params", nullptr, 3, "2.5", 0x7C, 2.5f },
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(std::string(game::RowOf(c.material).name) + " " + c.label);
+		Lit shown = lit;
+		shown.material = static_cast<RE::BSLightingShaderMaterialBase*>(game::NewMaterial(c.material));
+		game::SetMaterial(lit.property, shown.material);
+		ASSERT_TRUE(OpenTo(Material(shown), shown));
+		const std::size_t size = game::RowOf(c.material).size;
+		auto* bytes = reinterpret_cast<const std::uint8_t*>(shown.material);
+		const std::vector<std::uint8_t> before(bytes, bytes + size);
+		vtlui::Item control = ui.Within(Material(shown), { c.label });
+		if (c.part != nullptr) {
+			control = ui.Within(control, { c.part });
+		} else if (c.component >= 0) {
+			control = ui.Component(control, c.component);
+		}
+		WatchChanges();
+		ASSERT_TRUE(ui.SetValue(control, c.input));
+		EXPECT_TRUE(changed);
+		float value = 0.0f;
+		std::memcpy(&value, bytes + c.offset, sizeof(value));
+		EXPECT_EQ(value, c.expected);
+		std::vector<std::uint8_t> expected = before;
+		std::memcpy(expected.data() + c.offset, &c.expected, sizeof(float));
+		EXPECT_EQ(std::vector<std::uint8_t>(bytes, bytes + size), expected);
+	}
+}
+
+TEST_F(ShaderEditors, EachDragMovesItsOwnFieldAtItsSpeed)
+{
+	// The same mouse path over each drag: the moves divided by the speeds agree.
+	const Lit lit = Attach(GameClass::EyeMaterial, Bit(0) | Bit(15) | Bit(58));
+	auto* eye = static_cast<RE::BSLightingShaderMaterialEye*>(lit.material);
+	auto* glass = game::New<RE::BSTriShape>(GameClass::TriShape);
+	RE::BSFixedString_Set(&glass->name, "Glass");
+	auto* effect = game::New<RE::BSEffectShaderProperty>(GameClass::EffectShaderProperty);
+	auto* effectMaterial = static_cast<RE::BSEffectShaderMaterial*>(game::NewMaterial(GameClass::EffectMaterial));
+	game::SetMaterial(effect, effectMaterial);
+	effect->IncRefCount();
+	glass->properties[0] = effect;
+	game::AttachChild(root, glass);
+	ASSERT_TRUE(OpenTo(Material(lit), lit));
+	const vtlui::Item glassNode = Root({ "[Child] <BSTriShape> Glass##1" });
+	const vtlui::Item glassMaterial = ui.Within(glassNode, { "[Property] <BSEffectShaderProperty>##0", "[Material] <BSEffectShaderMaterial>" });
+	struct Case
+	{
+		vtlui::Item drag;
+		float* field;
+		float speed;
+	};
+	const auto in = [&](const vtlui::Item& node, const char* label, int component = -1) {
+		const vtlui::Item item = ui.Within(node, { label });
+		return component < 0 ? item : ui.Component(item, component);
+	};
+	const Case lighting[] = {
+		{ in(Property(), "Emissive Multiplier"), &lit.property->emissiveMultiplier, 0.01f },
+		{ in(Material(lit), "UV Offset 0", 0), &lit.material->uvOffset[0].x, 0.05f },
+		{ in(Material(lit), "UV Scale 0", 1), &lit.material->uvScale[0].y, 0.05f },
+		{ in(Material(lit), "Specular Power"), &lit.material->specularPower, 0.01f },
+		{ in(Material(lit), "Specular Color Scale"), &lit.material->specularColorScale, 0.01f },
+		{ in(Material(lit), "Refraction Power"), &lit.material->refractionPower, 0.01f },
+		{ in(Material(lit), "Subsurface Light Rolloff"), &lit.material->subsurfaceLightRolloff, 0.01f },
+		{ in(Material(lit), "Rim Light Power"), &lit.material->rimLightPower, 0.01f },
+		{ in(Material(lit), "Envmap Scale"), &eye->envmapScale, 0.01f },
+		{ in(Material(lit), "Right Eye Center", 2), &eye->rightEyeCenter.z, 0.01f },
+	};
+	const Case effects[] = {
+		{ in(glassMaterial, "Falloff Angle Range", 1), &effectMaterial->falloffStopAngle, 0.1f },
+		{ in(glassMaterial, "Falloff Opacity Range", 0), &effectMaterial->falloffStartOpacity, 0.1f },
+		{ in(glassMaterial, "Soft Falloff Depth"), &effectMaterial->softFalloffDepth, 0.1f },
+		{ in(glassMaterial, "Base Color Scale"), &effectMaterial->baseColorScale, 0.1f },
+	};
+	std::optional<float> pixels;
+	const auto run = [&](std::span<const Case> cases) {
+		for (const Case& c : cases) {
+			SCOPED_TRACE(c.drag.path);
+			const float before = *c.field;
+			ASSERT_TRUE(ui.Drag(c.drag, ImVec2(40.0f, 0.0f)));
+			const float moved = (*c.field - before) / c.speed;
+			EXPECT_GT(moved, 10.0f);
+			if (!pixels) {
+				pixels = moved;
+			}
+			EXPECT_NEAR(moved, *pixels, 0.2f);
+		}
+	};
+	run(lighting);
+	// The lighting shape closed, the glass's material open below it.
+	ASSERT_TRUE(ui.Click(Root({ "[Child] <BSTriShape> Shape##0" })));
+	ASSERT_TRUE(ui.Open(glassNode));
+	ASSERT_TRUE(ui.Open(ui.Within(glassNode, { "[Property] <BSEffectShaderProperty>##0" })));
+	ASSERT_TRUE(ui.Open(glassMaterial));
+	run(effects);
+}
+
+TEST_F(ShaderEditors, ALightingPropertyWithoutAnEmissiveColourShowsOnlyItsMultiplier)
+{
+	const Lit lit = Attach(GameClass::EnvmapMaterial, 0);
+	ASSERT_TRUE(OpenTo(Property(), lit));
+	EXPECT_TRUE(ui.Locate(ui.Within(Property(), { "Emissive Color", "##X" })).has_value());
+	RE::NiColor* colour = std::exchange(lit.property->emissiveColor, nullptr);
+	ui.Frame();
+	EXPECT_FALSE(ui.Locate(ui.Within(Property(), { "Emissive Color", "##X" })).has_value());
+	WatchChanges();
+	ASSERT_TRUE(ui.SetValue(ui.Within(Property(), { "Emissive Multiplier" }), "3"));
+	EXPECT_EQ(lit.property->emissiveMultiplier, 3.0f);
+	EXPECT_TRUE(changed);
+	lit.property->emissiveColor = colour;
+}
+
+TEST_F(ShaderEditors, EveryAlphaPropertyControlWritesItsBitsAndCountsAsAChange)
+{
+	auto* alpha = AttachAlpha();
+	const vtlui::Item node = Root({ "[Child] <BSTriShape> Glass##0", "[Property] <NiAlphaProperty>##1" });
+	ASSERT_TRUE(ui.Open(Root({ "[Child] <BSTriShape> Glass##0" })));
+	ASSERT_TRUE(ui.Open(node));
+	struct Case
+	{
+		const char* control;
+		const char* entry;  // a combo's, or null for a checkbox
+		std::uint16_t flags;
+	};
+	// Each step adds to the flags of the step before.
+	const Case cases[] = {
+		{ "Enabled Blending", nullptr, 0x1 },
+		{ "Source Blend Mode", "kInvSrcAlpha", 0x1 | (7 << 1) },
+		{ "Destination Blend Mode", "kDestAlpha", 0x1 | (7 << 1) | (8 << 5) },
+		{ "Enabled Testing", nullptr, 0x1 | (7 << 1) | (8 << 5) | 0x200 },
+		{ "Alpha Test Function", "kGreaterEqual", 0x1 | (7 << 1) | (8 << 5) | 0x200 | (6 << 10) },
+		{ "No Sorter", nullptr, 0x1 | (7 << 1) | (8 << 5) | 0x200 | (6 << 10) | 0x2000 },
+		{ "Enabled Blending", nullptr, (7 << 1) | (8 << 5) | 0x200 | (6 << 10) | 0x2000 },
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.control);
+		WatchChanges();
+		const vtlui::Item control = ui.Within(node, { c.control });
+		ASSERT_TRUE(c.entry != nullptr ? ui.ChooseComboEntry(control, { c.entry }) : ui.Click(control));
+		EXPECT_EQ(alpha->flags, c.flags);
+		EXPECT_TRUE(changed);
+	}
+	WatchChanges();
+	ASSERT_TRUE(ui.SetValue(ui.Within(node, { "Alpha Threshold" }), "200"));
+	EXPECT_EQ(alpha->threshold, 200);
+	EXPECT_TRUE(changed);
 }
 
 namespace

@@ -172,7 +172,13 @@ namespace game
 		std::vector<std::pair<const RE::hkpMotion*, float>> setMassCalls;
 		// Each call of a material's texture-set load (slot 8), and each path
 		// the game's texture loader was given.
-		std::vector<std::pair<RE::BSShaderMaterial*, RE::BSShaderTextureSet*>> loadTextureSetCalls;
+		struct LoadTextureSetCall
+		{
+			RE::BSShaderMaterial* material;
+			RE::BSShaderTextureSet* set;
+			const RE::NiSourceTexture* diffuse;  // what the lighting material held at 0x48 then
+		};
+		std::vector<LoadTextureSetCall> loadTextureSetCalls;
 		std::vector<std::string> textureLoads;
 		std::uint32_t forceWeatherCalls{ 0 };
 		// The game's own weather changes (every kHoursPerWeather game hours).
