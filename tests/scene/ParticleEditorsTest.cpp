@@ -370,6 +370,9 @@ TEST_F(ParticleEditors, TheGamesSettersGetTheEditedValuesAndTheFieldsAreLeftToTh
 	ASSERT_TRUE(ui.SetValue(ui.Within(skipNode, { "Update Skip" }), "7"));
 	EXPECT_EQ(world().updateSkipCalls.back().second, 7);
 	EXPECT_EQ(BytesAt(skip, 0x30, 2), U16({ 7 }));
+	// A u16 drag; what the game keeps is what the drag wrote last.
+	Check({ GameClass::PSysUpdateSkip, "Update Skip", Act::Value, 0, "9", 0x30, U16({ 9 }), 1.0f }, skipNode, skip);
+	EXPECT_EQ(BytesAt(skip, 0x30, 2), U16({ world().updateSkipCalls.back().second }));
 
 	struct Case
 	{
@@ -398,6 +401,11 @@ TEST_F(ParticleEditors, MaxDistanceAndFrequencyWriteTheirSecondFields)
 	ASSERT_TRUE(ui.Click(ui.Within(node, { "Use Max Distance" })));
 	ASSERT_TRUE(ui.SetValue(ui.Within(node, { "Max Distance" }), "3"));
 	EXPECT_EQ(BytesAt(field, 0x44, 8), F({ 3.0f, 9.0f }));
+	// Float drags, each second field following what the drag wrote.
+	Check({ GameClass::PSysFrequency, "Max Distance", Act::Value, 0, "5", 0x44, F({ 5.0f }) }, node, field);
+	EXPECT_EQ(FloatAt(field, 0x48), FloatAt(field, 0x44) * FloatAt(field, 0x44));
+	Check({ GameClass::PSysFrequency, "Frequency", Act::Value, 0, "2", 0x50, F({ 2.0f }) }, node, field);
+	EXPECT_EQ(FloatAt(field, 0x54), 1.0f / FloatAt(field, 0x50));
 	// A byte the game set to 2 counts as on, and unticking it writes 0.
 	reinterpret_cast<std::uint8_t*>(field)[0x40] = 2;
 	ui.Frame();
