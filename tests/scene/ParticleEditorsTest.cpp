@@ -152,7 +152,7 @@ namespace
 		// Acts on the row's control in `node`, the editor of `object`: the
 		// bytes it writes, a change reported, and for drags and sliders the
 		// shown format, the speed and the range.
-		void Check(const Row& row, const vtlui::Item& node, const void* object)
+		void Check(const Row& row, const vtlui::Item& node, void* object)
 		{
 			const vtlui::Item control = ui.Within(node, { row.label });
 			bool changed = false;
@@ -182,6 +182,15 @@ namespace
 			inScene = {};
 			EXPECT_TRUE(changed);
 			EXPECT_EQ(BytesAt(object, row.offset, row.expected.size()), row.expected);
+			if (row.act == Act::Click) {
+				// A byte the game set to 2 is on: a click writes 0, the next 1.
+				static_cast<std::uint8_t*>(object)[row.offset] = 2;
+				ui.Frame();
+				ASSERT_TRUE(ui.Click(control));
+				EXPECT_EQ(BytesAt(object, row.offset, 1), Byte(0));
+				ASSERT_TRUE(ui.Click(control));
+				EXPECT_EQ(BytesAt(object, row.offset, 1), Byte(1));
+			}
 			if (row.act != Act::Value && row.act != Act::Component) {
 				return;
 			}
