@@ -96,7 +96,7 @@ namespace game
 		constexpr Field kPSysGrowFadeModifierFields[] = { { 0x30, K::Bytes, 0x14 } };
 		constexpr Field kPSysFrameAnimationFields[] = { { 0x30, K::Bytes, 0x1C } };
 		constexpr Field kPSysUpdateDeltaTimeFields[] = { { 0x30, K::Bytes, 0x4 } };
-		constexpr Field kPSysFieldModifierFields[] = { { 0x30, K::Ref, 0, C::AVObject }, { 0x38, K::Bytes, 0x10 } };
+		constexpr Field kPSysFieldModifierFields[] = { { 0x30, K::Ref, 0, C::AVObject }, { 0x38, K::Bytes, 0x14 } };
 		constexpr Field kPSysFrequencyFields[] = { { 0x50, K::Bytes, 0x8 } };
 		constexpr Field kPSysDirectionFields[] = { { 0x50, K::Bytes, 0xC } };
 		constexpr Field kPSysRadialTypeFields[] = { { 0x50, K::Bytes, 0x4 } };

@@ -62,6 +62,18 @@ namespace VTL::SNiObjectEditor
 			return *reinterpret_cast<T*>(static_cast<std::uint8_t*>(object) + offset);
 		}
 
+		// A byte the game reads as a boolean: ticked when non-zero, written
+		// back as 0 or 1 (toggling a 2 as a bool would leave it non-zero).
+		bool ByteCheckbox(const char* label, std::uint8_t& byte)
+		{
+			bool on = byte != 0;
+			if (!ImGui::Checkbox(label, &on)) {
+				return false;
+			}
+			byte = on ? 1 : 0;
+			return true;
+		}
+
 		// The pick is remembered and written after the combo closes; a value
 		// the table does not hold shows no preview and stays.
 		bool NamedEnum(const char* label, std::int32_t& field, std::span<const NameRow> table)
@@ -104,7 +116,7 @@ namespace VTL::SNiObjectEditor
 			case Kind::Colour:
 				return ImGui::ColorEdit4(c.label, &At<float>(object, c.offset));
 			case Kind::Checkbox:
-				return ImGui::Checkbox(c.label, &At<bool>(object, c.offset));
+				return ByteCheckbox(c.label, At<std::uint8_t>(object, c.offset));
 			case Kind::Enum:
 				return NamedEnum(c.label, At<std::int32_t>(object, c.offset), c.table);
 			case Kind::SceneChooser:
@@ -195,7 +207,7 @@ namespace VTL::SNiObjectEditor
 			changed = true;
 		}
 		changed |= NamedEnum("Order", reinterpret_cast<std::int32_t&>(modifier->order), kModifierOrder);
-		changed |= ImGui::Checkbox("Active", &modifier->active);
+		changed |= ByteCheckbox("Active", reinterpret_cast<std::uint8_t&>(modifier->active));
 		return changed;
 	}
 
@@ -260,7 +272,7 @@ namespace VTL::SNiObjectEditor
 	bool FieldModifierEditor(void* object, void* context)
 	{
 		bool changed = DrawAll(kFieldHead, object, context);
-		if (At<bool>(object, 0x40)) {
+		if (At<std::uint8_t>(object, 0x40) != 0) {
 			float distance = At<float>(object, 0x44);
 			if (ImGui::DragFloat("Max Distance", &distance, 0.1f, 0.0f, 0.0f, "%.3f")) {
 				At<float>(object, 0x44) = distance;
@@ -288,8 +300,8 @@ namespace VTL::SNiObjectEditor
 
 	bool UseDirectionEditor(void* object, void*)
 	{
-		bool changed = ImGui::Checkbox("Use Direction", &At<bool>(object, 0x50));
-		if (At<bool>(object, 0x50)) {
+		bool changed = ByteCheckbox("Use Direction", At<std::uint8_t>(object, 0x50));
+		if (At<std::uint8_t>(object, 0x50) != 0) {
 			changed |= ImGui::DragFloat3("Direction", &At<float>(object, 0x54), 0.1f, 0.0f, 0.0f, "%.3f");
 		}
 		return changed;
@@ -299,7 +311,7 @@ namespace VTL::SNiObjectEditor
 	{
 		bool changed = DirectionThroughGame(object, 0x60, &RE::AirFrictionDirection_Set);
 		changed |= DrawAll(kAirFrictionHead, object, context);
-		if (At<bool>(object, 0x82)) {
+		if (At<std::uint8_t>(object, 0x82) != 0) {
 			changed |= ImGui::DragFloat("Spread", &At<float>(object, 0x84), 0.1f, 0.0f, 0.0f, "%.3f");
 		}
 		return changed;
@@ -357,11 +369,11 @@ namespace VTL::SNiObjectEditor
 	{
 		auto* collider = static_cast<RE::NiPSysCollider*>(object);
 		bool changed = ImGui::DragFloat("Bounce", &collider->bounce, 0.1f, 0.0f, 0.0f, "%.3f");
-		changed |= ImGui::Checkbox("Spawn On Collider", &collider->spawnOnCollide);
-		if (collider->spawnOnCollide) {
+		changed |= ByteCheckbox("Spawn On Collider", reinterpret_cast<std::uint8_t&>(collider->spawnOnCollide));
+		if (reinterpret_cast<const std::uint8_t&>(collider->spawnOnCollide) != 0) {
 			changed |= NiPSysModifierTargetSelector<RE::NiPSysSpawnModifier>("Spawn Modifier", context, collider->spawnModifier, {});
 		}
-		changed |= ImGui::Checkbox("Die On Collider", &collider->dieOnCollide);
+		changed |= ByteCheckbox("Die On Collider", reinterpret_cast<std::uint8_t&>(collider->dieOnCollide));
 		return changed;
 	}
 

@@ -42,12 +42,21 @@ namespace
 		GameClass::PSysFrequency, GameClass::PSysDirection, GameClass::PSysRadialType, GameClass::PSysUseDirection,
 		GameClass::PSysAirFriction, GameClass::PSysDirectionSetter, GameClass::PSysColliderManager };
 
+	std::vector<std::uint8_t> P(const void* pointer)
+	{
+		const auto value = reinterpret_cast<std::uintptr_t>(pointer);
+		const auto* b = reinterpret_cast<const std::uint8_t*>(&value);
+		return { b, b + sizeof(value) };
+	}
+
 	enum class Act
 	{
-		Value,     // typed into the control
-		Component, // typed into component `n`
+		Value,      // typed into the control
+		Component,  // typed into component `component`
+		Colour,     // typed into channel `component` of a colour
 		Click,
-		Combo,     // the entry named `input`
+		Combo,      // the entry named `input`
+		Choose,     // a chooser's entry `component`, shown as `input`
 	};
 
 	struct Row
@@ -59,7 +68,13 @@ namespace
 		const char* input;
 		std::uint32_t offset;
 		std::vector<std::uint8_t> expected;
+		// For typed drags: what a pixel dragged adds; for sliders (0 here) the
+		// value at the right end of the range, the left end being 0.
+		float speed{ 0.1f };
+		float max{ 0.0f };
 	};
+
+	constexpr const char* kChannels[] = { "##X", "##Y", "##Z", "##W" };
 
 	class ParticleEditors : public vtltest::SceneFixture
 	{
@@ -118,6 +133,82 @@ namespace
 			const auto* b = static_cast<const std::uint8_t*>(object) + offset;
 			return { b, b + size };
 		}
+		float FloatAt(const void* object, std::uint32_t offset) const
+		{
+			float v;
+			std::memcpy(&v, static_cast<const std::uint8_t*>(object) + offset, sizeof(v));
+			return v;
+		}
+		float NumberAt(const void* object, const Row& row) const
+		{
+			if (row.expected.size() == 2) {
+				std::uint16_t v;
+				std::memcpy(&v, static_cast<const std::uint8_t*>(object) + row.offset, sizeof(v));
+				return v;
+			}
+			return FloatAt(object, row.offset);
+		}
+
+		// Acts on the row's control in `node`, the editor of `object`: the
+		// bytes it writes, a change reported, and for drags and sliders the
+		// shown format, the speed and the range.
+		void Check(const Row& row, const vtlui::Item& node, void* object)
+		{
+			const vtlui::Item control = ui.Within(node, { row.label });
+			bool changed = false;
+			inScene = [&] { changed |= editChanged; };
+			vtlui::Item typed = control;
+			switch (row.act) {
+			case Act::Value:
+				ASSERT_TRUE(ui.SetValue(control, row.input));
+				break;
+			case Act::Component:
+				typed = ui.Component(control, row.component);
+				ASSERT_TRUE(ui.SetValue(typed, row.input));
+				break;
+			case Act::Colour:
+				ASSERT_TRUE(ui.SetValue(ui.Within(control, { kChannels[row.component] }), row.input));
+				break;
+			case Act::Click:
+				ASSERT_TRUE(ui.Click(control));
+				break;
+			case Act::Combo:
+				ASSERT_TRUE(ui.ChooseComboEntry(control, { row.input }));
+				break;
+			case Act::Choose:
+				ASSERT_TRUE(ui.ChooseComboEntry(control, { row.component, row.input }));
+				break;
+			}
+			inScene = {};
+			EXPECT_TRUE(changed);
+			EXPECT_EQ(BytesAt(object, row.offset, row.expected.size()), row.expected);
+			if (row.act == Act::Click) {
+				// A byte the game set to 2 is on: a click writes 0, the next 1.
+				static_cast<std::uint8_t*>(object)[row.offset] = 2;
+				ui.Frame();
+				ASSERT_TRUE(ui.Click(control));
+				EXPECT_EQ(BytesAt(object, row.offset, 1), Byte(0));
+				ASSERT_TRUE(ui.Click(control));
+				EXPECT_EQ(BytesAt(object, row.offset, 1), Byte(1));
+			}
+			if (row.act != Act::Value && row.act != Act::Component) {
+				return;
+			}
+			const float value = NumberAt(object, row);
+			EXPECT_EQ(ui.ShownValue(typed), row.expected.size() == 2 ? fmt::format("{}", value) : fmt::format("{:.3f}", value));
+			if (row.speed > 0.0f) {
+				// ImGui lets the first pixels of a drag go before it moves.
+				ASSERT_TRUE(ui.Drag(typed, ImVec2(30.0f, 0.0f)));
+				const float moved = NumberAt(object, row) - value;
+				EXPECT_GE(moved, 20.0f * row.speed - 0.001f);
+				EXPECT_LE(moved, 30.0f * row.speed + 0.001f);
+			} else {
+				ASSERT_TRUE(ui.Drag(typed, ImVec2(-300.0f, 0.0f)));
+				EXPECT_EQ(NumberAt(object, row), 0.0f);
+				ASSERT_TRUE(ui.Drag(typed, ImVec2(300.0f, 0.0f)));
+				EXPECT_NEAR(NumberAt(object, row), row.max, 0.001f);
+			}
+		}
 
 		RE::NiNode* root{ nullptr };
 		RE::NiParticleSystem* system{ nullptr };
@@ -128,6 +219,7 @@ namespace
 TEST_F(ParticleEditors, EveryControlWritesItsFieldAsTheTableSays)
 {
 	const Row rows[] = {
+		{ GameClass::PSysGravityModifier, "Gravity Object", Act::Choose, 1, "Root", 0x30, P(root) },
 		{ GameClass::PSysGravityModifier, "Decay", Act::Value, 0, "1.5", 0x44, F({ 1.5f }) },
 		{ GameClass::PSysGravityModifier, "Strength", Act::Value, 0, "-2", 0x48, F({ -2.0f }) },
 		{ GameClass::PSysGravityModifier, "Force Type", Act::Combo, 0, "kSpherical", 0x4C, I32(1) },
@@ -138,14 +230,17 @@ TEST_F(ParticleEditors, EveryControlWritesItsFieldAsTheTableSays)
 		{ GameClass::PSysGravityModifier, "Active", Act::Click, 0, "", 0x28, Byte(1) },
 		{ GameClass::PSysCylinderEmitter, "Speed", Act::Value, 0, "7", 0x34, F({ 7.0f }) },
 		{ GameClass::PSysCylinderEmitter, "Speed Variation", Act::Value, 0, "0.5", 0x38, F({ 0.5f }) },
-		{ GameClass::PSysCylinderEmitter, "Declination", Act::Value, 0, "1", 0x3C, F({ 1.0f }) },
-		{ GameClass::PSysCylinderEmitter, "Declination Variation", Act::Value, 0, "2", 0x40, F({ 2.0f }) },
+		{ GameClass::PSysCylinderEmitter, "Declination", Act::Value, 0, "1", 0x3C, F({ 1.0f }), 0.0f, 6.2831855f },
+		{ GameClass::PSysCylinderEmitter, "Declination Variation", Act::Value, 0, "2", 0x40, F({ 2.0f }), 0.0f, 6.2831855f },
 		{ GameClass::PSysCylinderEmitter, "Planar Angle", Act::Value, 0, "3", 0x44, F({ 3.0f }) },
 		{ GameClass::PSysCylinderEmitter, "Planar Angle Variation", Act::Value, 0, "4", 0x48, F({ 4.0f }) },
+		{ GameClass::PSysCylinderEmitter, "Initial Color", Act::Colour, 0, "51", 0x4C, F({ 51.0f / 255.0f }) },
+		{ GameClass::PSysCylinderEmitter, "Initial Color", Act::Colour, 3, "102", 0x58, F({ 102.0f / 255.0f }) },
 		{ GameClass::PSysCylinderEmitter, "Initial Radius", Act::Value, 0, "5", 0x5C, F({ 5.0f }) },
 		{ GameClass::PSysCylinderEmitter, "Radius Variation", Act::Value, 0, "6", 0x60, F({ 6.0f }) },
 		{ GameClass::PSysCylinderEmitter, "Life Span", Act::Value, 0, "8", 0x64, F({ 8.0f }) },
 		{ GameClass::PSysCylinderEmitter, "Life Span Variation", Act::Value, 0, "9", 0x68, F({ 9.0f }) },
+		{ GameClass::PSysCylinderEmitter, "Emitter Object", Act::Choose, 1, "Root", 0x70, P(root) },
 		{ GameClass::PSysCylinderEmitter, "Radius", Act::Value, 0, "10", 0x78, F({ 10.0f }) },
 		{ GameClass::PSysCylinderEmitter, "Height", Act::Value, 0, "11", 0x7C, F({ 11.0f }) },
 		{ GameClass::PSysBoxEmitter, "Width", Act::Value, 0, "1", 0x78, F({ 1.0f }) },
@@ -156,20 +251,24 @@ TEST_F(ParticleEditors, EveryControlWritesItsFieldAsTheTableSays)
 		{ GameClass::PSysMeshEmitter, "Emission Type", Act::Combo, 0, "EdgeSurface", 0xA4, I32(4) },
 		{ GameClass::PSysMeshEmitter, "Emission Axis", Act::Component, 1, "-3", 0xAC, F({ -3.0f }) },
 		{ GameClass::PSysSpawnOnDeath, "Spawn On Death", Act::Click, 0, "", 0x30, Byte(1) },
-		{ GameClass::PSysSpawnModifier, "Spawn Generations", Act::Value, 0, "12", 0x30, U16({ 12 }) },
-		{ GameClass::PSysSpawnModifier, "Spawn Probability", Act::Value, 0, "0.25", 0x34, F({ 0.25f }) },
-		{ GameClass::PSysSpawnModifier, "Spawn Number Range", Act::Component, 1, "40", 0x3A, U16({ 40 }) },
+		{ GameClass::PSysSpawnOnDeath, "Spawn Modifier", Act::Choose, 1, "", 0x38, P(Modifier(GameClass::PSysSpawnModifier)) },
+		{ GameClass::PSysSpawnModifier, "Spawn Generations", Act::Value, 0, "12", 0x30, U16({ 12 }), 1.0f },
+		{ GameClass::PSysSpawnModifier, "Spawn Probability", Act::Value, 0, "0.25", 0x34, F({ 0.25f }), 0.0f, 1.0f },
+		{ GameClass::PSysSpawnModifier, "Spawn Number Range", Act::Component, 0, "30", 0x38, U16({ 30 }), 1.0f },
+		{ GameClass::PSysSpawnModifier, "Spawn Number Range", Act::Component, 1, "40", 0x3A, U16({ 40 }), 1.0f },
 		{ GameClass::PSysSpawnModifier, "Spawn Speed Variation", Act::Value, 0, "1", 0x3C, F({ 1.0f }) },
 		{ GameClass::PSysSpawnModifier, "Spawn Direction Variation", Act::Value, 0, "2", 0x40, F({ 2.0f }) },
 		{ GameClass::PSysSpawnModifier, "Life Span", Act::Value, 0, "3", 0x44, F({ 3.0f }) },
 		{ GameClass::PSysSpawnModifier, "Life Span Variation", Act::Value, 0, "4", 0x48, F({ 4.0f }) },
+		{ GameClass::PSysBombModifier, "Bomb Object", Act::Choose, 1, "Root", 0x30, P(root) },
 		{ GameClass::PSysBombModifier, "Bomb Axis", Act::Component, 2, "5", 0x40, F({ 5.0f }) },
 		{ GameClass::PSysBombModifier, "Decay", Act::Value, 0, "6", 0x44, F({ 6.0f }) },
 		{ GameClass::PSysBombModifier, "Acceleration", Act::Value, 0, "7", 0x48, F({ 7.0f }) },
 		{ GameClass::PSysBombModifier, "Decay Type", Act::Combo, 0, "Exponential", 0x4C, I32(2) },
 		{ GameClass::PSysBombModifier, "Symmetry Type", Act::Combo, 0, "Planar", 0x50, I32(2) },
+		{ GameClass::PSysDragModifier, "Drag Object", Act::Choose, 1, "Root", 0x30, P(root) },
 		{ GameClass::PSysDragModifier, "Drag Axis", Act::Component, 0, "1", 0x38, F({ 1.0f }) },
-		{ GameClass::PSysDragModifier, "Percentage", Act::Value, 0, "0.5", 0x44, F({ 0.5f }) },
+		{ GameClass::PSysDragModifier, "Percentage", Act::Value, 0, "0.5", 0x44, F({ 0.5f }), 0.0f, 1.0f },
 		{ GameClass::PSysDragModifier, "Range", Act::Value, 0, "2", 0x48, F({ 2.0f }) },
 		{ GameClass::PSysDragModifier, "Range Falloff", Act::Value, 0, "3", 0x4C, F({ 3.0f }) },
 		{ GameClass::PSysRotationModifier, "Angular Speed", Act::Value, 0, "1", 0x30, F({ 1.0f }) },
@@ -179,24 +278,29 @@ TEST_F(ParticleEditors, EveryControlWritesItsFieldAsTheTableSays)
 		{ GameClass::PSysRotationModifier, "Rotation Axis", Act::Component, 2, "5", 0x48, F({ 5.0f }) },
 		{ GameClass::PSysRotationModifier, "Random Rotation Axis", Act::Click, 0, "", 0x4C, Byte(1) },
 		{ GameClass::PSysRotationModifier, "Random Angular Speed Sign", Act::Click, 0, "", 0x4D, Byte(1) },
+		{ GameClass::PSysColorModifier, "Colors[0]", Act::Colour, 0, "255", 0x30, F({ 1.0f }) },
+		{ GameClass::PSysColorModifier, "Colors[1]", Act::Colour, 1, "51", 0x44, F({ 51.0f / 255.0f }) },
+		{ GameClass::PSysColorModifier, "Colors[2]", Act::Colour, 3, "102", 0x5C, F({ 102.0f / 255.0f }) },
 		{ GameClass::PSysColorModifier, "Fade In Percent", Act::Value, 0, "0.1", 0x60, F({ 0.1f }) },
 		{ GameClass::PSysColorModifier, "Fade Out Percent", Act::Value, 0, "0.9", 0x64, F({ 0.9f }) },
 		{ GameClass::PSysColorModifier, "Color Percents", Act::Component, 3, "0.75", 0x74, F({ 0.75f }) },
 		{ GameClass::PSysGrowFadeModifier, "Grow Time", Act::Value, 0, "1", 0x30, F({ 1.0f }) },
-		{ GameClass::PSysGrowFadeModifier, "Grow Generation", Act::Value, 0, "2", 0x34, U16({ 2 }) },
+		{ GameClass::PSysGrowFadeModifier, "Grow Generation", Act::Value, 0, "2", 0x34, U16({ 2 }), 1.0f },
 		{ GameClass::PSysGrowFadeModifier, "Fade Time", Act::Value, 0, "3", 0x38, F({ 3.0f }) },
-		{ GameClass::PSysGrowFadeModifier, "Fade Generation", Act::Value, 0, "4", 0x3C, U16({ 4 }) },
+		{ GameClass::PSysGrowFadeModifier, "Fade Generation", Act::Value, 0, "4", 0x3C, U16({ 4 }), 1.0f },
 		{ GameClass::PSysGrowFadeModifier, "Base Scale", Act::Value, 0, "5", 0x40, F({ 5.0f }) },
-		{ GameClass::PSysFrameAnimation, "Start Frame", Act::Value, 0, "1", 0x30, F({ 1.0f }) },
-		{ GameClass::PSysFrameAnimation, "Start Frame Fudge", Act::Value, 0, "2", 0x34, F({ 2.0f }) },
-		{ GameClass::PSysFrameAnimation, "End Frame", Act::Value, 0, "3", 0x38, F({ 3.0f }) },
-		{ GameClass::PSysFrameAnimation, "Loop Start Frame", Act::Value, 0, "4", 0x3C, F({ 4.0f }) },
-		{ GameClass::PSysFrameAnimation, "Loop Start Frame Fudge", Act::Value, 0, "5", 0x40, F({ 5.0f }) },
-		{ GameClass::PSysFrameAnimation, "Frame Count", Act::Value, 0, "6", 0x44, F({ 6.0f }) },
-		{ GameClass::PSysFrameAnimation, "Frame Count Fudge", Act::Value, 0, "7", 0x48, F({ 7.0f }) },
+		{ GameClass::PSysFrameAnimation, "Start Frame", Act::Value, 0, "1", 0x30, F({ 1.0f }), 1.0f },
+		{ GameClass::PSysFrameAnimation, "Start Frame Fudge", Act::Value, 0, "2", 0x34, F({ 2.0f }), 1.0f },
+		{ GameClass::PSysFrameAnimation, "End Frame", Act::Value, 0, "3", 0x38, F({ 3.0f }), 1.0f },
+		{ GameClass::PSysFrameAnimation, "Loop Start Frame", Act::Value, 0, "4", 0x3C, F({ 4.0f }), 1.0f },
+		{ GameClass::PSysFrameAnimation, "Loop Start Frame Fudge", Act::Value, 0, "5", 0x40, F({ 5.0f }), 1.0f },
+		{ GameClass::PSysFrameAnimation, "Frame Count", Act::Value, 0, "6", 0x44, F({ 6.0f }), 1.0f },
+		{ GameClass::PSysFrameAnimation, "Frame Count Fudge", Act::Value, 0, "7", 0x48, F({ 7.0f }), 1.0f },
 		{ GameClass::PSysUpdateDeltaTime, "Update Delta Time", Act::Value, 0, "0.5", 0x30, F({ 0.5f }) },
+		{ GameClass::PSysFrequency, "Field Object", Act::Choose, 1, "Root", 0x30, P(root) },
 		{ GameClass::PSysFrequency, "Magnitude", Act::Value, 0, "2", 0x38, F({ 2.0f }) },
 		{ GameClass::PSysFrequency, "Attenuation", Act::Value, 0, "3", 0x3C, F({ 3.0f }) },
+		{ GameClass::PSysFrequency, "Use Max Distance", Act::Click, 0, "", 0x40, Byte(1) },
 		{ GameClass::PSysDirection, "Direction", Act::Component, 1, "-1", 0x54, F({ -1.0f }) },
 		{ GameClass::PSysRadialType, "Radial Type", Act::Value, 0, "2", 0x50, F({ 2.0f }) },
 		{ GameClass::PSysUseDirection, "Use Direction", Act::Click, 0, "", 0x50, Byte(1) },
@@ -209,28 +313,8 @@ TEST_F(ParticleEditors, EveryControlWritesItsFieldAsTheTableSays)
 		{ GameClass::PSysAirFriction, "Spread", Act::Value, 0, "3", 0x84, F({ 3.0f }) },
 	};
 	for (const Row& row : rows) {
-		SCOPED_TRACE(fmt::format("{} {}", game::RowOf(row.type).name, row.label));
-		const vtlui::Item node = Open(row.type);
-		const vtlui::Item control = ui.Within(node, { row.label });
-		bool changed = false;
-		inScene = [&] { changed |= editChanged; };
-		switch (row.act) {
-		case Act::Value:
-			ASSERT_TRUE(ui.SetValue(control, row.input));
-			break;
-		case Act::Component:
-			ASSERT_TRUE(ui.SetValue(ui.Component(control, row.component), row.input));
-			break;
-		case Act::Click:
-			ASSERT_TRUE(ui.Click(control));
-			break;
-		case Act::Combo:
-			ASSERT_TRUE(ui.ChooseComboEntry(control, { row.input }));
-			break;
-		}
-		inScene = {};
-		EXPECT_TRUE(changed);
-		EXPECT_EQ(BytesAt(Modifier(row.type), row.offset, row.expected.size()), row.expected);
+		SCOPED_TRACE(fmt::format("{} {} {}", game::RowOf(row.type).name, row.label, row.component));
+		Check(row, Open(row.type), Modifier(row.type));
 	}
 }
 
@@ -256,6 +340,16 @@ TEST_F(ParticleEditors, TheTargetGoesThroughTheModifiersSlotAndTheOrderOutsideIt
 
 	bool changed = false;
 	inScene = [&] { changed |= editChanged; };
+	ASSERT_TRUE(ui.ChooseComboEntry(ui.Within(node, { "Order" }), { "kBSLOD" }));
+	EXPECT_EQ(gravity->order, 1u);
+	EXPECT_EQ(ui.ComboPreview(ui.Within(node, { "Order" })), "kBSLOD");
+	EXPECT_TRUE(changed);
+	changed = false;
+	ASSERT_TRUE(ui.TypeInto(ui.Within(node, { "Name" }), "Pull"));
+	EXPECT_STREQ(gravity->name.c_str(), "Pull");
+	EXPECT_TRUE(changed);
+	changed = false;
+	EXPECT_TRUE(world().modifierTargetCalls.empty());
 	ASSERT_TRUE(ui.ChooseComboEntry(ui.Within(node, { "Target" }), { 2, "Embers" }));
 	ASSERT_EQ(world().modifierTargetCalls.size(), 1u);
 	EXPECT_EQ(world().modifierTargetCalls[0], std::make_pair(gravity, other));
@@ -285,6 +379,9 @@ TEST_F(ParticleEditors, TheGamesSettersGetTheEditedValuesAndTheFieldsAreLeftToTh
 	ASSERT_TRUE(ui.SetValue(ui.Within(skipNode, { "Update Skip" }), "7"));
 	EXPECT_EQ(world().updateSkipCalls.back().second, 7);
 	EXPECT_EQ(BytesAt(skip, 0x30, 2), U16({ 7 }));
+	// A u16 drag; what the game keeps is what the drag wrote last.
+	Check({ GameClass::PSysUpdateSkip, "Update Skip", Act::Value, 0, "9", 0x30, U16({ 9 }), 1.0f }, skipNode, skip);
+	EXPECT_EQ(BytesAt(skip, 0x30, 2), U16({ world().updateSkipCalls.back().second }));
 
 	struct Case
 	{
@@ -313,6 +410,18 @@ TEST_F(ParticleEditors, MaxDistanceAndFrequencyWriteTheirSecondFields)
 	ASSERT_TRUE(ui.Click(ui.Within(node, { "Use Max Distance" })));
 	ASSERT_TRUE(ui.SetValue(ui.Within(node, { "Max Distance" }), "3"));
 	EXPECT_EQ(BytesAt(field, 0x44, 8), F({ 3.0f, 9.0f }));
+	// Float drags, each second field following what the drag wrote.
+	Check({ GameClass::PSysFrequency, "Max Distance", Act::Value, 0, "5", 0x44, F({ 5.0f }) }, node, field);
+	EXPECT_EQ(FloatAt(field, 0x48), FloatAt(field, 0x44) * FloatAt(field, 0x44));
+	Check({ GameClass::PSysFrequency, "Frequency", Act::Value, 0, "2", 0x50, F({ 2.0f }) }, node, field);
+	EXPECT_EQ(FloatAt(field, 0x54), 1.0f / FloatAt(field, 0x50));
+	// A byte the game set to 2 counts as on, and unticking it writes 0.
+	reinterpret_cast<std::uint8_t*>(field)[0x40] = 2;
+	ui.Frame();
+	EXPECT_TRUE(ui.Locate(ui.Within(node, { "Max Distance" })).has_value());
+	ASSERT_TRUE(ui.Click(ui.Within(node, { "Use Max Distance" })));
+	EXPECT_EQ(BytesAt(field, 0x40, 1), Byte(0));
+	EXPECT_FALSE(ui.Locate(ui.Within(node, { "Max Distance" })).has_value());
 
 	struct Case
 	{
@@ -320,11 +429,26 @@ TEST_F(ParticleEditors, MaxDistanceAndFrequencyWriteTheirSecondFields)
 		float value;
 		float reciprocal;
 	};
-	const Case cases[] = { { "4", 4.0f, 0.25f }, { "0", 0.0f, 10000.0f }, { "-1", -1.0f, 10000.0f } };
+	// "*0" multiplies the shown infinity: not a number.
+	const Case cases[] = { { "4", 4.0f, 0.25f }, { "0", 0.0f, 10000.0f }, { "-1", -1.0f, 10000.0f },
+		{ "1e39", INFINITY, 0.0f }, { "*0", NAN, 10000.0f } };
 	for (const Case& c : cases) {
 		ASSERT_TRUE(ui.SetValue(ui.Within(node, { "Frequency" }), c.input));
-		EXPECT_EQ(BytesAt(field, 0x50, 8), F({ c.value, c.reciprocal })) << c.input;
+		if (std::isnan(c.value)) {
+			EXPECT_TRUE(std::isnan(FloatAt(field, 0x50))) << c.input;
+		} else {
+			EXPECT_EQ(FloatAt(field, 0x50), c.value) << c.input;
+		}
+		EXPECT_EQ(FloatAt(field, 0x54), c.reciprocal) << c.input;
 	}
+	// An untouched frequency writes nothing and reports no change.
+	reinterpret_cast<float*>(field)[0x54 / 4] = 1.0f;
+	bool changed = false;
+	inScene = [&] { changed |= editChanged; };
+	ui.RunFrames(3);
+	inScene = {};
+	EXPECT_FALSE(changed);
+	EXPECT_EQ(FloatAt(field, 0x54), 1.0f);
 }
 
 TEST_F(ParticleEditors, TwoEmitterMeshesHaveChoosersOfTheirOwnAndNoneReleasesTheShape)
@@ -430,8 +554,120 @@ TEST_F(ParticleEditors, TheColliderListRemovesAndAddsWithBalancedCounts)
 	ui.Frame();
 	ASSERT_TRUE(ui.Click(ui.Within(node, { "Add Collider" })));
 	ASSERT_NE(empty->colliders, nullptr);
+	EXPECT_EQ(game::ClassOf(empty->colliders), GameClass::PSysPlaneCollider);
 	EXPECT_EQ(empty->colliders->next, nullptr);
+	EXPECT_EQ(empty->colliders->manager, manager);
+	EXPECT_EQ(empty->colliders->refCount, 1u);
 	inScene = {};
 	EXPECT_FALSE(changed);
 	first->DecRefCount();
+}
+
+TEST_F(ParticleEditors, EveryColliderControlWritesItsField)
+{
+	auto* manager = static_cast<RE::NiPSysColliderManager*>(Modifier(GameClass::PSysColliderManager));
+	RE::NiPSysCollider** link = &manager->colliders;
+	for (GameClass type : { GameClass::PSysSphereCollider, GameClass::PSysPlaneCollider }) {
+		auto* collider = game::New<RE::NiPSysCollider>(type);
+		collider->IncRefCount();
+		collider->manager = manager;
+		*link = collider;
+		link = &collider->next;
+	}
+	RE::NiPSysCollider* const colliders[] = { manager->colliders, manager->colliders->next };
+	const vtlui::Item node = Open(GameClass::PSysColliderManager);
+	const Row rows[] = {
+		{ GameClass::PSysSphereCollider, "Bounce", Act::Value, 0, "0.5", 0x10, F({ 0.5f }) },
+		{ GameClass::PSysSphereCollider, "Spawn On Collider", Act::Click, 0, "", 0x14, Byte(1) },
+		{ GameClass::PSysSphereCollider, "Spawn Modifier", Act::Choose, 1, "", 0x18, P(Modifier(GameClass::PSysSpawnModifier)) },
+		{ GameClass::PSysSphereCollider, "Die On Collider", Act::Click, 0, "", 0x15, Byte(1) },
+		{ GameClass::PSysSphereCollider, "Radius", Act::Value, 0, "6", 0x48, F({ 6.0f }) },
+		{ GameClass::PSysPlaneCollider, "Bounce", Act::Value, 0, "0.25", 0x10, F({ 0.25f }) },
+		{ GameClass::PSysPlaneCollider, "Width", Act::Value, 0, "2", 0x48, F({ 2.0f }) },
+		{ GameClass::PSysPlaneCollider, "Height", Act::Value, 0, "3", 0x4C, F({ 3.0f }) },
+		{ GameClass::PSysPlaneCollider, "X Axis", Act::Component, 1, "4", 0x54, F({ 4.0f }) },
+		{ GameClass::PSysPlaneCollider, "Y Axis", Act::Component, 2, "5", 0x64, F({ 5.0f }) },
+	};
+	for (const Row& row : rows) {
+		SCOPED_TRACE(fmt::format("{} {}", game::RowOf(row.type).name, row.label));
+		const int index = row.type == GameClass::PSysSphereCollider ? 0 : 1;
+		const vtlui::Item collider = ui.Within(node, { fmt::format("[Collider] <{}>##{}", game::RowOf(row.type).name, index) });
+		ASSERT_TRUE(ui.Open(collider));
+		Check(row, collider, colliders[index]);
+	}
+}
+
+TEST_F(ParticleEditors, EachChooserOffersTheObjectsOfItsClass)
+{
+	auto* emitter = static_cast<RE::NiPSysMeshEmitter*>(Modifier(GameClass::PSysMeshEmitter));
+	emitter->meshes = static_cast<RE::BSTriShape**>(RE::malloc(sizeof(void*)));
+	emitter->meshes[0] = nullptr;
+	emitter->meshCount = 1;
+	RE::BSFixedString_Set(&Modifier(GameClass::PSysSpawnModifier)->name, "Spawn");
+	constexpr const char* kSystems = "None\nSparks\nEmbers\n";
+	constexpr const char* kObjects = "None\nRoot\nSparks\nEmbers\nMeshA\nMeshB\n";
+	constexpr const char* kNodes = "None\nRoot\n";
+	struct Case
+	{
+		GameClass type;
+		const char* label;
+		const char* offered;
+	};
+	const Case cases[] = {
+		{ GameClass::PSysGravityModifier, "Target", kSystems },
+		{ GameClass::PSysGravityModifier, "Gravity Object", kObjects },
+		{ GameClass::PSysCylinderEmitter, "Emitter Object", kNodes },
+		{ GameClass::PSysMeshEmitter, "Emitter Mesh##0", "None\nMeshA\nMeshB\n" },
+		{ GameClass::PSysSpawnOnDeath, "Spawn Modifier", "None\nSpawn\n" },
+		{ GameClass::PSysBombModifier, "Bomb Object", kNodes },
+		{ GameClass::PSysDragModifier, "Drag Object", kObjects },
+		{ GameClass::PSysFrequency, "Field Object", kObjects },
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.label);
+		const vtlui::Item node = Open(c.type);
+		ASSERT_TRUE(ui.Click(ui.Within(node, { c.label })));
+		EXPECT_EQ(ui.ShownText(ui.TopPopup()), c.offered);
+		// A click beside every window closes the list, choosing nothing.
+		ASSERT_TRUE(ui.ClickScreen(ImVec2(5.0f, 5.0f)));
+		ASSERT_EQ(ui.TopPopup(), "");
+	}
+	EXPECT_TRUE(world().modifierTargetCalls.empty());
+}
+
+TEST_F(ParticleEditors, EachNameTableListsItsEntriesInOrderAndEachPickWritesItsValue)
+{
+	struct Case
+	{
+		GameClass type;
+		const char* label;
+		std::uint32_t offset;
+		std::vector<const char*> names;  // of the values 0, 1, ...
+	};
+	const Case cases[] = {
+		{ GameClass::PSysBoxEmitter, "Order", 0x18, { "kKillOldParticles", "kBSLOD" } },
+		{ GameClass::PSysGravityModifier, "Force Type", 0x4C, { "kPlanar", "kSpherical" } },
+		{ GameClass::PSysMeshEmitter, "Velocity Type", 0xA0, { "Normals", "Random", "Direction" } },
+		{ GameClass::PSysMeshEmitter, "Emission Type", 0xA4, { "Vertices", "FaceCenter", "EdgeCenter", "FaceSurface", "EdgeSurface" } },
+		{ GameClass::PSysBombModifier, "Decay Type", 0x4C, { "None", "Linear", "Exponential" } },
+		{ GameClass::PSysBombModifier, "Symmetry Type", 0x50, { "Spherical", "Cylindrical", "Planar" } },
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.label);
+		const vtlui::Item node = Open(c.type);
+		const vtlui::Item combo = ui.Within(node, { c.label });
+		ASSERT_TRUE(ui.Click(combo));
+		std::string listed;
+		for (const char* name : c.names) {
+			listed += std::string(name) + "\n";
+		}
+		EXPECT_EQ(ui.ShownText(ui.TopPopup()), listed);
+		ASSERT_TRUE(ui.ClickScreen(ImVec2(5.0f, 5.0f)));
+		// Picked from the last to the first, so every pick changes the field.
+		for (std::size_t i = c.names.size(); i-- > 0;) {
+			ASSERT_TRUE(ui.ChooseComboEntry(combo, { c.names[i] }));
+			EXPECT_EQ(BytesAt(Modifier(c.type), c.offset, 4), I32(static_cast<std::int32_t>(i))) << c.names[i];
+			EXPECT_EQ(ui.ComboPreview(combo), c.names[i]);
+		}
+	}
 }
