@@ -81,6 +81,30 @@ TEST_F(NodeEditors, EntriesAfterARemovalComeBackTheNextFrameAndTheRemovedNodeSta
 	EXPECT_FALSE(ui.IsTreeNodeOpen(Root({ "[Child] <NiNode> First##0" })));
 }
 
+TEST_F(NodeEditors, ExtraDataAfterARemovalMovesDownAndTheRemovedNodeStaysClosed)
+{
+	std::vector<RE::NiStringExtraData*> entries;
+	for (const char* name : { "A", "A", "B" }) {
+		entries.push_back(Named<RE::NiStringExtraData>(game::GameClass::StringExtraData, name));
+		RE::NiNamedObject_AddExtraData(root, entries.back());
+	}
+	const std::size_t destroyed = world().destroyedSceneObjects.size();
+	ASSERT_TRUE(ui.Open(Root({ "[Extra Data] <NiStringExtraData> A##0" })));
+	ASSERT_TRUE(ui.Click(Root({ "[Extra Data] <NiStringExtraData> A##0", "Remove" })));
+	ASSERT_EQ(root->extraCount, 2u);
+	EXPECT_EQ(root->extra[0], entries[1]);
+	EXPECT_EQ(root->extra[1], entries[2]);
+	EXPECT_EQ(root->extra[2], nullptr);
+	EXPECT_EQ(world().destroyedSceneObjects.size(), destroyed + 1);
+	ui.Frame();
+	// The second "A" takes the first one's label and id: it comes closed.
+	EXPECT_TRUE(ui.Locate(Root({ "[Extra Data] <NiStringExtraData> A##0" })).has_value());
+	EXPECT_FALSE(ui.IsTreeNodeOpen(Root({ "[Extra Data] <NiStringExtraData> A##0" })));
+	EXPECT_FALSE(ui.Locate(Root({ "[Extra Data] <NiStringExtraData> A##0", "Remove" })).has_value());
+	EXPECT_TRUE(ui.Locate(Root({ "[Extra Data] <NiStringExtraData> B##1" })).has_value());
+	EXPECT_FALSE(ui.Locate(Root({ "[Extra Data] <NiStringExtraData> B##2" })).has_value());
+}
+
 TEST_F(NodeEditors, EntriesOfOneClassAndNameKeepIdsOfTheirOwn)
 {
 	game::AttachChild(root, Named<RE::NiNode>(game::GameClass::Node, "Twin"));
@@ -300,7 +324,7 @@ TEST_F(NodeEditors, ABlendModeOutsideTheTableShowsNoPreviewAndAPickKeepsTheOther
 	game::AttachChild(root, shape);
 	const vtlui::Item glass = Root({ "[Child] <BSTriShape> Glass##0" });
 	ASSERT_TRUE(ui.Open(glass));
-	const vtlui::Item node = ui.Within(glass, { "[Property] <NiAlphaProperty>##1" });
+	const vtlui::Item node = ui.Within(glass, { "[Property] <NiAlphaProperty>##0" });
 	ASSERT_TRUE(ui.Open(node));
 	EXPECT_EQ(ui.ComboPreview(ui.Within(node, { "Source Blend Mode" })), "");
 	EXPECT_EQ(ui.ComboPreview(ui.Within(node, { "Destination Blend Mode" })), "kSrcAlpha");
@@ -325,4 +349,138 @@ TEST_F(NodeEditors, ABlendModeOutsideTheTableShowsNoPreviewAndAPickKeepsTheOther
 	EXPECT_EQ(alpha->flags & 0x2000, 0);
 	ASSERT_TRUE(ui.SetValue(ui.Within(node, { "Alpha Threshold" }), "128"));
 	EXPECT_EQ(alpha->threshold, 128);
+}
+
+TEST_F(NodeEditors, EveryNameTableShowsItsRowsInOrderAndEachRowWritesItsValue)
+{
+	using Rows = std::vector<std::pair<const char*, std::uint32_t>>;
+	const Rows sceneFlags = { { "kHidden", 0x1 }, { "kSelectiveUpdate", 0x2 }, { "kSelectiveUpdateTransforms", 0x4 },
+		{ "kSelectiveUpdateController", 0x8 }, { "kSelectiveUpdateRigid", 0x10 }, { "kDisplayObject", 0x20 }, { "kDisableSorting", 0x40 },
+		{ "kSelectiveUpdateTransformsOverride", 0x80 }, { "kSaveExternalGeometryData", 0x200 }, { "kNoDecals", 0x400 },
+		{ "kAlwaysDraw", 0x800 }, { "kMeshLOD", 0x1000 }, { "kFixedBound", 0x2000 }, { "kTopFadeNode", 0x4000 },
+		{ "kIgnoreFade", 0x8000 }, { "kNoAnimSyncX", 0x10000 }, { "kNoAnimSyncY", 0x20000 }, { "kNoAnimSyncZ", 0x40000 },
+		{ "kNoAnimSyncS", 0x80000 }, { "kNoDismember", 0x100000 }, { "kNoDismemberValidity", 0x200000 }, { "kRenderUse", 0x400000 },
+		{ "kMaterialsApplied", 0x800000 }, { "kHighDetail", 0x1000000 }, { "kForceUpdate", 0x2000000 },
+		{ "kPreProcessedNode", 0x4000000 } };
+	const Rows collisionFlags = { { "kActive", 0x1 }, { "kNotify", 0x4 }, { "kSetLocal", 0x8 }, { "kDebugDisplay", 0x10 },
+		{ "kUseVelocity", 0x20 }, { "kReset", 0x40 }, { "kSyncOnUpdate", 0x80 }, { "kAnimTargeted", 0x400 }, { "kDismemberLimb", 0x800 } };
+	const Rows objectFlags = { { "kAnimated", 0x1 }, { "kHavok", 0x2 }, { "kRagdoll", 0x4 }, { "kComplex", 0x8 }, { "kAddon", 0x10 },
+		{ "kEditorMarker", 0x20 }, { "kDynamic", 0x40 }, { "kArticulated", 0x80 }, { "kNeedsTransformUpdate", 0x100 },
+		{ "kExternalEmit", 0x200 }, { "kMagicShaderParticles", 0x400 }, { "kLights", 0x800 }, { "kBreakable", 0x1000 },
+		{ "kSearchedBreakable", 0x2000 } };
+	const Rows controllerFlags = { { "kActive", 0x8 }, { "kPlayBackwards", 0x10 }, { "kManagerControlled", 0x20 },
+		{ "kComputeScaledTime", 0x40 }, { "kForceUpdate", 0x80 } };
+
+	auto* collision = game::New<RE::NiCollisionObject>(game::GameClass::CollisionObject);
+	collision->IncRefCount();
+	collision->target = root;
+	root->collisionObject = collision;
+	auto* bsx = Named<RE::BSXFlags>(game::GameClass::ObjectFlagsExtraData, "BSX");
+	RE::NiNamedObject_AddExtraData(root, bsx);
+	auto* controller = game::New<RE::NiInterpController>(game::GameClass::InterpController);
+	controller->IncRefCount();
+	root->controllers = controller;
+	root->flags = 0;
+	ASSERT_TRUE(ui.Open(Root({ "Flags" })));
+	ASSERT_TRUE(ui.Open(Root({ "[Collision] <NiCollisionObject>" })));
+	ASSERT_TRUE(ui.Open(Root({ "[Collision] <NiCollisionObject>", "Flags" })));
+	ASSERT_TRUE(ui.Open(Root({ "[Extra Data] <BSXFlags> BSX##0" })));
+	ASSERT_TRUE(ui.Open(Root({ "[Contoller] <NiInterpController>" })));
+
+	struct FlagCase
+	{
+		vtlui::Item within;
+		const Rows& rows;
+		std::function<std::uint32_t()> field;
+	};
+	const FlagCase flagCases[] = {
+		{ Root({ "Flags" }), sceneFlags, [&] { return root->flags; } },
+		{ Root({ "[Collision] <NiCollisionObject>", "Flags" }), collisionFlags, [&] { return collision->flags; } },
+		{ Root({ "[Extra Data] <BSXFlags> BSX##0" }), objectFlags, [&] { return static_cast<std::uint32_t>(bsx->value); } },
+		{ Root({ "[Contoller] <NiInterpController>" }), controllerFlags, [&] { return std::uint32_t{ controller->flags }; } },
+	};
+	for (const FlagCase& c : flagCases) {
+		SCOPED_TRACE(c.within.path);
+		const std::uint32_t before = c.field();
+		// Rows follow each other one line apart: none missing, none between.
+		std::vector<float> tops;
+		for (const auto& [name, value] : c.rows) {
+			const auto at = ui.Reveal(ui.Within(c.within, { name }));
+			ASSERT_TRUE(at.has_value()) << name;
+			tops.push_back(at->Min.y + ui.Window("Scene")->Scroll.y);
+		}
+		for (std::size_t i = 1; i < tops.size(); ++i) {
+			EXPECT_FLOAT_EQ(tops[i] - tops[i - 1], tops[1] - tops[0]) << c.rows[i].first;
+		}
+		EXPECT_GT(tops[1], tops[0]);
+		for (const auto& [name, value] : c.rows) {
+			SCOPED_TRACE(name);
+			const vtlui::Item box = ui.Within(c.within, { name });
+			ASSERT_TRUE(ui.Click(box));
+			EXPECT_EQ(c.field(), before | value);
+			ASSERT_TRUE(ui.Click(box));
+			EXPECT_EQ(c.field(), before);
+		}
+	}
+}
+
+TEST_F(NodeEditors, EveryEnumComboListsItsRowsInOrderAndAPickWritesItsValue)
+{
+	using Rows = std::vector<std::pair<const char*, std::uint32_t>>;
+	auto* board = Named<RE::NiBillboardNode>(game::GameClass::BillboardNode, "Board");
+	game::AttachChild(root, board);
+	auto* controller = game::New<RE::NiInterpController>(game::GameClass::InterpController);
+	controller->IncRefCount();
+	controller->flags = 0x8;
+	root->controllers = controller;
+	auto* furniture = game::New<RE::BSFurnitureMarkerNode>(game::GameClass::FurnitureMarker);
+	RE::BSFixedString_Set(&furniture->name, "FRN");
+	furniture->markers = static_cast<RE::BSFurnitureMarker*>(RE::malloc(sizeof(RE::BSFurnitureMarker)));
+	furniture->count = 1;
+	furniture->markers[0] = { { 0.0f, 0.0f, 0.0f }, 0.0f, 0, 0 };
+	RE::NiNamedObject_AddExtraData(root, furniture);
+	const vtlui::Item boardNode = Root({ "[Child] <NiBillboardNode> Board##0" });
+	const vtlui::Item controllerNode = Root({ "[Contoller] <NiInterpController>" });
+	const vtlui::Item furnitureNode = Root({ "[Extra Data] <BSFurnitureMarkerNode> FRN##0" });
+	for (const vtlui::Item& node : { boardNode, controllerNode, furnitureNode }) {
+		ASSERT_TRUE(ui.Open(node)) << node.path;
+	}
+	struct Case
+	{
+		vtlui::Item combo;
+		Rows rows;
+		std::function<std::uint32_t()> field;
+	};
+	const Case cases[] = {
+		{ ui.Within(boardNode, { "Billboard Mode" }),
+			{ { "AlwaysFaceCamera", 0 }, { "RotateAboutUp", 1 }, { "RigidFaceCamera", 2 }, { "AlwaysFaceCenter", 3 },
+				{ "RigidFaceCenter", 4 }, { "BSRotateAboutUp", 5 }, { "RotateAboutUp2", 9 } },
+			[&] { return std::uint32_t{ board->mode }; } },
+		{ ui.Within(controllerNode, { "Anim Type" }), { { "kAppTime", 0 }, { "kAppInit", 1 } },
+			[&] { return std::uint32_t{ controller->flags & 0x1u }; } },
+		{ ui.Within(controllerNode, { "Cycle Type" }), { { "kLoop", 0 }, { "kReverse", 1 }, { "kClamp", 2 } },
+			[&] { return std::uint32_t{ (controller->flags >> 1) & 0x3u }; } },
+		{ ui.Within(furnitureNode, { "Animation Type##0" }), { { "kSit", 1 }, { "kSleep", 2 }, { "kLean", 4 } },
+			[&] { return std::uint32_t{ furniture->markers[0].animationType }; } },
+		{ ui.Within(furnitureNode, { "Entry Type##0" }),
+			{ { "kFront", 1 }, { "kBehind", 2 }, { "kRight", 4 }, { "kLeft", 8 }, { "kUp", 16 } },
+			[&] { return std::uint32_t{ furniture->markers[0].entryType }; } },
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.combo.path);
+		ASSERT_TRUE(ui.Click(c.combo));
+		std::string names;
+		for (const auto& row : c.rows) {
+			names += std::string(row.first) + "\n";
+		}
+		EXPECT_EQ(ui.ShownText(ui.TopPopup()), names);
+		ui.PressKey(ImGuiKey_Escape);
+		for (const auto& [name, value] : c.rows) {
+			ASSERT_TRUE(ui.ChooseComboEntry(c.combo, { name })) << name;
+			EXPECT_EQ(c.field(), value) << name;
+			EXPECT_EQ(ui.ComboPreview(c.combo), name);
+		}
+	}
+	// The controller's other bits stayed as they were.
+	EXPECT_EQ(controller->flags & ~0x7u, 0x8u);
 }

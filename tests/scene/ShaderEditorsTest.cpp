@@ -305,7 +305,7 @@ TEST_F(ShaderEditors, ABlendModeOfElevenToFifteenShowsNoPreviewInEitherCombo)
 	alpha->IncRefCount();
 	shape->properties[1] = alpha;
 	game::AttachChild(root, shape);
-	const vtlui::Item node = Root({ "[Child] <BSTriShape> Glass##0", "[Property] <NiAlphaProperty>##1" });
+	const vtlui::Item node = Root({ "[Child] <BSTriShape> Glass##0", "[Property] <NiAlphaProperty>##0" });
 	ASSERT_TRUE(ui.Open(Root({ "[Child] <BSTriShape> Glass##0" })));
 	ASSERT_TRUE(ui.Open(node));
 	const std::uint16_t others = 0x1 | 0x200 | (3 << 10) | 0x2000;
