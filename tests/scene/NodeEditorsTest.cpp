@@ -484,3 +484,105 @@ TEST_F(NodeEditors, EveryEnumComboListsItsRowsInOrderAndAPickWritesItsValue)
 	// The controller's other bits stayed as they were.
 	EXPECT_EQ(controller->flags & ~0x7u, 0x8u);
 }
+
+TEST_F(NodeEditors, TheTimingMotionAndDistanceControlsWriteTheirFloatsAndNestedObjectsShowUnderTheirLabels)
+{
+	RE::BSFixedString_Set(&root->name, "Root");
+	auto* system = Named<RE::NiParticleSystem>(game::GameClass::ParticleSystem, "Sparks");
+	system->particleData = game::NewObject(game::GameClass::Interpolator);  // stands in for the particle data
+	system->particleData->IncRefCount();
+	auto* skin = game::NewObject(game::GameClass::SkinInstance);
+	skin->IncRefCount();
+	system->skinInstance = static_cast<RE::NiSkinInstance*>(skin);
+	auto* motion = game::New<RE::BSPSysLinearMotion>(game::GameClass::LinearMotion);
+	auto* lod = game::New<RE::BSPSysLODModifier>(game::GameClass::LODModifier);
+	RE::NiParticleSystem_AddModifier(system, motion);
+	RE::NiParticleSystem_AddModifier(system, lod);
+	game::AttachChild(root, system);
+	auto* controller = game::New<RE::NiInterpController>(game::GameClass::InterpController);
+	controller->IncRefCount();
+	controller->interpolator = game::NewObject(game::GameClass::Interpolator);
+	controller->interpolator->IncRefCount();
+	system->controllers = controller;
+	auto* text = Named<RE::NiStringExtraData>(game::GameClass::StringExtraData, "Prn");
+	RE::NiNamedObject_AddExtraData(root, text);
+
+	const vtlui::Item sparks = Root({ "[Child] <NiParticleSystem> Sparks##0" });
+	const vtlui::Item timing = ui.Within(sparks, { "[Contoller] <NiInterpController>" });
+	const vtlui::Item linear = ui.Within(sparks, { "[Modifier] <BSPSysLinearMotion> ##0" });
+	const vtlui::Item distance = ui.Within(sparks, { "[Modifier] <BSPSysLODModifier> ##1" });
+	for (const vtlui::Item& node : { sparks, timing, linear, distance }) {
+		ASSERT_TRUE(ui.Open(node)) << node.path;
+	}
+	for (const char* nested : { "[Particles Data] <NiInterpolator>", "[Skin] <NiSkinInstance>" }) {
+		EXPECT_TRUE(ui.Locate(ui.Within(sparks, { nested })).has_value()) << nested;
+	}
+	EXPECT_TRUE(ui.Locate(ui.Within(timing, { "[Interpolator] <NiInterpolator>" })).has_value());
+
+	bool changed = false;
+	inScene = [&] { changed |= editChanged; };
+	struct Case
+	{
+		vtlui::Item control;
+		const char* text;
+		const float* field;
+		float expected;
+	};
+	const Case cases[] = {
+		{ ui.Within(timing, { "Frequency" }), "2.5", &controller->frequency, 2.5f },
+		{ ui.Within(timing, { "Phase" }), "-1", &controller->phase, -1.0f },
+		{ ui.Within(timing, { "Start Time" }), "3", &controller->startTime, 3.0f },
+		{ ui.Within(timing, { "End Time" }), "12.5", &controller->endTime, 12.5f },
+		{ ui.Within(linear, { "Linear Velocity" }), "40", &motion->linearVelocity, 40.0f },
+		{ ui.Within(linear, { "Linear Rotation" }), "-2", &motion->linearRotation, -2.0f },
+		{ ui.Within(linear, { "Maximum Distance" }), "900", &motion->maximumDistance, 900.0f },
+		{ ui.Component(ui.Within(distance, { "LOD Distance Range" }), 0), "100", &lod->lodDistanceRange[0], 100.0f },
+		{ ui.Component(ui.Within(distance, { "LOD Distance Range" }), 1), "2000", &lod->lodDistanceRange[1], 2000.0f },
+		{ ui.Within(distance, { "End Emit Scale" }), "0.5", &lod->endEmitScale, 0.5f },
+		{ ui.Within(distance, { "Soft Falloff Depth" }), "8", &lod->softFalloffDepth, 8.0f },
+	};
+	for (const Case& c : cases) {
+		changed = false;
+		ASSERT_TRUE(ui.SetValue(c.control, c.text)) << c.control.path;
+		EXPECT_EQ(*c.field, c.expected) << c.control.path;
+		EXPECT_TRUE(changed) << c.control.path;
+	}
+
+	changed = false;
+	ASSERT_TRUE(ui.Click(ui.Within(sparks, { "World Space" })));
+	EXPECT_TRUE(system->worldSpace);
+	EXPECT_TRUE(changed);
+
+	// A node's label shows its name, so its tree node takes a new id with
+	// each letter typed: one letter is all one node can take.
+	changed = false;
+	ASSERT_TRUE(ui.TypeInto(Root({ "Name" }), "X"));
+	EXPECT_STREQ(root->name.c_str(), "X");
+	EXPECT_TRUE(changed);
+	inScene = {};
+	const vtlui::Item altar = InScene({ "", "<NiNode> X" });
+	ASSERT_TRUE(ui.Open(altar));
+	const vtlui::Item prn = ui.Within(altar, { "[Extra Data] <NiStringExtraData> Prn##0" });
+	ASSERT_TRUE(ui.Open(prn));
+	ASSERT_TRUE(ui.TypeInto(ui.Within(prn, { "Value" }), "Lantern"));
+	EXPECT_STREQ(text->value.c_str(), "Lantern");
+}
+
+TEST_F(NodeEditors, TheHeadingSliderEndsAtMinusAndPlusPi)
+{
+	auto* furniture = game::New<RE::BSFurnitureMarkerNode>(game::GameClass::FurnitureMarker);
+	RE::BSFixedString_Set(&furniture->name, "FRN");
+	furniture->markers = static_cast<RE::BSFurnitureMarker*>(RE::malloc(sizeof(RE::BSFurnitureMarker)));
+	furniture->count = 1;
+	furniture->markers[0] = { { 0.0f, 0.0f, 0.0f }, 0.0f, 1, 1 };
+	RE::NiNamedObject_AddExtraData(root, furniture);
+	const vtlui::Item node = Root({ "[Extra Data] <BSFurnitureMarkerNode> FRN##0" });
+	ASSERT_TRUE(ui.Open(node));
+	const vtlui::Item heading = ui.Within(node, { "Heading##0" });
+	// The slider keeps what its "%.3f" shows: pi to three places.
+	ASSERT_TRUE(ui.DragFrom(heading, 0.3f, 0.5f, 600.0f, 0.0f));
+	EXPECT_EQ(furniture->markers[0].heading, 3.142f);
+	EXPECT_EQ(ui.ShownValue(heading), "3.142");
+	ASSERT_TRUE(ui.DragFrom(heading, 0.3f, 0.5f, -600.0f, 0.0f));
+	EXPECT_EQ(furniture->markers[0].heading, -3.142f);
+}
