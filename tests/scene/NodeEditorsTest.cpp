@@ -3,6 +3,9 @@
 // rows, read-only vertex attributes and enum combos on bit ranges.
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <initializer_list>
+
 #include "GraphText.h"
 #include "SceneFixture.h"
 
@@ -16,6 +19,18 @@ namespace
 			RE::BSFixedString_Set(&object->name, name);
 		}
 		return object;
+	}
+
+	// Furniture data "FRN" with the markers, added to the node.
+	RE::BSFurnitureMarkerNode* AddFurniture(RE::NiNode* node, std::initializer_list<RE::BSFurnitureMarker> markers)
+	{
+		auto* furniture = game::New<RE::BSFurnitureMarkerNode>(game::GameClass::FurnitureMarker);
+		RE::BSFixedString_Set(&furniture->name, "FRN");
+		furniture->markers = static_cast<RE::BSFurnitureMarker*>(RE::malloc(markers.size() * sizeof(RE::BSFurnitureMarker)));
+		furniture->count = static_cast<std::uint32_t>(markers.size());
+		std::copy(markers.begin(), markers.end(), furniture->markers);
+		RE::NiNamedObject_AddExtraData(node, furniture);
+		return furniture;
 	}
 
 	class NodeEditors : public vtltest::RootFixture
@@ -433,12 +448,7 @@ TEST_F(NodeEditors, EveryEnumComboListsItsRowsInOrderAndAPickWritesItsValue)
 	controller->IncRefCount();
 	controller->flags = 0x8;
 	root->controllers = controller;
-	auto* furniture = game::New<RE::BSFurnitureMarkerNode>(game::GameClass::FurnitureMarker);
-	RE::BSFixedString_Set(&furniture->name, "FRN");
-	furniture->markers = static_cast<RE::BSFurnitureMarker*>(RE::malloc(sizeof(RE::BSFurnitureMarker)));
-	furniture->count = 1;
-	furniture->markers[0] = { { 0.0f, 0.0f, 0.0f }, 0.0f, 0, 0 };
-	RE::NiNamedObject_AddExtraData(root, furniture);
+	auto* furniture = AddFurniture(root, { { { 0.0f, 0.0f, 0.0f }, 0.0f, 0, 0 } });
 	const vtlui::Item boardNode = Root({ "[Child] <NiBillboardNode> Board##0" });
 	const vtlui::Item controllerNode = Root({ "[Contoller] <NiInterpController>" });
 	const vtlui::Item furnitureNode = Root({ "[Extra Data] <BSFurnitureMarkerNode> FRN##0" });
@@ -570,12 +580,7 @@ TEST_F(NodeEditors, TheTimingMotionAndDistanceControlsWriteTheirFloatsAndNestedO
 
 TEST_F(NodeEditors, TheHeadingSliderEndsAtMinusAndPlusPi)
 {
-	auto* furniture = game::New<RE::BSFurnitureMarkerNode>(game::GameClass::FurnitureMarker);
-	RE::BSFixedString_Set(&furniture->name, "FRN");
-	furniture->markers = static_cast<RE::BSFurnitureMarker*>(RE::malloc(sizeof(RE::BSFurnitureMarker)));
-	furniture->count = 1;
-	furniture->markers[0] = { { 0.0f, 0.0f, 0.0f }, 0.0f, 1, 1 };
-	RE::NiNamedObject_AddExtraData(root, furniture);
+	auto* furniture = AddFurniture(root, { { { 0.0f, 0.0f, 0.0f }, 0.0f, 1, 1 } });
 	const vtlui::Item node = Root({ "[Extra Data] <BSFurnitureMarkerNode> FRN##0" });
 	ASSERT_TRUE(ui.Open(node));
 	const vtlui::Item heading = ui.Within(node, { "Heading##0" });
