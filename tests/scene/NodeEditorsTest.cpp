@@ -499,7 +499,7 @@ TEST_F(NodeEditors, TheTimingMotionAndDistanceControlsWriteTheirFloatsAndNestedO
 {
 	RE::BSFixedString_Set(&root->name, "Root");
 	auto* system = Named<RE::NiParticleSystem>(game::GameClass::ParticleSystem, "Sparks");
-	system->particleData = game::NewObject(game::GameClass::Interpolator);  // stands in for the particle data
+	system->particleData = game::NewObject(game::GameClass::ParticleData);
 	system->particleData->IncRefCount();
 	auto* skin = game::NewObject(game::GameClass::SkinInstance);
 	skin->IncRefCount();
@@ -524,7 +524,7 @@ TEST_F(NodeEditors, TheTimingMotionAndDistanceControlsWriteTheirFloatsAndNestedO
 	for (const vtlui::Item& node : { sparks, timing, linear, distance }) {
 		ASSERT_TRUE(ui.Open(node)) << node.path;
 	}
-	for (const char* nested : { "[Particles Data] <NiInterpolator>", "[Skin] <NiSkinInstance>" }) {
+	for (const char* nested : { "[Particles Data] <NiPSysData>", "[Skin] <NiSkinInstance>" }) {
 		EXPECT_TRUE(ui.Locate(ui.Within(sparks, { nested })).has_value()) << nested;
 	}
 	EXPECT_TRUE(ui.Locate(ui.Within(timing, { "[Interpolator] <NiInterpolator>" })).has_value());
