@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <optional>
 
 #include "GraphText.h"
 #include "SceneFixture.h"
@@ -590,4 +591,64 @@ TEST_F(NodeEditors, TheHeadingSliderEndsAtMinusAndPlusPi)
 	EXPECT_EQ(ui.ShownValue(heading), "3.142");
 	ASSERT_TRUE(ui.DragFrom(heading, 0.3f, 0.5f, -600.0f, 0.0f));
 	EXPECT_EQ(furniture->markers[0].heading, -3.142f);
+}
+
+TEST_F(NodeEditors, EachDragMovesItsFieldAtItsOwnSpeed)
+{
+	auto* system = Named<RE::NiParticleSystem>(game::GameClass::ParticleSystem, "Sparks");
+	auto* motion = game::New<RE::BSPSysLinearMotion>(game::GameClass::LinearMotion);
+	auto* lod = game::New<RE::BSPSysLODModifier>(game::GameClass::LODModifier);
+	RE::NiParticleSystem_AddModifier(system, motion);
+	RE::NiParticleSystem_AddModifier(system, lod);
+	game::AttachChild(root, system);
+	auto* controller = game::New<RE::NiInterpController>(game::GameClass::InterpController);
+	controller->IncRefCount();
+	root->controllers = controller;
+	auto* furniture = AddFurniture(root, { { { 0.0f, 0.0f, 0.0f }, 0.0f, 1, 1 } });
+	auto* integer = Named<RE::NiIntegerExtraData>(game::GameClass::IntegerExtraData, "Int");
+	RE::NiNamedObject_AddExtraData(root, integer);
+
+	const vtlui::Item sparks = Root({ "[Child] <NiParticleSystem> Sparks##0" });
+	const vtlui::Item timing = Root({ "[Contoller] <NiInterpController>" });
+	const vtlui::Item linear = ui.Within(sparks, { "[Modifier] <BSPSysLinearMotion> ##0" });
+	const vtlui::Item distance = ui.Within(sparks, { "[Modifier] <BSPSysLODModifier> ##1" });
+	const vtlui::Item markers = Root({ "[Extra Data] <BSFurnitureMarkerNode> FRN##0" });
+	const vtlui::Item value = Root({ "[Extra Data] <NiIntegerExtraData> Int##1" });
+	for (const vtlui::Item& node : { sparks, timing, linear, distance, markers, value }) {
+		ASSERT_TRUE(ui.Open(node)) << node.path;
+	}
+	struct Case
+	{
+		vtlui::Item control;
+		float speed;
+		std::function<float()> field;
+	};
+	const Case cases[] = {
+		{ ui.Within(timing, { "Frequency" }), 0.1f, [&] { return controller->frequency; } },
+		{ ui.Within(timing, { "Phase" }), 0.1f, [&] { return controller->phase; } },
+		{ ui.Within(timing, { "Start Time" }), 0.1f, [&] { return controller->startTime; } },
+		{ ui.Within(timing, { "End Time" }), 0.1f, [&] { return controller->endTime; } },
+		{ ui.Within(linear, { "Linear Velocity" }), 1.0f, [&] { return motion->linearVelocity; } },
+		{ ui.Within(linear, { "Linear Rotation" }), 1.0f, [&] { return motion->linearRotation; } },
+		{ ui.Within(linear, { "Maximum Distance" }), 1.0f, [&] { return motion->maximumDistance; } },
+		{ ui.Component(ui.Within(distance, { "LOD Distance Range" }), 1), 0.1f, [&] { return lod->lodDistanceRange[1]; } },
+		{ ui.Within(distance, { "End Emit Scale" }), 0.1f, [&] { return lod->endEmitScale; } },
+		{ ui.Within(distance, { "Soft Falloff Depth" }), 0.1f, [&] { return lod->softFalloffDepth; } },
+		{ ui.Component(ui.Within(markers, { "Offset##0" }), 0), 1.0f, [&] { return furniture->markers[0].offset.x; } },
+		{ ui.Within(value, { "Value" }), 1.0f, [&] { return static_cast<float>(integer->value); } },
+	};
+	// The same drag moves every field by its speed times the same distance.
+	std::optional<float> distanceDragged;
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.control.path);
+		ASSERT_TRUE(ui.Reveal(c.control).has_value());
+		const float before = c.field();
+		ASSERT_TRUE(ui.DragFrom(c.control, 0.2f, 0.5f, 40.0f, 0.0f));
+		const float moved = (c.field() - before) / c.speed;
+		EXPECT_GT(moved, 10.0f);
+		if (!distanceDragged) {
+			distanceDragged = moved;
+		}
+		EXPECT_NEAR(moved, *distanceDragged, 0.5f);
+	}
 }
