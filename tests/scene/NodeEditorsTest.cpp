@@ -34,6 +34,25 @@ namespace
 		return furniture;
 	}
 
+	// A particle system "Sparks" with a linear motion and a LOD modifier, the
+	// node's child.
+	struct Sparks
+	{
+		RE::NiParticleSystem* system;
+		RE::BSPSysLinearMotion* motion;
+		RE::BSPSysLODModifier* lod;
+	};
+	Sparks AddSparks(RE::NiNode* node)
+	{
+		auto* system = Named<RE::NiParticleSystem>(game::GameClass::ParticleSystem, "Sparks");
+		auto* motion = game::New<RE::BSPSysLinearMotion>(game::GameClass::LinearMotion);
+		auto* lod = game::New<RE::BSPSysLODModifier>(game::GameClass::LODModifier);
+		RE::NiParticleSystem_AddModifier(system, motion);
+		RE::NiParticleSystem_AddModifier(system, lod);
+		game::AttachChild(node, system);
+		return { system, motion, lod };
+	}
+
 	class NodeEditors : public vtltest::RootFixture
 	{
 	};
@@ -498,18 +517,12 @@ TEST_F(NodeEditors, EveryEnumComboListsItsRowsInOrderAndAPickWritesItsValue)
 
 TEST_F(NodeEditors, TheTimingMotionAndDistanceControlsWriteTheirFloatsAndNestedObjectsShowUnderTheirLabels)
 {
-	RE::BSFixedString_Set(&root->name, "Root");
-	auto* system = Named<RE::NiParticleSystem>(game::GameClass::ParticleSystem, "Sparks");
+	const auto [system, motion, lod] = AddSparks(root);
 	system->particleData = game::NewObject(game::GameClass::ParticleData);
 	system->particleData->IncRefCount();
 	auto* skin = game::NewObject(game::GameClass::SkinInstance);
 	skin->IncRefCount();
 	system->skinInstance = static_cast<RE::NiSkinInstance*>(skin);
-	auto* motion = game::New<RE::BSPSysLinearMotion>(game::GameClass::LinearMotion);
-	auto* lod = game::New<RE::BSPSysLODModifier>(game::GameClass::LODModifier);
-	RE::NiParticleSystem_AddModifier(system, motion);
-	RE::NiParticleSystem_AddModifier(system, lod);
-	game::AttachChild(root, system);
 	auto* controller = game::New<RE::NiInterpController>(game::GameClass::InterpController);
 	controller->IncRefCount();
 	controller->interpolator = game::NewObject(game::GameClass::Interpolator);
@@ -595,12 +608,7 @@ TEST_F(NodeEditors, TheHeadingSliderEndsAtMinusAndPlusPi)
 
 TEST_F(NodeEditors, EachDragMovesItsFieldAtItsOwnSpeed)
 {
-	auto* system = Named<RE::NiParticleSystem>(game::GameClass::ParticleSystem, "Sparks");
-	auto* motion = game::New<RE::BSPSysLinearMotion>(game::GameClass::LinearMotion);
-	auto* lod = game::New<RE::BSPSysLODModifier>(game::GameClass::LODModifier);
-	RE::NiParticleSystem_AddModifier(system, motion);
-	RE::NiParticleSystem_AddModifier(system, lod);
-	game::AttachChild(root, system);
+	const auto [system, motion, lod] = AddSparks(root);
 	auto* controller = game::New<RE::NiInterpController>(game::GameClass::InterpController);
 	controller->IncRefCount();
 	root->controllers = controller;
