@@ -53,7 +53,8 @@ namespace game
 		};
 		constexpr Field kInterpControllerFields[] = { { 0x48, K::Owned, 0, C::Interpolator } };
 		constexpr Field kInterpolatorFields[] = { { 0x10, K::Bytes, 8 } };
-		constexpr Field kParticlesFields[] = { { 0x160, K::Owned, 0, C::Object } };
+		constexpr Field kParticleDataFields[] = { { 0x10, K::Bytes, 8 } };  // its particle counts
+		constexpr Field kParticlesFields[] = { { 0x160, K::Owned, 0, C::ParticleData } };
 		constexpr Field kParticleSystemFields[] = {
 			{ 0x170, K::Array, 0, C::PSysModifier },
 			{ 0x188, K::Bytes, 1 },
@@ -260,6 +261,8 @@ namespace game
 			// What the manager holds: ids the plug-in does not list.
 			{ C::ControllerSequence, C::Object, 0, "NiControllerSequence", 0x18, true, 0, 0, {}, kNamedFields },
 			{ C::ObjectPalette, C::Object, 0, "NiDefaultAVObjectPalette", 0x18, true, 0, 0, {}, {} },
+			// What particle geometry draws from: an id the plug-in does not list.
+			{ C::ParticleData, C::Object, 0, "NiPSysData", 0x18, true, 0, 0, {}, kParticleDataFields },
 			{ C::LinearMotion, C::PSysModifier, 690745, "BSPSysLinearMotion", sizeof(RE::BSPSysLinearMotion), true, 0, 0, {},
 				kThreeFloats },
 			{ C::LODModifier, C::PSysModifier, 692097, "BSPSysLODModifier", sizeof(RE::BSPSysLODModifier), true, 0, 0, {}, kFourFloats },

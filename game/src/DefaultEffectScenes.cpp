@@ -173,6 +173,8 @@ namespace game
 		RE::NiParticleSystem* Sparks(RE::NiNode* node, RE::BSTriShape* const (&meshes)[2])
 		{
 			auto* system = Named<RE::NiParticleSystem>(GameClass::ParticleSystem, "Sparks");
+			system->particleData = NewObject(GameClass::ParticleData);
+			system->particleData->IncRefCount();
 			for (const ModifierRow& row : kModifiers) {
 				auto* modifier = New<RE::NiPSysModifier>(row.type);
 				SetGameString(modifier->name, row.name);

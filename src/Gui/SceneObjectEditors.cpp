@@ -160,9 +160,10 @@ namespace VTL::SNiObjectEditor
 			ImGui::TreePop();
 		}
 		bool changed = false;
-		for (int i = 0; i < 2; ++i) {
-			if (RE::NiObject* property = geometry->properties[i]) {
-				changed |= NestedObject(Format("[Property] <{}>##{}", ClassNameOf(property), i), property, context);
+		int shown = 0;
+		for (RE::NiObject* property : geometry->properties) {
+			if (property != nullptr) {
+				changed |= NestedObject(Format("[Property] <{}>##{}", ClassNameOf(property), shown++), property, context);
 			}
 		}
 		if (geometry->skinInstance != nullptr) {

@@ -120,6 +120,7 @@ TEST_F(TargetScene, TheParticleSystemListsAModifierOfEveryClassAndTwoOfOneNameEd
 	for (std::uint32_t i = 0; i < system->modifiers.size; ++i) {
 		EXPECT_TRUE(Drawn(Modifier(i))) << i;
 	}
+	EXPECT_TRUE(Drawn(ui.Within(sparks, { "[Particles Data] <NiPSysData>" })));
 
 	const std::uint32_t first = IndexOf(GameClass::PSysGravityModifier);
 	const std::uint32_t second = IndexOf(GameClass::PSysGravityModifier, first + 1);

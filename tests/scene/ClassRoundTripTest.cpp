@@ -49,7 +49,7 @@ TEST_F(ClassRoundTrip, EveryFieldOfEveryClassTheEditorsReachComesBack)
 
 	auto* system = static_cast<RE::NiParticleSystem*>(make(GameClass::ParticleSystem));
 	RE::BSFixedString_Set(&system->name, "Sparks");
-	system->particleData = make(GameClass::Interpolator);
+	system->particleData = make(GameClass::ParticleData);
 	system->particleData->IncRefCount();
 	for (GameClass type : { GameClass::PSysSpawnModifier, GameClass::PSysGravityModifier, GameClass::LinearMotion, GameClass::LODModifier }) {
 		auto* modifier = static_cast<RE::NiPSysModifier*>(make(type));
@@ -134,7 +134,7 @@ TEST_F(ClassRoundTrip, EveryFieldOfEveryClassTheEditorsReachComesBack)
 	// Every class laid out for the editors is in the graph.
 	for (GameClass type : { GameClass::ParticleSystem, GameClass::PSysSpawnModifier, GameClass::PSysGravityModifier, GameClass::BillboardNode,
 			 GameClass::TriShape, GameClass::InterpController, GameClass::Interpolator, GameClass::ControllerManager,
-			 GameClass::ControllerSequence, GameClass::ObjectPalette, GameClass::LinearMotion, GameClass::LODModifier,
+			 GameClass::ControllerSequence, GameClass::ObjectPalette, GameClass::ParticleData, GameClass::LinearMotion, GameClass::LODModifier,
 			 GameClass::IntegerExtraData, GameClass::ObjectFlagsExtraData, GameClass::FurnitureMarker, GameClass::CollisionObject,
 			 GameClass::RigidBody, GameClass::Constraint,
 			 GameClass::LightingShaderProperty, GameClass::EffectShaderProperty, GameClass::TextureSet, GameClass::EnvmapMaterial,

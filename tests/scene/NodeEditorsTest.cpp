@@ -3,6 +3,10 @@
 // rows, read-only vertex attributes and enum combos on bit ranges.
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <initializer_list>
+#include <optional>
+
 #include "GraphText.h"
 #include "SceneFixture.h"
 
@@ -16,6 +20,37 @@ namespace
 			RE::BSFixedString_Set(&object->name, name);
 		}
 		return object;
+	}
+
+	// Furniture data "FRN" with the markers, added to the node.
+	RE::BSFurnitureMarkerNode* AddFurniture(RE::NiNode* node, std::initializer_list<RE::BSFurnitureMarker> markers)
+	{
+		auto* furniture = game::New<RE::BSFurnitureMarkerNode>(game::GameClass::FurnitureMarker);
+		RE::BSFixedString_Set(&furniture->name, "FRN");
+		furniture->markers = static_cast<RE::BSFurnitureMarker*>(RE::malloc(markers.size() * sizeof(RE::BSFurnitureMarker)));
+		furniture->count = static_cast<std::uint32_t>(markers.size());
+		std::copy(markers.begin(), markers.end(), furniture->markers);
+		RE::NiNamedObject_AddExtraData(node, furniture);
+		return furniture;
+	}
+
+	// A particle system "Sparks" with a linear motion and a LOD modifier, the
+	// node's child.
+	struct Sparks
+	{
+		RE::NiParticleSystem* system;
+		RE::BSPSysLinearMotion* motion;
+		RE::BSPSysLODModifier* lod;
+	};
+	Sparks AddSparks(RE::NiNode* node)
+	{
+		auto* system = Named<RE::NiParticleSystem>(game::GameClass::ParticleSystem, "Sparks");
+		auto* motion = game::New<RE::BSPSysLinearMotion>(game::GameClass::LinearMotion);
+		auto* lod = game::New<RE::BSPSysLODModifier>(game::GameClass::LODModifier);
+		RE::NiParticleSystem_AddModifier(system, motion);
+		RE::NiParticleSystem_AddModifier(system, lod);
+		game::AttachChild(node, system);
+		return { system, motion, lod };
 	}
 
 	class NodeEditors : public vtltest::RootFixture
@@ -79,6 +114,30 @@ TEST_F(NodeEditors, EntriesAfterARemovalComeBackTheNextFrameAndTheRemovedNodeSta
 	EXPECT_TRUE(ui.Locate(Root({ "[Child] <NiNode> Second##0" })).has_value());
 	EXPECT_TRUE(ui.Locate(Root({ "[Child] <NiNode> Third##1" })).has_value());
 	EXPECT_FALSE(ui.IsTreeNodeOpen(Root({ "[Child] <NiNode> First##0" })));
+}
+
+TEST_F(NodeEditors, ExtraDataAfterARemovalMovesDownAndTheRemovedNodeStaysClosed)
+{
+	std::vector<RE::NiStringExtraData*> entries;
+	for (const char* name : { "A", "A", "B" }) {
+		entries.push_back(Named<RE::NiStringExtraData>(game::GameClass::StringExtraData, name));
+		RE::NiNamedObject_AddExtraData(root, entries.back());
+	}
+	const std::size_t destroyed = world().destroyedSceneObjects.size();
+	ASSERT_TRUE(ui.Open(Root({ "[Extra Data] <NiStringExtraData> A##0" })));
+	ASSERT_TRUE(ui.Click(Root({ "[Extra Data] <NiStringExtraData> A##0", "Remove" })));
+	ASSERT_EQ(root->extraCount, 2u);
+	EXPECT_EQ(root->extra[0], entries[1]);
+	EXPECT_EQ(root->extra[1], entries[2]);
+	EXPECT_EQ(root->extra[2], nullptr);
+	EXPECT_EQ(world().destroyedSceneObjects.size(), destroyed + 1);
+	ui.Frame();
+	// The second "A" takes the first one's label and id: it comes closed.
+	EXPECT_TRUE(ui.Locate(Root({ "[Extra Data] <NiStringExtraData> A##0" })).has_value());
+	EXPECT_FALSE(ui.IsTreeNodeOpen(Root({ "[Extra Data] <NiStringExtraData> A##0" })));
+	EXPECT_FALSE(ui.Locate(Root({ "[Extra Data] <NiStringExtraData> A##0", "Remove" })).has_value());
+	EXPECT_TRUE(ui.Locate(Root({ "[Extra Data] <NiStringExtraData> B##1" })).has_value());
+	EXPECT_FALSE(ui.Locate(Root({ "[Extra Data] <NiStringExtraData> B##2" })).has_value());
 }
 
 TEST_F(NodeEditors, EntriesOfOneClassAndNameKeepIdsOfTheirOwn)
@@ -300,7 +359,7 @@ TEST_F(NodeEditors, ABlendModeOutsideTheTableShowsNoPreviewAndAPickKeepsTheOther
 	game::AttachChild(root, shape);
 	const vtlui::Item glass = Root({ "[Child] <BSTriShape> Glass##0" });
 	ASSERT_TRUE(ui.Open(glass));
-	const vtlui::Item node = ui.Within(glass, { "[Property] <NiAlphaProperty>##1" });
+	const vtlui::Item node = ui.Within(glass, { "[Property] <NiAlphaProperty>##0" });
 	ASSERT_TRUE(ui.Open(node));
 	EXPECT_EQ(ui.ComboPreview(ui.Within(node, { "Source Blend Mode" })), "");
 	EXPECT_EQ(ui.ComboPreview(ui.Within(node, { "Destination Blend Mode" })), "kSrcAlpha");
@@ -325,4 +384,279 @@ TEST_F(NodeEditors, ABlendModeOutsideTheTableShowsNoPreviewAndAPickKeepsTheOther
 	EXPECT_EQ(alpha->flags & 0x2000, 0);
 	ASSERT_TRUE(ui.SetValue(ui.Within(node, { "Alpha Threshold" }), "128"));
 	EXPECT_EQ(alpha->threshold, 128);
+}
+
+TEST_F(NodeEditors, EveryNameTableShowsItsRowsInOrderAndEachRowWritesItsValue)
+{
+	using Rows = std::vector<std::pair<const char*, std::uint32_t>>;
+	const Rows sceneFlags = { { "kHidden", 0x1 }, { "kSelectiveUpdate", 0x2 }, { "kSelectiveUpdateTransforms", 0x4 },
+		{ "kSelectiveUpdateController", 0x8 }, { "kSelectiveUpdateRigid", 0x10 }, { "kDisplayObject", 0x20 }, { "kDisableSorting", 0x40 },
+		{ "kSelectiveUpdateTransformsOverride", 0x80 }, { "kSaveExternalGeometryData", 0x200 }, { "kNoDecals", 0x400 },
+		{ "kAlwaysDraw", 0x800 }, { "kMeshLOD", 0x1000 }, { "kFixedBound", 0x2000 }, { "kTopFadeNode", 0x4000 },
+		{ "kIgnoreFade", 0x8000 }, { "kNoAnimSyncX", 0x10000 }, { "kNoAnimSyncY", 0x20000 }, { "kNoAnimSyncZ", 0x40000 },
+		{ "kNoAnimSyncS", 0x80000 }, { "kNoDismember", 0x100000 }, { "kNoDismemberValidity", 0x200000 }, { "kRenderUse", 0x400000 },
+		{ "kMaterialsApplied", 0x800000 }, { "kHighDetail", 0x1000000 }, { "kForceUpdate", 0x2000000 },
+		{ "kPreProcessedNode", 0x4000000 } };
+	const Rows collisionFlags = { { "kActive", 0x1 }, { "kNotify", 0x4 }, { "kSetLocal", 0x8 }, { "kDebugDisplay", 0x10 },
+		{ "kUseVelocity", 0x20 }, { "kReset", 0x40 }, { "kSyncOnUpdate", 0x80 }, { "kAnimTargeted", 0x400 }, { "kDismemberLimb", 0x800 } };
+	const Rows objectFlags = { { "kAnimated", 0x1 }, { "kHavok", 0x2 }, { "kRagdoll", 0x4 }, { "kComplex", 0x8 }, { "kAddon", 0x10 },
+		{ "kEditorMarker", 0x20 }, { "kDynamic", 0x40 }, { "kArticulated", 0x80 }, { "kNeedsTransformUpdate", 0x100 },
+		{ "kExternalEmit", 0x200 }, { "kMagicShaderParticles", 0x400 }, { "kLights", 0x800 }, { "kBreakable", 0x1000 },
+		{ "kSearchedBreakable", 0x2000 } };
+	const Rows controllerFlags = { { "kActive", 0x8 }, { "kPlayBackwards", 0x10 }, { "kManagerControlled", 0x20 },
+		{ "kComputeScaledTime", 0x40 }, { "kForceUpdate", 0x80 } };
+
+	auto* collision = game::New<RE::NiCollisionObject>(game::GameClass::CollisionObject);
+	collision->IncRefCount();
+	collision->target = root;
+	root->collisionObject = collision;
+	auto* bsx = Named<RE::BSXFlags>(game::GameClass::ObjectFlagsExtraData, "BSX");
+	RE::NiNamedObject_AddExtraData(root, bsx);
+	auto* controller = game::New<RE::NiInterpController>(game::GameClass::InterpController);
+	controller->IncRefCount();
+	root->controllers = controller;
+	root->flags = 0;
+	ASSERT_TRUE(ui.Open(Root({ "Flags" })));
+	ASSERT_TRUE(ui.Open(Root({ "[Collision] <NiCollisionObject>" })));
+	ASSERT_TRUE(ui.Open(Root({ "[Collision] <NiCollisionObject>", "Flags" })));
+	ASSERT_TRUE(ui.Open(Root({ "[Extra Data] <BSXFlags> BSX##0" })));
+	ASSERT_TRUE(ui.Open(Root({ "[Contoller] <NiInterpController>" })));
+
+	struct FlagCase
+	{
+		vtlui::Item within;
+		const Rows& rows;
+		std::function<std::uint32_t()> field;
+	};
+	const FlagCase flagCases[] = {
+		{ Root({ "Flags" }), sceneFlags, [&] { return root->flags; } },
+		{ Root({ "[Collision] <NiCollisionObject>", "Flags" }), collisionFlags, [&] { return collision->flags; } },
+		{ Root({ "[Extra Data] <BSXFlags> BSX##0" }), objectFlags, [&] { return static_cast<std::uint32_t>(bsx->value); } },
+		{ Root({ "[Contoller] <NiInterpController>" }), controllerFlags, [&] { return std::uint32_t{ controller->flags }; } },
+	};
+	for (const FlagCase& c : flagCases) {
+		SCOPED_TRACE(c.within.path);
+		const std::uint32_t before = c.field();
+		// Rows follow each other one line apart: none missing, none between.
+		std::vector<float> tops;
+		for (const auto& [name, value] : c.rows) {
+			const auto at = ui.Reveal(ui.Within(c.within, { name }));
+			ASSERT_TRUE(at.has_value()) << name;
+			tops.push_back(at->Min.y + ui.Window("Scene")->Scroll.y);
+		}
+		for (std::size_t i = 1; i < tops.size(); ++i) {
+			EXPECT_FLOAT_EQ(tops[i] - tops[i - 1], tops[1] - tops[0]) << c.rows[i].first;
+		}
+		EXPECT_GT(tops[1], tops[0]);
+		for (const auto& [name, value] : c.rows) {
+			SCOPED_TRACE(name);
+			const vtlui::Item box = ui.Within(c.within, { name });
+			ASSERT_TRUE(ui.Click(box));
+			EXPECT_EQ(c.field(), before | value);
+			ASSERT_TRUE(ui.Click(box));
+			EXPECT_EQ(c.field(), before);
+		}
+	}
+}
+
+TEST_F(NodeEditors, EveryEnumComboListsItsRowsInOrderAndAPickWritesItsValue)
+{
+	using Rows = std::vector<std::pair<const char*, std::uint32_t>>;
+	auto* board = Named<RE::NiBillboardNode>(game::GameClass::BillboardNode, "Board");
+	game::AttachChild(root, board);
+	auto* controller = game::New<RE::NiInterpController>(game::GameClass::InterpController);
+	controller->IncRefCount();
+	controller->flags = 0x8;
+	root->controllers = controller;
+	auto* furniture = AddFurniture(root, { { { 0.0f, 0.0f, 0.0f }, 0.0f, 0, 0 } });
+	const vtlui::Item boardNode = Root({ "[Child] <NiBillboardNode> Board##0" });
+	const vtlui::Item controllerNode = Root({ "[Contoller] <NiInterpController>" });
+	const vtlui::Item furnitureNode = Root({ "[Extra Data] <BSFurnitureMarkerNode> FRN##0" });
+	for (const vtlui::Item& node : { boardNode, controllerNode, furnitureNode }) {
+		ASSERT_TRUE(ui.Open(node)) << node.path;
+	}
+	struct Case
+	{
+		vtlui::Item combo;
+		Rows rows;
+		std::function<std::uint32_t()> field;
+	};
+	const Case cases[] = {
+		{ ui.Within(boardNode, { "Billboard Mode" }),
+			{ { "AlwaysFaceCamera", 0 }, { "RotateAboutUp", 1 }, { "RigidFaceCamera", 2 }, { "AlwaysFaceCenter", 3 },
+				{ "RigidFaceCenter", 4 }, { "BSRotateAboutUp", 5 }, { "RotateAboutUp2", 9 } },
+			[&] { return std::uint32_t{ board->mode }; } },
+		{ ui.Within(controllerNode, { "Anim Type" }), { { "kAppTime", 0 }, { "kAppInit", 1 } },
+			[&] { return std::uint32_t{ controller->flags & 0x1u }; } },
+		{ ui.Within(controllerNode, { "Cycle Type" }), { { "kLoop", 0 }, { "kReverse", 1 }, { "kClamp", 2 } },
+			[&] { return std::uint32_t{ (controller->flags >> 1) & 0x3u }; } },
+		{ ui.Within(furnitureNode, { "Animation Type##0" }), { { "kSit", 1 }, { "kSleep", 2 }, { "kLean", 4 } },
+			[&] { return std::uint32_t{ furniture->markers[0].animationType }; } },
+		{ ui.Within(furnitureNode, { "Entry Type##0" }),
+			{ { "kFront", 1 }, { "kBehind", 2 }, { "kRight", 4 }, { "kLeft", 8 }, { "kUp", 16 } },
+			[&] { return std::uint32_t{ furniture->markers[0].entryType }; } },
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.combo.path);
+		ASSERT_TRUE(ui.Click(c.combo));
+		std::string names;
+		for (const auto& row : c.rows) {
+			names += std::string(row.first) + "\n";
+		}
+		EXPECT_EQ(ui.ShownText(ui.TopPopup()), names);
+		ui.PressKey(ImGuiKey_Escape);
+		for (const auto& [name, value] : c.rows) {
+			ASSERT_TRUE(ui.ChooseComboEntry(c.combo, { name })) << name;
+			EXPECT_EQ(c.field(), value) << name;
+			EXPECT_EQ(ui.ComboPreview(c.combo), name);
+		}
+	}
+	// The controller's other bits stayed as they were.
+	EXPECT_EQ(controller->flags & ~0x7u, 0x8u);
+}
+
+TEST_F(NodeEditors, TheTimingMotionAndDistanceControlsWriteTheirFloatsAndNestedObjectsShowUnderTheirLabels)
+{
+	const auto [system, motion, lod] = AddSparks(root);
+	system->particleData = game::NewObject(game::GameClass::ParticleData);
+	system->particleData->IncRefCount();
+	auto* skin = game::NewObject(game::GameClass::SkinInstance);
+	skin->IncRefCount();
+	system->skinInstance = static_cast<RE::NiSkinInstance*>(skin);
+	auto* controller = game::New<RE::NiInterpController>(game::GameClass::InterpController);
+	controller->IncRefCount();
+	controller->interpolator = game::NewObject(game::GameClass::Interpolator);
+	controller->interpolator->IncRefCount();
+	system->controllers = controller;
+	auto* text = Named<RE::NiStringExtraData>(game::GameClass::StringExtraData, "Prn");
+	RE::NiNamedObject_AddExtraData(root, text);
+
+	const vtlui::Item sparks = Root({ "[Child] <NiParticleSystem> Sparks##0" });
+	const vtlui::Item timing = ui.Within(sparks, { "[Contoller] <NiInterpController>" });
+	const vtlui::Item linear = ui.Within(sparks, { "[Modifier] <BSPSysLinearMotion> ##0" });
+	const vtlui::Item distance = ui.Within(sparks, { "[Modifier] <BSPSysLODModifier> ##1" });
+	for (const vtlui::Item& node : { sparks, timing, linear, distance }) {
+		ASSERT_TRUE(ui.Open(node)) << node.path;
+	}
+	for (const char* nested : { "[Particles Data] <NiPSysData>", "[Skin] <NiSkinInstance>" }) {
+		EXPECT_TRUE(ui.Locate(ui.Within(sparks, { nested })).has_value()) << nested;
+	}
+	EXPECT_TRUE(ui.Locate(ui.Within(timing, { "[Interpolator] <NiInterpolator>" })).has_value());
+
+	bool changed = false;
+	inScene = [&] { changed |= editChanged; };
+	struct Case
+	{
+		vtlui::Item control;
+		const char* text;
+		const float* field;
+		float expected;
+	};
+	const Case cases[] = {
+		{ ui.Within(timing, { "Frequency" }), "2.5", &controller->frequency, 2.5f },
+		{ ui.Within(timing, { "Phase" }), "-1", &controller->phase, -1.0f },
+		{ ui.Within(timing, { "Start Time" }), "3", &controller->startTime, 3.0f },
+		{ ui.Within(timing, { "End Time" }), "12.5", &controller->endTime, 12.5f },
+		{ ui.Within(linear, { "Linear Velocity" }), "40", &motion->linearVelocity, 40.0f },
+		{ ui.Within(linear, { "Linear Rotation" }), "-2", &motion->linearRotation, -2.0f },
+		{ ui.Within(linear, { "Maximum Distance" }), "900", &motion->maximumDistance, 900.0f },
+		{ ui.Component(ui.Within(distance, { "LOD Distance Range" }), 0), "100", &lod->lodDistanceRange[0], 100.0f },
+		{ ui.Component(ui.Within(distance, { "LOD Distance Range" }), 1), "2000", &lod->lodDistanceRange[1], 2000.0f },
+		{ ui.Within(distance, { "End Emit Scale" }), "0.5", &lod->endEmitScale, 0.5f },
+		{ ui.Within(distance, { "Soft Falloff Depth" }), "8", &lod->softFalloffDepth, 8.0f },
+	};
+	for (const Case& c : cases) {
+		changed = false;
+		ASSERT_TRUE(ui.SetValue(c.control, c.text)) << c.control.path;
+		EXPECT_EQ(*c.field, c.expected) << c.control.path;
+		EXPECT_TRUE(changed) << c.control.path;
+	}
+
+	changed = false;
+	ASSERT_TRUE(ui.Click(ui.Within(sparks, { "World Space" })));
+	EXPECT_TRUE(system->worldSpace);
+	EXPECT_TRUE(changed);
+
+	// A node's label shows its name, so its tree node takes a new id with
+	// each letter typed: one letter is all one node can take.
+	changed = false;
+	ASSERT_TRUE(ui.TypeInto(Root({ "Name" }), "X"));
+	EXPECT_STREQ(root->name.c_str(), "X");
+	EXPECT_TRUE(changed);
+	inScene = {};
+	const vtlui::Item altar = InScene({ "", "<NiNode> X" });
+	ASSERT_TRUE(ui.Open(altar));
+	const vtlui::Item prn = ui.Within(altar, { "[Extra Data] <NiStringExtraData> Prn##0" });
+	ASSERT_TRUE(ui.Open(prn));
+	ASSERT_TRUE(ui.TypeInto(ui.Within(prn, { "Value" }), "Lantern"));
+	EXPECT_STREQ(text->value.c_str(), "Lantern");
+}
+
+TEST_F(NodeEditors, TheHeadingSliderEndsAtMinusAndPlusPi)
+{
+	auto* furniture = AddFurniture(root, { { { 0.0f, 0.0f, 0.0f }, 0.0f, 1, 1 } });
+	const vtlui::Item node = Root({ "[Extra Data] <BSFurnitureMarkerNode> FRN##0" });
+	ASSERT_TRUE(ui.Open(node));
+	const vtlui::Item heading = ui.Within(node, { "Heading##0" });
+	// The slider keeps what its "%.3f" shows: pi to three places.
+	ASSERT_TRUE(ui.DragFrom(heading, 0.3f, 0.5f, 600.0f, 0.0f));
+	EXPECT_EQ(furniture->markers[0].heading, 3.142f);
+	EXPECT_EQ(ui.ShownValue(heading), "3.142");
+	ASSERT_TRUE(ui.DragFrom(heading, 0.3f, 0.5f, -600.0f, 0.0f));
+	EXPECT_EQ(furniture->markers[0].heading, -3.142f);
+}
+
+TEST_F(NodeEditors, EachDragMovesItsFieldAtItsOwnSpeed)
+{
+	const auto [system, motion, lod] = AddSparks(root);
+	auto* controller = game::New<RE::NiInterpController>(game::GameClass::InterpController);
+	controller->IncRefCount();
+	root->controllers = controller;
+	auto* furniture = AddFurniture(root, { { { 0.0f, 0.0f, 0.0f }, 0.0f, 1, 1 } });
+	auto* integer = Named<RE::NiIntegerExtraData>(game::GameClass::IntegerExtraData, "Int");
+	RE::NiNamedObject_AddExtraData(root, integer);
+
+	const vtlui::Item sparks = Root({ "[Child] <NiParticleSystem> Sparks##0" });
+	const vtlui::Item timing = Root({ "[Contoller] <NiInterpController>" });
+	const vtlui::Item linear = ui.Within(sparks, { "[Modifier] <BSPSysLinearMotion> ##0" });
+	const vtlui::Item distance = ui.Within(sparks, { "[Modifier] <BSPSysLODModifier> ##1" });
+	const vtlui::Item markers = Root({ "[Extra Data] <BSFurnitureMarkerNode> FRN##0" });
+	const vtlui::Item value = Root({ "[Extra Data] <NiIntegerExtraData> Int##1" });
+	for (const vtlui::Item& node : { sparks, timing, linear, distance, markers, value }) {
+		ASSERT_TRUE(ui.Open(node)) << node.path;
+	}
+	struct Case
+	{
+		vtlui::Item control;
+		float speed;
+		std::function<float()> field;
+	};
+	const Case cases[] = {
+		{ ui.Within(timing, { "Frequency" }), 0.1f, [&] { return controller->frequency; } },
+		{ ui.Within(timing, { "Phase" }), 0.1f, [&] { return controller->phase; } },
+		{ ui.Within(timing, { "Start Time" }), 0.1f, [&] { return controller->startTime; } },
+		{ ui.Within(timing, { "End Time" }), 0.1f, [&] { return controller->endTime; } },
+		{ ui.Within(linear, { "Linear Velocity" }), 1.0f, [&] { return motion->linearVelocity; } },
+		{ ui.Within(linear, { "Linear Rotation" }), 1.0f, [&] { return motion->linearRotation; } },
+		{ ui.Within(linear, { "Maximum Distance" }), 1.0f, [&] { return motion->maximumDistance; } },
+		{ ui.Component(ui.Within(distance, { "LOD Distance Range" }), 1), 0.1f, [&] { return lod->lodDistanceRange[1]; } },
+		{ ui.Within(distance, { "End Emit Scale" }), 0.1f, [&] { return lod->endEmitScale; } },
+		{ ui.Within(distance, { "Soft Falloff Depth" }), 0.1f, [&] { return lod->softFalloffDepth; } },
+		{ ui.Component(ui.Within(markers, { "Offset##0" }), 0), 1.0f, [&] { return furniture->markers[0].offset.x; } },
+		{ ui.Within(value, { "Value" }), 1.0f, [&] { return static_cast<float>(integer->value); } },
+	};
+	// The same drag moves every field by its speed times the same distance.
+	std::optional<float> distanceDragged;
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.control.path);
+		ASSERT_TRUE(ui.Reveal(c.control).has_value());
+		const float before = c.field();
+		ASSERT_TRUE(ui.DragFrom(c.control, 0.2f, 0.5f, 40.0f, 0.0f));
+		const float moved = (c.field() - before) / c.speed;
+		EXPECT_GT(moved, 10.0f);
+		if (!distanceDragged) {
+			distanceDragged = moved;
+		}
+		EXPECT_NEAR(moved, *distanceDragged, 0.5f);
+	}
 }

@@ -6,6 +6,7 @@
 
 #include <bit>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include "SceneFixture.h"
@@ -207,4 +208,37 @@ TEST_F(PhysicsEditors, TheGuardsBodyShowsItsOwnValuesItsShapeAndTwoConstraints)
 	EXPECT_TRUE(ui.Locate(ui.Within(node, { "[Shape] <bhkShapeFourWords>" })).has_value());
 	EXPECT_TRUE(ui.Locate(ui.Within(node, { "[Constraint] <bhkConstraint>##1" })).has_value());
 	EXPECT_FALSE(ui.Locate(ui.Within(node, { "[Constraint] <bhkConstraint>##2" })).has_value());
+}
+
+TEST_F(PhysicsEditors, EachDragMovesItsFieldAtItsOwnSpeed)
+{
+	struct Case
+	{
+		vtlui::Item control;
+		float speed;
+		std::size_t offset;
+	};
+	const Case cases[] = {
+		{ ui.Component(Body({ "Inertia" }), 1), 0.1f, 0x224 },
+		{ Body({ "Friction" }), 0.01f, 0xD4 },
+		{ Body({ "Restitution" }), 0.01f, 0xD8 },
+	};
+	// The same drag moves every field by its speed times the same distance.
+	std::optional<float> dragged;
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.control.path);
+		const float before = FloatAt(c.offset);
+		ASSERT_TRUE(ui.DragFrom(c.control, 0.2f, 0.5f, 40.0f, 0.0f));
+		const float moved = (FloatAt(c.offset) - before) / c.speed;
+		EXPECT_GT(moved, 10.0f);
+		if (!dragged) {
+			dragged = moved;
+		}
+		EXPECT_NEAR(moved, *dragged, 0.5f);
+	}
+	// The mass, 1 at first, moves at 0.1 too: the setter gets each new mass.
+	world().setMassCalls.clear();
+	ASSERT_TRUE(ui.DragFrom(Body({ "Mass" }), 0.2f, 0.5f, 40.0f, 0.0f));
+	ASSERT_FALSE(world().setMassCalls.empty());
+	EXPECT_NEAR((world().setMassCalls.back().second - 1.0f) / 0.1f, *dragged, 0.5f);
 }

@@ -183,7 +183,7 @@ TEST_F(RoundTrip, WithTheHooksTheLoadedGraphHasEveryFieldOfTheSavedOne)
 	const std::string& effects = original["effects fields"];
 	for (GameClass type : { GameClass::StringExtraData, GameClass::IntegerExtraData, GameClass::ObjectFlagsExtraData,
 			 GameClass::FurnitureMarker, GameClass::InterpController, GameClass::Interpolator, GameClass::ControllerManager,
-			 GameClass::ControllerSequence, GameClass::ObjectPalette, GameClass::ParticleSystem, GameClass::PSysModifierCtlr,
+			 GameClass::ControllerSequence, GameClass::ObjectPalette, GameClass::ParticleSystem, GameClass::ParticleData, GameClass::PSysModifierCtlr,
 			 GameClass::PSysSphereCollider, GameClass::PSysPlaneCollider, GameClass::TriShape }) {
 		EXPECT_THAT(effects, testing::HasSubstr(fmt::format(" {} ", game::RowOf(type).name))) << game::RowOf(type).name;
 	}

@@ -316,7 +316,7 @@ TEST_F(ShaderEditors, AClampModeOutsideTheTableShowsNoPreviewAndAPickWritesIt)
 TEST_F(ShaderEditors, ABlendModeOfElevenToFifteenShowsNoPreviewInEitherCombo)
 {
 	auto* alpha = AttachAlpha();
-	const vtlui::Item node = Root({ "[Child] <BSTriShape> Glass##0", "[Property] <NiAlphaProperty>##1" });
+	const vtlui::Item node = Root({ "[Child] <BSTriShape> Glass##0", "[Property] <NiAlphaProperty>##0" });
 	ASSERT_TRUE(ui.Open(Root({ "[Child] <BSTriShape> Glass##0" })));
 	ASSERT_TRUE(ui.Open(node));
 	const std::uint16_t others = 0x1 | 0x200 | (3 << 10) | 0x2000;
@@ -778,7 +778,7 @@ TEST_F(ShaderEditors, ALightingPropertyWithoutAnEmissiveColourShowsOnlyItsMultip
 TEST_F(ShaderEditors, EveryAlphaPropertyControlWritesItsBitsAndCountsAsAChange)
 {
 	auto* alpha = AttachAlpha();
-	const vtlui::Item node = Root({ "[Child] <BSTriShape> Glass##0", "[Property] <NiAlphaProperty>##1" });
+	const vtlui::Item node = Root({ "[Child] <BSTriShape> Glass##0", "[Property] <NiAlphaProperty>##0" });
 	ASSERT_TRUE(ui.Open(Root({ "[Child] <BSTriShape> Glass##0" })));
 	ASSERT_TRUE(ui.Open(node));
 	struct Case

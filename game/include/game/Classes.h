@@ -68,6 +68,7 @@ namespace game
 		ControllerManager,
 		ControllerSequence,
 		ObjectPalette,
+		ParticleData,
 		LinearMotion,
 		LODModifier,
 		PSysEmitter,
