@@ -127,6 +127,11 @@ TEST_F(ClassRoundTrip, EveryFieldOfEveryClassTheEditorsReachComesBack)
 		game::SetMaterial(property, material);
 		property->IncRefCount();
 		shape->properties[0] = property;
+		if (effect) {
+			// The effect blends through an alpha property in the second slot.
+			shape->properties[1] = make(GameClass::AlphaProperty);
+			shape->properties[1]->IncRefCount();
+		}
 		game::AttachChild(root, shape);
 	}
 
@@ -136,7 +141,7 @@ TEST_F(ClassRoundTrip, EveryFieldOfEveryClassTheEditorsReachComesBack)
 			 GameClass::TriShape, GameClass::InterpController, GameClass::Interpolator, GameClass::ControllerManager,
 			 GameClass::ControllerSequence, GameClass::ObjectPalette, GameClass::ParticleData, GameClass::LinearMotion, GameClass::LODModifier,
 			 GameClass::IntegerExtraData, GameClass::ObjectFlagsExtraData, GameClass::FurnitureMarker, GameClass::CollisionObject,
-			 GameClass::RigidBody, GameClass::Constraint,
+			 GameClass::RigidBody, GameClass::Constraint, GameClass::AlphaProperty,
 			 GameClass::LightingShaderProperty, GameClass::EffectShaderProperty, GameClass::TextureSet, GameClass::EnvmapMaterial,
 			 GameClass::EyeMaterial, GameClass::FaceTintMaterial, GameClass::HairTintMaterial, GameClass::MultiLayerParallaxMaterial,
 			 GameClass::ParallaxOccMaterial, GameClass::SparkleMaterial, GameClass::GlowmapMaterial, GameClass::EffectMaterial }) {

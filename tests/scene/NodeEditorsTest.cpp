@@ -270,6 +270,37 @@ TEST_F(NodeEditors, AddedExtraDataStaysSortedByNameBytesAndUnnamedDataGetsAFreeN
 	}
 }
 
+TEST_F(NodeEditors, AnExtraDataListGrowsUpToItsCountLimitAndThenTakesNoMore)
+{
+	// A full list of one entry held many times over, as a long list would stand.
+	auto* shared = Named<RE::NiStringExtraData>(game::GameClass::StringExtraData, "A");
+	const auto fill = [&](std::uint16_t to) {
+		for (std::uint16_t i = root->extraCount; i < to; ++i) {
+			shared->IncRefCount();
+			root->extra[i] = shared;
+		}
+		root->extraCount = to;
+	};
+	root->extra = static_cast<RE::NiExtraData**>(RE::malloc(sizeof(RE::NiExtraData*) * 0x8000));
+	root->extraCapacity = 0x8000;
+	fill(0x8000);
+
+	auto* last = Named<RE::NiStringExtraData>(game::GameClass::StringExtraData, "B");
+	RE::NiNamedObject_AddExtraData(root, last);
+	EXPECT_EQ(root->extraCapacity, 0xFFFFu);
+	ASSERT_EQ(root->extraCount, 0x8001u);
+	EXPECT_EQ(root->extra[0x8000], last);
+
+	fill(0xFFFF);
+	auto* refused = Named<RE::NiStringExtraData>(game::GameClass::StringExtraData, "C");
+	RE::NiNamedObject_AddExtraData(root, refused);
+	EXPECT_EQ(root->extraCount, 0xFFFFu);
+	EXPECT_EQ(refused->refCount, 0u);
+	EXPECT_EQ(root->extra[0x8000], last);
+	refused->IncRefCount();
+	refused->DecRefCount();
+}
+
 TEST_F(NodeEditors, AFurnitureTypeOfCombinedBitsShowsNoPreviewAndAPickReplacesTheWholeField)
 {
 	auto* furniture = game::New<RE::BSFurnitureMarkerNode>(game::GameClass::FurnitureMarker);

@@ -207,6 +207,22 @@ TEST_F(TargetSelector, TheFilterLeavesOutWhatItRefusesAndAnUnnamedObjectShowsAnE
 	EXPECT_EQ(ui.ComboPreview(InScene({ "Target" })), "");
 }
 
+TEST_F(TargetSelector, EachObjectIsHeldByOneMoreCountWhileItIsTested)
+{
+	const auto before = Counts();
+	std::map<const RE::NiObject*, std::uint32_t> seen;
+	RE::NiPSysModifier* target = nullptr;
+	Show<RE::NiPSysModifier>(target, [&seen](RE::NiPSysModifier* m) {
+		seen[m] = m->refCount;
+		return true;
+	});
+	EXPECT_THAT(Offered(), ElementsAre("None", "Spawn", "Gravity"));
+	ASSERT_EQ(seen.size(), 2u);
+	EXPECT_EQ(seen[spawn], before.at(spawn) + 1);
+	EXPECT_EQ(seen[gravity], before.at(gravity) + 1);
+	EXPECT_EQ(Counts(), before);
+}
+
 TEST_F(TargetSelector, ChoosingChangesNoReferenceCount)
 {
 	const auto before = Counts();

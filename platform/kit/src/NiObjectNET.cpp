@@ -1,5 +1,7 @@
 // The named object's extra-data list: kept sorted by name bytes, every entry
 // counted, its storage on the game heap.
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -25,7 +27,8 @@ namespace RE
 
 	void NiNamedObject_AddExtraData(NiObjectNET* object, NiExtraData* extra)
 	{
-		if (object == nullptr || extra == nullptr) {
+		// A list at its 16-bit count limit takes nothing more.
+		if (object == nullptr || extra == nullptr || object->extraCount == UINT16_MAX) {
 			return;
 		}
 		if (extra->name.c_str() == nullptr || extra->name.c_str()[0] == '\0') {
@@ -41,7 +44,8 @@ namespace RE
 			BSFixedString_Set(&extra->name, name);
 		}
 		if (object->extraCount == object->extraCapacity) {
-			const std::uint16_t grown = object->extraCapacity == 0 ? 2 : static_cast<std::uint16_t>(object->extraCapacity * 2);
+			// Doubling stops at the count's limit rather than wrapping to 0.
+			const std::uint16_t grown = object->extraCapacity == 0 ? 2 : static_cast<std::uint16_t>(std::min(object->extraCapacity * 2, int{ UINT16_MAX }));
 			auto* data = static_cast<NiExtraData**>(RE::malloc(sizeof(NiExtraData*) * grown));
 			for (std::uint16_t i = 0; i < grown; ++i) {
 				data[i] = i < object->extraCount ? object->extra[i] : nullptr;
