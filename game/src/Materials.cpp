@@ -67,8 +67,9 @@ namespace game
 		}
 
 		template <std::int32_t N>
-		std::int32_t Feature(RE::BSShaderMaterial*)
+		std::int32_t Feature(RE::BSShaderMaterial* material)
 		{
+			TheWorld().featureCalls.push_back(material);
 			return N;
 		}
 

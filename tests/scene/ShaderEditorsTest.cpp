@@ -186,10 +186,13 @@ TEST_F(ShaderEditors, TheTextureSlotsFollowTheMaterialsFeatureAndTheShaderFlags)
 		const Lit lit = MakeLit(c.material, c.flags);
 		const VTL::SNiObjectEditor::BSShaderTextureSetEditorContext context{ root, nullptr, lit.property, lit.material };
 		std::vector<std::pair<int, std::string>> slots;
+		world().featureCalls.clear();
 		for (const TextureSlot& slot : VTL::SNiObjectEditor::GetTextureSlots(context)) {
 			slots.emplace_back(slot.slot, slot.label);
 		}
 		EXPECT_EQ(slots, c.slots);
+		// The list asks the material for its feature once.
+		EXPECT_EQ(world().featureCalls, std::vector<const RE::BSShaderMaterial*>{ static_cast<RE::BSShaderMaterial*>(lit.material) });
 		lit.shape->DecRefCount();
 	}
 }

@@ -170,6 +170,8 @@ namespace game
 		std::vector<const RE::NiPSysModifier*> acceptModifierCalls;
 		// Each call of a physics motion's set-mass (slot 3): the motion, the mass.
 		std::vector<std::pair<const RE::hkpMotion*, float>> setMassCalls;
+		// The material of each question for a material's feature number (slot 6).
+		std::vector<const RE::BSShaderMaterial*> featureCalls;
 		// Each call of a material's texture-set load (slot 8), and each path
 		// the game's texture loader was given.
 		struct LoadTextureSetCall
