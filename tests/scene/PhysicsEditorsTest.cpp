@@ -13,16 +13,12 @@
 
 namespace
 {
-	class PhysicsEditors : public vtltest::SceneFixture
+	class PhysicsEditors : public vtltest::RootFixture
 	{
 	protected:
 		void SetUp() override
 		{
-			drawMainWindow = false;
-			Start();
-			root = game::New<RE::NiNode>(game::GameClass::Node);
-			RE::BSFixedString_Set(&root->name, "Root");
-			root->IncRefCount();
+			RootFixture::SetUp();
 			body = static_cast<game::RigidBodyObject*>(game::NewObject(game::GameClass::RigidBody));
 			body->IncRefCount();
 			auto* collision = game::New<RE::NiCollisionObject>(game::GameClass::CollisionObject);
@@ -30,24 +26,14 @@ namespace
 			collision->body = body;
 			collision->IncRefCount();
 			root->collisionObject = collision;
-			edited = root;
 			ui.Frame();
-			ASSERT_TRUE(ui.Open(InScene({ "", "<NiNode> Root" })));
-			ASSERT_TRUE(ui.Open(InScene({ "", "<NiNode> Root", "[Collision] <NiCollisionObject>" })));
+			ASSERT_TRUE(ui.Open(Root({ "[Collision] <NiCollisionObject>" })));
 			ASSERT_TRUE(ui.Open(Body({})));
-		}
-
-		void TearDown() override
-		{
-			inScene = {};
-			edited = nullptr;
-			ui.Frame();
-			root->DecRefCount();
 		}
 
 		vtlui::Item Body(vtlui::Path path) const
 		{
-			return ui.Within(InScene({ "", "<NiNode> Root", "[Collision] <NiCollisionObject>", "[Body] <bhkRigidBody>" }), path);
+			return ui.Within(Root({ "[Collision] <NiCollisionObject>", "[Body] <bhkRigidBody>" }), path);
 		}
 
 		float FloatAt(std::size_t offset) const
@@ -59,7 +45,6 @@ namespace
 
 		std::uint16_t RollingFriction() const { return body->body->rollingFrictionMultiplier; }
 
-		RE::NiNode* root{ nullptr };
 		game::RigidBodyObject* body{ nullptr };
 	};
 
