@@ -88,7 +88,7 @@ namespace game
 			LoadFromSet(lighting);
 		}
 
-		void DestroyMaterial(RE::BSShaderMaterial* material) { DestroyObject(reinterpret_cast<RE::NiObject*>(material)); }
+		void DestroyMaterial(RE::BSShaderMaterial* material, bool) { DestroyObject(reinterpret_cast<RE::NiObject*>(material)); }
 
 		// Features chosen so that every branch of the texture-slot list is met:
 		// 1 and 16 environment maps, 4 face tint, 2 glow map, 11 multilayer,

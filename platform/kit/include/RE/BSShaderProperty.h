@@ -25,6 +25,7 @@
 #include <cstdint>
 
 #include "RE/BSFixedString.h"
+#include "RE/BSIntrusiveRefCounted.h"
 #include "RE/NiExtraDataTypes.h"
 #include "RE/NiMath.h"
 #include "RE/NiObject.h"
@@ -67,30 +68,19 @@ namespace RE
 	static_assert(offsetof(BSShaderTextureSet, textures) == 0x10);
 	static_assert(sizeof(BSShaderTextureSet) == 0x50);
 
-	struct BSShaderMaterial
+	struct BSShaderMaterial : BSIntrusiveRefCounted
 	{
 		enum VSlot : std::size_t
 		{
-			kDestroy = 0,
+			kDestroy = 0,         // (1) deletes the material
 			kFeature = 6,         // () -> the material's feature number
 			kLoadTextureSet = 8,  // (0, texture set) loads the set's textures into the material
 		};
 
-		VTable vtbl;               // 00  the run-time type locator sits before it
-		std::uint32_t refCount;    // 08  changed atomically
-		std::uint32_t pad0C;       // 0C
+		// 00 the table, the run-time type locator before it; 08 the count
 		NiPoint2 uvOffset[2];      // 10
 		NiPoint2 uvScale[2];       // 20
 
-		std::uint32_t IncRefCount() { return std::atomic_ref(refCount).fetch_add(1) + 1; }
-		std::uint32_t DecRefCount()
-		{
-			const auto left = std::atomic_ref(refCount).fetch_sub(1) - 1;
-			if (left == 0) {
-				VCall<void>(this, kDestroy);
-			}
-			return left;
-		}
 		std::int32_t GetFeature() { return VCall<std::int32_t>(this, kFeature); }
 	};
 	static_assert(offsetof(BSShaderMaterial, refCount) == 0x08);
