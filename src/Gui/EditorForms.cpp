@@ -23,6 +23,16 @@ namespace VTL::SNiObjectEditor
 		return {};
 	}
 
+	bool ByteCheckbox(const char* label, std::uint8_t& byte)
+	{
+		bool on = byte != 0;
+		if (!ImGui::Checkbox(label, &on)) {
+			return false;
+		}
+		byte = on ? 1 : 0;
+		return true;
+	}
+
 	bool NestedObject(const std::string& label, void* object, void* context)
 	{
 		if (!ImGui::TreeNode(label.c_str())) {

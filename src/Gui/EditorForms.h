@@ -28,6 +28,10 @@ namespace VTL::SNiObjectEditor
 	// they changed it.
 	bool NestedObject(const std::string& label, void* object, void* context);
 
+	// A byte the game reads as a boolean: ticked when non-zero, written back
+	// as 0 or 1 (toggling a 2 as a bool would leave it non-zero).
+	bool ByteCheckbox(const char* label, std::uint8_t& byte);
+
 	// A "Flags" tree node with a checkbox per non-zero row.
 	template <class Int>
 	bool FlagsTree(Int& field, std::span<const NameRow> rows);

@@ -109,7 +109,7 @@ namespace VTL::SNiObjectEditor
 	bool ControllerManagerEditor(void* object, void* context)
 	{
 		auto* manager = static_cast<RE::NiControllerManager*>(object);
-		bool changed = ImGui::Checkbox("Cumulative", &manager->cumulative);
+		bool changed = ByteCheckbox("Cumulative", reinterpret_cast<std::uint8_t&>(manager->cumulative));
 		int shown = 0;
 		for (std::uint16_t i = 0; i < manager->sequences.size; ++i) {
 			if (RE::NiObject* sequence = manager->sequences.data[i]) {

@@ -62,18 +62,6 @@ namespace VTL::SNiObjectEditor
 			return *reinterpret_cast<T*>(static_cast<std::uint8_t*>(object) + offset);
 		}
 
-		// A byte the game reads as a boolean: ticked when non-zero, written
-		// back as 0 or 1 (toggling a 2 as a bool would leave it non-zero).
-		bool ByteCheckbox(const char* label, std::uint8_t& byte)
-		{
-			bool on = byte != 0;
-			if (!ImGui::Checkbox(label, &on)) {
-				return false;
-			}
-			byte = on ? 1 : 0;
-			return true;
-		}
-
 		// The pick is remembered and written after the combo closes; a value
 		// the table does not hold shows no preview and stays.
 		bool NamedEnum(const char* label, std::int32_t& field, std::span<const NameRow> table)

@@ -192,7 +192,7 @@ namespace VTL::SNiObjectEditor
 	bool NiParticleSystemEditor(void* object, void* context)
 	{
 		auto* system = static_cast<RE::NiParticleSystem*>(object);
-		bool changed = ImGui::Checkbox("World Space", &system->worldSpace);
+		bool changed = ByteCheckbox("World Space", reinterpret_cast<std::uint8_t&>(system->worldSpace));
 		int shown = 0;
 		for (RE::NiPSysModifier* modifier : system->modifiers) {
 			if (modifier != nullptr) {

@@ -691,3 +691,34 @@ TEST_F(NodeEditors, EachDragMovesItsFieldAtItsOwnSpeed)
 		EXPECT_NEAR(moved, *distanceDragged, 0.5f);
 	}
 }
+
+TEST_F(NodeEditors, ByteSwitchesReadAnyNonZeroByteAsOnAndWriteZeroOrOne)
+{
+	auto* system = Named<RE::NiParticleSystem>(game::GameClass::ParticleSystem, "Sparks");
+	game::AttachChild(root, system);
+	auto* manager = game::New<RE::NiControllerManager>(game::GameClass::ControllerManager);
+	manager->IncRefCount();
+	root->controllers = manager;
+	struct Case
+	{
+		vtlui::Item control;
+		std::uint8_t* byte;
+	};
+	const vtlui::Item sparks = Root({ "[Child] <NiParticleSystem> Sparks##0" });
+	const vtlui::Item controller = Root({ "[Contoller] <NiControllerManager>" });
+	ui.Frame();
+	ASSERT_TRUE(ui.Open(sparks));
+	ASSERT_TRUE(ui.Open(controller));
+	const Case cases[] = {
+		{ ui.Within(sparks, { "World Space" }), reinterpret_cast<std::uint8_t*>(&system->worldSpace) },
+		{ ui.Within(controller, { "Cumulative" }), reinterpret_cast<std::uint8_t*>(&manager->cumulative) },
+	};
+	for (const Case& c : cases) {
+		// A loaded file may hold any byte; a bool toggle of 2 would stay on.
+		*c.byte = 2;
+		ASSERT_TRUE(ui.Click(c.control)) << c.control.path;
+		EXPECT_EQ(*c.byte, 0) << c.control.path;
+		ASSERT_TRUE(ui.Click(c.control)) << c.control.path;
+		EXPECT_EQ(*c.byte, 1) << c.control.path;
+	}
+}
