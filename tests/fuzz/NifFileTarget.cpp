@@ -7,6 +7,7 @@
 #include <game/Nif.h>
 #include <game/World.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 
@@ -46,7 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 		game::NifStream stream;
 		const bool loaded = RE::VCall<bool>(stream.get(), RE::NiStream::kLoad, g_file.c_str());
 		if (loaded) {
-			Check(log.empty(), "a load that kept its objects logged a failure");
+			// A load that keeps its objects logs only the links it cleared.
+			Check(std::all_of(log.begin(), log.end(), [](const std::string& line) { return line.rfind("NIF load cleared a link: ", 0) == 0; }),
+				"a load that kept its objects logged a failure");
 		} else {
 			Check(stream.topObjects().empty(), "a failed load kept top-level objects");
 			Check(log.size() == 1 && log[0].rfind("NIF load failed: ", 0) == 0, "a failed load did not log one line");
