@@ -7,6 +7,8 @@
 
 #include <game/Objects.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <utility>
 
 #include "GraphText.h"
@@ -18,6 +20,11 @@ using testing::StartsWith;
 
 namespace
 {
+	namespace fs = std::filesystem;
+
+	// The nif_file fuzz target's copy of the panel's save, kept as a found fault.
+	const fs::path kCorpusFile = fs::path(VTL_SOURCE_DIR) / "tests" / "fuzz" / "corpus" / "nif_file" / "skin-root-parent-not-kept.nif";
+
 	class RootParentLink : public vtltest::SceneFixture
 	{
 	protected:
@@ -187,4 +194,19 @@ TEST_F(RootParentLink, TheNifPanelOpensEditsAndReleasesAGraphSavedWithoutItsSkin
 	ui.RunFrames(2);
 	EXPECT_EQ(PanelNode(), nullptr);
 	EXPECT_EQ(game::LiveHeapBlocks(), blocks);
+}
+
+// The fuzz corpus keeps the panel's file as the game writes it today;
+// VTL_WRITE_CORPUS=1 with this test's filter writes it again.
+TEST_F(RootParentLink, TheFuzzCorpusHoldsThePanelsFile)
+{
+	Skin(body, {});
+	ASSERT_TRUE(SaveTorso());
+	const std::string saved = vtltest::ReadFile(folders.game() / "Data" / "Meshes" / "Torso.nif");
+	if (std::getenv("VTL_WRITE_CORPUS") != nullptr) {
+		vtltest::WriteFile(kCorpusFile, saved);
+	}
+	ASSERT_TRUE(fs::exists(kCorpusFile));
+	EXPECT_TRUE(vtltest::ReadFile(kCorpusFile) == saved)
+		<< kCorpusFile << " is not what the save writes now: run this test again with VTL_WRITE_CORPUS=1";
 }
