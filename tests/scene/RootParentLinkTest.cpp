@@ -28,8 +28,7 @@ namespace
 	class RootParentLink : public vtltest::SceneFixture
 	{
 	protected:
-		// Body (with a collision object that names it) > Torso > Cloth, whose
-		// skin names `rootParent` (Body when null) and holds `bones`.
+		// Body (with a collision object that names it) > Torso > Cloth.
 		void SetUp() override
 		{
 			Start();
@@ -46,6 +45,7 @@ namespace
 			game::AttachChild(torso, cloth);
 		}
 
+		// Cloth's skin, with its root parent and bones.
 		void Skin(RE::NiAVObject* rootParent, std::vector<RE::NiAVObject*> bones)
 		{
 			auto* data = game::New<RE::NiSkinData>(game::GameClass::SkinData);
@@ -99,10 +99,10 @@ TEST_F(RootParentLink, ALoadKeepsALinkOnlyToWhatItKeeps)
 	struct Case
 	{
 		const char* name;
-		bool fromBody;          // saved from the Body, else from the Torso
-		bool skeletonRoot;      // the root parent is a skeleton's node that the skin holds as a bone
+		bool fromBody;           // saved from the Body, else from the Torso
+		bool skeletonRoot;       // the root parent is a skeleton's node that the skin holds as a bone
 		const char* rootParent;  // the loaded skin's root parent, null for none
-		bool logged;            // one line says the link was cleared
+		bool logged;             // one line says the link was cleared
 	};
 	const Case cases[] = {
 		{ "saved below the root parent", false, false, nullptr, true },
