@@ -2,7 +2,9 @@
 // made, then its blocks are made through the class-factory map, each reads
 // its payload (slot 24), and their links are checked and made. A malformed
 // file leaves the top-level list empty, releases what was made and logs one
-// line in the game's log.
+// line in the game's log. A block that nothing counted holds goes at the end
+// of the load; an uncounted link to it from a block that stays is cleared,
+// one line in the log each.
 #include <VtlPaths.h>
 
 #include <cstring>
@@ -213,6 +215,66 @@ namespace game
 			return std::nullopt;
 		}
 
+		// Which blocks outlive the load: its own count on each goes at its end,
+		// so a block stays when the top-level list or a counted link of a block
+		// that stays holds it (a counted cycle stays too, as its counts would).
+		std::vector<bool> KeptBlocks(const std::vector<nifio::PendingLink>& links, const Layout& layout,
+			const std::unordered_map<const RE::NiObject*, std::uint32_t>& blockOf)
+		{
+			const std::size_t count = layout.blocks.size();
+			std::vector<std::uint32_t> holders(count, 0);
+			std::vector<std::vector<std::size_t>> holds(count);
+			for (const auto& link : links) {
+				// Every link the load makes holds a count but an uncounted one.
+				if (link.index != nif::kNoLink && link.field.kind != FieldKind::Ref) {
+					++holders[static_cast<std::size_t>(link.index)];
+					holds[blockOf.at(link.object)].push_back(static_cast<std::size_t>(link.index));
+				}
+			}
+			for (const std::int32_t index : layout.top) {
+				++holders[static_cast<std::size_t>(index)];
+			}
+			std::vector<bool> kept(count, true);
+			std::vector<std::size_t> going;
+			for (std::size_t block = 0; block < count; ++block) {
+				if (holders[block] == 0) {
+					going.push_back(block);
+				}
+			}
+			while (!going.empty()) {
+				const std::size_t block = going.back();
+				going.pop_back();
+				kept[block] = false;
+				for (const std::size_t target : holds[block]) {
+					if (--holders[target] == 0) {
+						going.push_back(target);
+					}
+				}
+			}
+			return kept;
+		}
+
+		// An uncounted link of a block that stays to one that goes would be
+		// left pointing at freed memory (a skin's root parent, written by a
+		// save from below it): it is made null instead, and said in the log.
+		void ClearLinksToUnkept(std::vector<nifio::PendingLink>& links, const Layout& layout,
+			const std::unordered_map<const RE::NiObject*, std::uint32_t>& blockOf, const std::string& name)
+		{
+			const std::vector<bool> kept = KeptBlocks(links, layout, blockOf);
+			for (auto& link : links) {
+				const std::uint32_t block = blockOf.at(link.object);
+				if (link.field.kind != FieldKind::Ref || link.index == nif::kNoLink || !kept[block] ||
+					kept[static_cast<std::size_t>(link.index)]) {
+					continue;
+				}
+				std::ostringstream line;
+				line << "NIF load cleared a link: " << name << ": block " << block << ", offset "
+				     << layout.blocks[block].payloadOffset + link.offset << ", to block " << link.index << ", which the load does not keep";
+				GameLog(line.str());
+				link.index = nif::kNoLink;
+			}
+		}
+
 		void MakeLinks(const std::vector<nifio::PendingLink>& links, const Made& made)
 		{
 			std::unordered_map<const RE::NiObject*, std::uint32_t> bones;
@@ -273,7 +335,7 @@ namespace game
 			}
 		}
 
-		std::optional<Failure> Load(RE::NiStream* stream, const std::vector<std::uint8_t>& bytes)
+		std::optional<Failure> Load(RE::NiStream* stream, const std::vector<std::uint8_t>& bytes, const std::string& name)
 		{
 			Layout layout;
 			if (auto failure = ReadLayout(bytes, layout)) {
@@ -337,6 +399,7 @@ namespace game
 				}()) {
 				return failure;
 			}
+			ClearLinksToUnkept(state.links, layout, blockOf, name);
 			MakeLinks(state.links, made);
 			state.links.clear();
 			for (RE::NiObject* object : made.objects) {
@@ -364,7 +427,7 @@ namespace game
 			failure = Failure{ "cannot be read", std::nullopt, 0 };
 		} else {
 			const std::vector<std::uint8_t> bytes{ std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
-			failure = Load(stream, bytes);
+			failure = Load(stream, bytes, name);
 		}
 		auto& state = nifio::StateOf(stream);
 		state.links.clear();
