@@ -149,6 +149,10 @@ TEST_F(Compiler, ConstantBuffersAreLaidOutByDirect3DsPacking)
 		{ "float4x4 M[2]; float Q;", "M[1][0].x + Q", "M", 0, 128, 2, 144 },
 		{ "float4x4 M[2]; float Q;", "M[1][0].x + Q", "Q", 128, 4, 0, 144 },
 		{ "struct { float4 a; float b; } R[2];", "R[1].b", "R", 0, 52, 2, 64 },
+		{ "struct { float a; } S[2]; float b;", "S[1].a + b", "S", 0, 20, 2, 48 },
+		{ "struct { float a; } S[2]; float b;", "S[1].a + b", "b", 32, 4, 0, 48 },
+		{ "struct { float a; } S[2][2]; float b;", "S[1][1].a + b", "b", 64, 4, 0, 80 },
+		{ "float A : packoffset(c2); float B : packoffset(c0);", "A + B", "A", 32, 4, 0, 48 },
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(std::string(c.body) + " / " + c.variable);

@@ -209,6 +209,17 @@ namespace vtldxc
 
 			static bool StartsRegister(spv::Op op) { return op == spv::OpTypeArray || op == spv::OpTypeMatrix || op == spv::OpTypeStruct; }
 
+			// A struct, or an array whose last element is one: the next
+			// variable starts a register.
+			bool EndsWithStruct(std::uint32_t id) const
+			{
+				const Type* type = &TypeOf(id);
+				while (type->op == spv::OpTypeArray) {
+					type = &TypeOf(type->component);
+				}
+				return type->op == spv::OpTypeStruct;
+			}
+
 			// Where Direct3D puts a value of `size` after `end`.
 			static std::uint32_t Place(std::uint32_t end, std::uint32_t size, bool startsRegister)
 			{
@@ -261,7 +272,8 @@ namespace vtldxc
 				return it != _module.members.end() ? it->second : MemberDecorations{};
 			}
 
-			// Packs a struct's members; returns the end of the last one.
+			// Packs a struct's members; returns the end of the one that ends
+			// last (a packoffset may place an earlier one after a later one).
 			std::uint32_t PackStruct(std::uint32_t id, std::vector<VariableShape>* variables) const
 			{
 				const Type& type = TypeOf(id);
@@ -269,6 +281,7 @@ namespace vtldxc
 				std::uint32_t end = 0;
 				bool afterStruct = false;
 				std::uint32_t glslangEnd = 0;
+				std::uint32_t last = 0;
 				for (std::size_t i = 0; i < type.members.size(); ++i) {
 					const std::uint32_t member = type.members[i];
 					const MemberDecorations decorations = Decorations(id, i);
@@ -284,7 +297,8 @@ namespace vtldxc
 						glslangEnd = *decorations.offset + GlslangSize(member, decorations);
 					}
 					end = offset + size;
-					afterStruct = memberType.op == spv::OpTypeStruct;
+					last = std::max(last, end);
+					afterStruct = EndsWithStruct(member);
 					if (variables != nullptr) {
 						VariableShape& variable = variables->emplace_back();
 						variable.name = names != _module.memberNames.end() && i < names->second.size() ? names->second[i] : "";
@@ -293,7 +307,7 @@ namespace vtldxc
 						variable.type = Shape(member, decorations);
 					}
 				}
-				return end;
+				return last;
 			}
 
 			TypeShape Shape(std::uint32_t id, const MemberDecorations& decorations) const
