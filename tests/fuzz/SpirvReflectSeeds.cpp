@@ -22,8 +22,8 @@ namespace
 		std::vector<D3D_SHADER_MACRO> macros;  // besides the class macro
 	};
 
-	// One technique of each shader: the macros that its file asks for, and
-	// a few of those it may test.
+	// One descriptor of each shader, with the macros the game's defines give
+	// it (Grass 0x10008, Sky 4, Water 0x801, image-space ids 56 and 97, ...).
 	const std::vector<Source>& Sources()
 	{
 		static const std::vector<Source> sources = {
