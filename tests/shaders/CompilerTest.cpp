@@ -6,9 +6,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <thread>
 
+#include "SpirvModules.h"
 #include "TestGame.h"
 
 namespace
@@ -149,6 +151,10 @@ TEST_F(Compiler, ConstantBuffersAreLaidOutByDirect3DsPacking)
 		{ "float4x4 M[2]; float Q;", "M[1][0].x + Q", "M", 0, 128, 2, 144 },
 		{ "float4x4 M[2]; float Q;", "M[1][0].x + Q", "Q", 128, 4, 0, 144 },
 		{ "struct { float4 a; float b; } R[2];", "R[1].b", "R", 0, 52, 2, 64 },
+		{ "struct { float a; } S[2]; float b;", "S[1].a + b", "S", 0, 20, 2, 48 },
+		{ "struct { float a; } S[2]; float b;", "S[1].a + b", "b", 32, 4, 0, 48 },
+		{ "struct { float a; } S[2][2]; float b;", "S[1][1].a + b", "b", 64, 4, 0, 80 },
+		{ "float A : packoffset(c2); float B : packoffset(c0);", "A + B", "A", 32, 4, 0, 48 },
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(std::string(c.body) + " / " + c.variable);
@@ -249,4 +255,58 @@ TEST_F(Compiler, FixtureCodeReflectsExactlyAsGiven)
 	EXPECT_EQ(variable.StartOffset, 1030u);
 	EXPECT_EQ(variable.Size, 7u);
 	reflection->Release();
+}
+
+TEST_F(Compiler, ReflectionRefusesMalformedCode)
+{
+	for (const vtltest::MalformedModule& module : vtltest::MalformedModules()) {
+		SCOPED_TRACE(module.name);
+		const std::vector<std::uint32_t> words = vtltest::AssembleSpirv(module.assembly);
+		int earlier = 0;
+		void* reflector = &earlier;  // the call clears what the pointer held
+		EXPECT_EQ(D3DReflect(words.data(), words.size() * sizeof(std::uint32_t), IID_ID3D11ShaderReflection, &reflector), E_FAIL);
+		EXPECT_EQ(reflector, nullptr);
+	}
+}
+
+TEST_F(Compiler, ReflectionTakesCodeUpToItsLimitsAtAnyAddress)
+{
+	struct Case
+	{
+		const char* name;
+		std::string assembly;
+		UINT bufferSize;  // of the one buffer; 0: no buffer
+		UINT semanticIndex;  // of the one input, if any
+	};
+	const Case cases[] = {
+		{ "a buffer of 4096 registers", vtltest::SpirvModule(vtltest::FloatVectors({ 4096 })), 65536, 0 },
+		{ "types nested 64 deep", vtltest::SpirvModule(vtltest::NestedArrays(63)), 16, 0 },
+		{ "the largest semantic index",
+			vtltest::SpirvModule(vtltest::InputWithSemantic("TEXCOORD4294967295"), "%input"), 0, 4294967295u },
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.name);
+		const std::vector<std::uint32_t> words = vtltest::AssembleSpirv(c.assembly);
+		// The code one byte past an aligned address, as a caller's bytes may lie.
+		std::vector<std::uint8_t> bytes(words.size() * sizeof(std::uint32_t) + 1);
+		std::memcpy(bytes.data() + 1, words.data(), words.size() * sizeof(std::uint32_t));
+		void* reflector = nullptr;
+		ASSERT_EQ(D3DReflect(bytes.data() + 1, bytes.size() - 1, IID_ID3D11ShaderReflection, &reflector), S_OK);
+		auto* reflection = static_cast<ID3D11ShaderReflection*>(reflector);
+		D3D11_SHADER_DESC desc{};
+		ASSERT_EQ(reflection->GetDesc(&desc), S_OK);
+		EXPECT_EQ(desc.ConstantBuffers, c.bufferSize != 0 ? 1u : 0u);
+		if (c.bufferSize != 0) {
+			D3D11_SHADER_BUFFER_DESC buffer{};
+			ASSERT_EQ(reflection->GetConstantBufferByName("PerGeometry")->GetDesc(&buffer), S_OK);
+			EXPECT_EQ(buffer.Size, c.bufferSize);
+		} else {
+			ASSERT_EQ(desc.InputParameters, 1u);
+			D3D11_SIGNATURE_PARAMETER_DESC input{};
+			ASSERT_EQ(reflection->GetInputParameterDesc(0, &input), S_OK);
+			EXPECT_STREQ(input.SemanticName, "TEXCOORD");
+			EXPECT_EQ(input.SemanticIndex, c.semanticIndex);
+		}
+		reflection->Release();
+	}
 }

@@ -15,10 +15,16 @@
 //   register; each array element starts a register, so elements lie their
 //   size rounded up to 16 bytes apart (16 for one of a register or less) and
 //   an array of E elements takes that stride * (E - 1) bytes plus one
-//   element, the next variable may use the rest of its last register; a struct starts a register and so does the
-//   variable after it; a buffer's size is rounded up to 16. A `packoffset`
-//   is kept where glslang's rule would have put the variable elsewhere; one
-//   that asks for the very place glslang's rule gives is not told apart.
+//   element, the next variable may use the rest of its last register; a struct
+//   starts a register and so does the variable after a struct or after an
+//   array of structs; a buffer's size is where its last-ending variable ends,
+//   rounded up to 16. A `packoffset` is kept where glslang's rule would have
+//   put the variable elsewhere; one that asks for the very place glslang's
+//   rule gives is not told apart.
+// - Reflection refuses (E_FAIL) code that no compiler gives: a type made of
+//   types declared after it, types nested more than 64 levels deep, a member
+//   name of a member that its struct lacks, a buffer of more than Direct3D's
+//   4096 registers, a semantic index past 32 bits.
 // - Only the flags, profiles ("vs_5_0", "ps_5_0" and the other 4.0 to 5.0
 //   vertex and pixel profiles) and calls named here exist.
 

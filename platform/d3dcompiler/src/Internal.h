@@ -54,7 +54,8 @@ namespace vtldxc
 		std::vector<BufferShape> buffers;
 	};
 
-	// The shape of SPIR-V code, or none when the words do not parse.
+	// The shape of SPIR-V code, or none when the words do not parse or hold
+	// what no compiler gives (see d3dcompiler.h).
 	std::optional<ShaderShape> ReflectSpirv(const std::uint32_t* words, std::size_t count);
 	// The shape of fixture code made by sim::FixtureCode, or none.
 	std::optional<ShaderShape> FixtureShape(const void* data, std::size_t size);

@@ -4,6 +4,7 @@
 #include "Internal.h"
 
 #include <atomic>
+#include <cstring>
 #include <memory>
 
 namespace vtldxc
@@ -297,22 +298,36 @@ D3DCOMPILER_API HRESULT D3DReflect(LPCVOID data, SIZE_T size, REFIID interfaceId
 	if (data == nullptr || ReflectionFails(sim::ReflectionCall::Reflect, -1, {})) {
 		return E_FAIL;
 	}
-	std::optional<ShaderShape> shape = FixtureShape(data, size);
-	if (!shape && size % 4 == 0) {
-		shape = ReflectSpirv(static_cast<const std::uint32_t*>(data), size / 4);
-	}
-	if (!shape) {
+	// Nothing thrown (memory running out on code of any size) may leave the
+	// library: it is refused as bad code is.
+	try {
+		std::optional<ShaderShape> shape = FixtureShape(data, size);
+		if (!shape && size % 4 == 0) {
+			// The caller's bytes need not lie on a word's boundary.
+			std::vector<std::uint32_t> words;
+			const auto* aligned = static_cast<const std::uint32_t*>(data);
+			if (reinterpret_cast<std::uintptr_t>(data) % alignof(std::uint32_t) != 0) {
+				words.resize(size / 4);
+				std::memcpy(words.data(), data, size);
+				aligned = words.data();
+			}
+			shape = ReflectSpirv(aligned, size / 4);
+		}
+		if (!shape) {
+			return E_FAIL;
+		}
+		auto reflection = std::make_unique<Reflection>();
+		reflection->face.lpVtbl = kReflectionTable;
+		reflection->shape = std::move(*shape);
+		for (const BufferShape& buffer : reflection->shape.buffers) {
+			auto object = std::make_unique<BufferObject>();
+			InitBuffer(*object, &buffer);
+			reflection->buffers.push_back(std::move(object));
+		}
+		InitBuffer(reflection->invalidBuffer, nullptr);
+		*reflector = &reflection.release()->face;
+		return S_OK;
+	} catch (...) {
 		return E_FAIL;
 	}
-	auto reflection = std::make_unique<Reflection>();
-	reflection->face.lpVtbl = kReflectionTable;
-	reflection->shape = std::move(*shape);
-	for (const BufferShape& buffer : reflection->shape.buffers) {
-		auto object = std::make_unique<BufferObject>();
-		InitBuffer(*object, &buffer);
-		reflection->buffers.push_back(std::move(object));
-	}
-	InitBuffer(reflection->invalidBuffer, nullptr);
-	*reflector = &reflection.release()->face;
-	return S_OK;
 }

@@ -8,6 +8,7 @@
 #include <spirv/unified1/spirv.hpp>
 
 #include <algorithm>
+#include <charconv>
 #include <map>
 #include <unordered_map>
 
@@ -15,6 +16,17 @@ namespace vtldxc
 {
 	namespace
 	{
+		// Code that no compiler gives is refused rather than laid out: types
+		// nested deeper than this (each level is one more call down the
+		// layout), and buffers beyond Direct3D's 4096 registers.
+		constexpr std::uint32_t kMaxTypeDepth = 64;
+		constexpr std::uint64_t kMaxBufferSize = 4096 * 16;
+		// Sizes are worked out in 64 bits and kept at most this, so that no
+		// sum or product of two of them wraps; anything this large is refused.
+		constexpr std::uint64_t kTooLarge = std::uint64_t{ 1 } << 32;
+
+		constexpr std::uint64_t Bounded(std::uint64_t size) { return std::min(size, kTooLarge); }
+
 		struct Type
 		{
 			spv::Op op{ spv::OpNop };
@@ -24,6 +36,7 @@ namespace vtldxc
 			std::uint32_t count{ 0 };      // vector components, matrix columns, array length constant
 			std::vector<std::uint32_t> members;
 			spv::StorageClass storage{ spv::StorageClassMax };
+			std::uint32_t depth{ 0 };      // levels of types below this one
 		};
 
 		struct MemberDecorations
@@ -33,15 +46,17 @@ namespace vtldxc
 			bool rowMajor{ false };
 		};
 
+		using Member = std::pair<std::uint32_t, std::uint32_t>;  // struct id, member index
+
 		struct Module
 		{
 			std::unordered_map<std::uint32_t, std::string> names;
-			std::unordered_map<std::uint32_t, std::vector<std::string>> memberNames;
+			std::map<Member, std::string> memberNames;
 			std::unordered_map<std::uint32_t, Type> types;
 			std::unordered_map<std::uint32_t, std::uint32_t> constants;
 			std::unordered_map<std::uint32_t, std::uint32_t> arrayStrides;
 			std::unordered_map<std::uint32_t, bool> blocks;
-			std::map<std::pair<std::uint32_t, std::uint32_t>, MemberDecorations> members;
+			std::map<Member, MemberDecorations> members;
 			std::unordered_map<std::uint32_t, std::string> semantics;
 			std::unordered_map<std::uint32_t, std::uint32_t> locations;
 			std::vector<std::pair<std::uint32_t, std::uint32_t>> variables;  // id, pointer type, in module order
@@ -58,27 +73,42 @@ namespace vtldxc
 			return std::string(text, strnlen(text, (instruction.num_words - word) * 4u));
 		}
 
+		// The depth of a type made of `parts`. A type is made only of types
+		// declared before it, as SPIR-V demands (and the parser refuses an id
+		// defined twice), so no type contains itself and the layout's descent
+		// ends; none for parts not declared yet or a type too deep.
+		std::optional<std::uint32_t> DepthOf(const Module& module, const std::vector<std::uint32_t>& parts)
+		{
+			std::uint32_t depth = 0;
+			for (const std::uint32_t part : parts) {
+				const auto it = module.types.find(part);
+				if (it == module.types.end() || it->second.depth >= kMaxTypeDepth) {
+					return std::nullopt;
+				}
+				depth = std::max(depth, it->second.depth + 1);
+			}
+			return depth;
+		}
+
 		spv_result_t OnInstruction(void* user, const spv_parsed_instruction_t* parsed)
 		{
 			auto& module = *static_cast<Module*>(user);
 			const spv_parsed_instruction_t& in = *parsed;
 			const std::uint32_t* w = in.words;
 			const auto op = static_cast<spv::Op>(in.opcode);
-			const auto typeAt = [&](spv::Op kind) -> Type& {
+			const auto typeAt = [&](spv::Op kind, std::uint32_t depth = 0) -> Type& {
 				Type& type = module.types[w[1]];
 				type.op = kind;
+				type.depth = depth;
 				return type;
 			};
 			switch (op) {
 			case spv::OpName:
 				module.names[w[1]] = StringAt(in, 2);
 				break;
-			case spv::OpMemberName: {
-				auto& names = module.memberNames[w[1]];
-				names.resize(std::max<std::size_t>(names.size(), w[2] + 1u));
-				names[w[2]] = StringAt(in, 3);
+			case spv::OpMemberName:
+				module.memberNames[{ w[1], w[2] }] = StringAt(in, 3);
 				break;
-			}
 			case spv::OpEntryPoint:
 				if (module.model == spv::ExecutionModelMax) {
 					module.model = static_cast<spv::ExecutionModel>(w[1]);
@@ -129,15 +159,26 @@ namespace vtldxc
 			case spv::OpTypeVector:
 			case spv::OpTypeMatrix:
 			case spv::OpTypeArray: {
-				Type& type = typeAt(op);
+				const std::optional<std::uint32_t> depth = DepthOf(module, { w[2] });
+				if (!depth) {
+					return SPV_ERROR_INVALID_ID;
+				}
+				Type& type = typeAt(op, *depth);
 				type.component = w[2];
 				type.count = w[3];
 				break;
 			}
-			case spv::OpTypeStruct:
-				typeAt(op).members.assign(w + 2, w + in.num_words);
+			case spv::OpTypeStruct: {
+				std::vector<std::uint32_t> members(w + 2, w + in.num_words);
+				const std::optional<std::uint32_t> depth = DepthOf(module, members);
+				if (!depth) {
+					return SPV_ERROR_INVALID_ID;
+				}
+				typeAt(op, *depth).members = std::move(members);
 				break;
+			}
 			case spv::OpTypePointer: {
+				// Not laid out: the pointee is not followed.
 				Type& type = typeAt(op);
 				type.storage = static_cast<spv::StorageClass>(w[2]);
 				type.component = w[3];
@@ -155,7 +196,16 @@ namespace vtldxc
 			return SPV_SUCCESS;
 		}
 
-		constexpr std::uint32_t AlignUp(std::uint32_t value, std::uint32_t to) { return (value + to - 1) / to * to; }
+		// Every member name is of a member that its struct has.
+		bool MemberNamesExist(const Module& module)
+		{
+			return std::all_of(module.memberNames.begin(), module.memberNames.end(), [&](const auto& name) {
+				const auto type = module.types.find(name.first.first);
+				return type != module.types.end() && type->second.op == spv::OpTypeStruct && name.first.second < type->second.members.size();
+			});
+		}
+
+		constexpr std::uint64_t AlignUp(std::uint64_t value, std::uint64_t to) { return (value + to - 1) / to * to; }
 
 		class Layout
 		{
@@ -177,28 +227,35 @@ namespace vtldxc
 
 			// Direct3D's size of a value of the type: what its last register
 			// holds counts, the rest of that register stays free.
-			std::uint32_t Size(std::uint32_t id, const MemberDecorations& decorations) const
+			std::uint64_t Size(std::uint32_t id, const MemberDecorations& decorations) const
 			{
 				const Type& type = TypeOf(id);
 				switch (type.op) {
 				case spv::OpTypeVector:
-					return type.count * Size(type.component, {});
+					return Bounded(type.count * Size(type.component, {}));
 				case spv::OpTypeMatrix: {
-					const std::uint32_t rows = TypeOf(type.component).count;
+					const std::uint64_t rows = TypeOf(type.component).count;
 					// SPIR-V's row-major matrix is HLSL's column-major one: a register per column.
-					const std::uint32_t registers = decorations.rowMajor ? rows : type.count;
-					const std::uint32_t last = decorations.rowMajor ? type.count : rows;
-					return 16 * (registers - 1) + 4 * last;
+					const std::uint64_t registers = decorations.rowMajor ? rows : type.count;
+					const std::uint64_t last = decorations.rowMajor ? type.count : rows;
+					return registers == 0 ? 0 : Bounded(16 * (registers - 1) + 4 * last);
 				}
 				case spv::OpTypeArray: {
 					// Each element starts a register: a matrix or a struct
 					// of more than one register takes as many per element.
-					const std::uint32_t elements = ArrayLength(type);
-					const std::uint32_t element = Size(type.component, decorations);
-					return elements == 0 ? 0 : AlignUp(element, 16) * (elements - 1) + element;
+					const std::uint64_t elements = ArrayLength(type);
+					const std::uint64_t element = Size(type.component, decorations);
+					return elements == 0 ? 0 : Bounded(AlignUp(element, 16) * (elements - 1) + element);
 				}
-				case spv::OpTypeStruct:
-					return PackStruct(id, nullptr);
+				case spv::OpTypeStruct: {
+					// Each struct once: shared members would otherwise be laid
+					// out again on every path that reaches them.
+					const auto known = _structSizes.find(id);
+					if (known != _structSizes.end()) {
+						return known->second;
+					}
+					return _structSizes[id] = PackStruct(id, nullptr);
+				}
 				case spv::OpTypeFloat:
 				case spv::OpTypeInt:
 					return type.width / 8;
@@ -209,8 +266,19 @@ namespace vtldxc
 
 			static bool StartsRegister(spv::Op op) { return op == spv::OpTypeArray || op == spv::OpTypeMatrix || op == spv::OpTypeStruct; }
 
+			// A struct, or an array whose last element is one: the next
+			// variable starts a register.
+			bool EndsWithStruct(std::uint32_t id) const
+			{
+				const Type* type = &TypeOf(id);
+				while (type->op == spv::OpTypeArray) {
+					type = &TypeOf(type->component);
+				}
+				return type->op == spv::OpTypeStruct;
+			}
+
 			// Where Direct3D puts a value of `size` after `end`.
-			static std::uint32_t Place(std::uint32_t end, std::uint32_t size, bool startsRegister)
+			static std::uint64_t Place(std::uint64_t end, std::uint64_t size, bool startsRegister)
 			{
 				if (startsRegister || (end % 16 != 0 && end % 16 + size > 16)) {
 					return AlignUp(end, 16);
@@ -219,16 +287,16 @@ namespace vtldxc
 			}
 
 			// glslang's own size and place of a member, to tell a packoffset from its rule.
-			std::uint32_t GlslangSize(std::uint32_t id, const MemberDecorations& decorations) const
+			std::uint64_t GlslangSize(std::uint32_t id, const MemberDecorations& decorations) const
 			{
 				const Type& type = TypeOf(id);
 				switch (type.op) {
 				case spv::OpTypeArray: {
 					const auto stride = _module.arrayStrides.find(id);
-					return (stride != _module.arrayStrides.end() ? stride->second : 16) * ArrayLength(type);
+					return Bounded(std::uint64_t{ stride != _module.arrayStrides.end() ? stride->second : 16 } * ArrayLength(type));
 				}
 				case spv::OpTypeMatrix:
-					return decorations.matrixStride * (decorations.rowMajor ? TypeOf(type.component).count : type.count);
+					return Bounded(std::uint64_t{ decorations.matrixStride } * (decorations.rowMajor ? TypeOf(type.component).count : type.count));
 				case spv::OpTypeStruct:
 					return AlignUp(Std140Size(id), 16);
 				default:
@@ -236,23 +304,27 @@ namespace vtldxc
 				}
 			}
 
-			std::uint32_t Std140Size(std::uint32_t id) const
+			std::uint64_t Std140Size(std::uint32_t id) const
 			{
-				std::uint32_t end = 0;
+				const auto known = _std140Sizes.find(id);
+				if (known != _std140Sizes.end()) {
+					return known->second;
+				}
+				std::uint64_t end = 0;
 				const Type& type = TypeOf(id);
 				for (std::size_t i = 0; i < type.members.size(); ++i) {
 					const std::uint32_t member = type.members[i];
 					const MemberDecorations decorations = Decorations(id, i);
 					const Type& memberType = TypeOf(member);
-					std::uint32_t alignment = 16;
+					std::uint64_t alignment = 16;
 					if (memberType.op == spv::OpTypeVector) {
 						alignment = memberType.count == 2 ? 8 : 16;
 					} else if (!StartsRegister(memberType.op)) {
 						alignment = 4;
 					}
-					end = AlignUp(end, alignment) + GlslangSize(member, decorations);
+					end = Bounded(AlignUp(end, alignment) + GlslangSize(member, decorations));
 				}
-				return end;
+				return _std140Sizes[id] = end;
 			}
 
 			MemberDecorations Decorations(std::uint32_t structId, std::size_t member) const
@@ -261,39 +333,43 @@ namespace vtldxc
 				return it != _module.members.end() ? it->second : MemberDecorations{};
 			}
 
-			// Packs a struct's members; returns the end of the last one.
-			std::uint32_t PackStruct(std::uint32_t id, std::vector<VariableShape>* variables) const
+			// Packs a struct's members; returns the end of the one that ends
+			// last (a packoffset may place an earlier one after a later one).
+			std::uint64_t PackStruct(std::uint32_t id, std::vector<VariableShape>* variables) const
 			{
 				const Type& type = TypeOf(id);
-				const auto names = _module.memberNames.find(id);
-				std::uint32_t end = 0;
+				std::uint64_t end = 0;
 				bool afterStruct = false;
-				std::uint32_t glslangEnd = 0;
+				std::uint64_t glslangEnd = 0;
+				std::uint64_t last = 0;
 				for (std::size_t i = 0; i < type.members.size(); ++i) {
 					const std::uint32_t member = type.members[i];
 					const MemberDecorations decorations = Decorations(id, i);
 					const Type& memberType = TypeOf(member);
-					const std::uint32_t size = Size(member, decorations);
+					const std::uint64_t size = Size(member, decorations);
 					const bool startsRegister = afterStruct || StartsRegister(memberType.op);
-					std::uint32_t offset = Place(end, size, startsRegister);
+					std::uint64_t offset = Place(end, size, startsRegister);
 					if (decorations.offset) {
-						const std::uint32_t glslangOffset = Place(glslangEnd, size, StartsRegister(memberType.op));
+						const std::uint64_t glslangOffset = Place(glslangEnd, size, StartsRegister(memberType.op));
 						if (*decorations.offset != glslangOffset) {
 							offset = *decorations.offset;  // a packoffset
 						}
 						glslangEnd = *decorations.offset + GlslangSize(member, decorations);
 					}
-					end = offset + size;
-					afterStruct = memberType.op == spv::OpTypeStruct;
+					end = Bounded(offset + size);
+					last = std::max(last, end);
+					afterStruct = EndsWithStruct(member);
 					if (variables != nullptr) {
 						VariableShape& variable = variables->emplace_back();
-						variable.name = names != _module.memberNames.end() && i < names->second.size() ? names->second[i] : "";
-						variable.startOffset = offset;
-						variable.size = size;
+						const auto name = _module.memberNames.find({ id, static_cast<std::uint32_t>(i) });
+						variable.name = name != _module.memberNames.end() ? name->second : "";
+						// Narrowed once the buffer is known to fit Direct3D's limit.
+						variable.startOffset = static_cast<UINT>(offset);
+						variable.size = static_cast<UINT>(size);
 						variable.type = Shape(member, decorations);
 					}
 				}
-				return end;
+				return last;
 			}
 
 			TypeShape Shape(std::uint32_t id, const MemberDecorations& decorations) const
@@ -339,10 +415,13 @@ namespace vtldxc
 
 		private:
 			const Module& _module;
+			mutable std::unordered_map<std::uint32_t, std::uint64_t> _structSizes;
+			mutable std::unordered_map<std::uint32_t, std::uint64_t> _std140Sizes;
 		};
 
-		// "TEXCOORD12" is "TEXCOORD" 12; no trailing digits is index 0.
-		InputShape Parameter(std::string semantic, std::uint32_t reg)
+		// "TEXCOORD12" is "TEXCOORD" 12; no trailing digits is index 0. None
+		// for an index past 32 bits, which no compiler gives.
+		std::optional<InputShape> Parameter(std::string semantic, std::uint32_t reg)
 		{
 			std::size_t digits = semantic.size();
 			while (digits > 0 && semantic[digits - 1] >= '0' && semantic[digits - 1] <= '9') {
@@ -351,7 +430,9 @@ namespace vtldxc
 			InputShape shape;
 			shape.reg = reg;
 			if (digits < semantic.size() && digits > 0) {
-				shape.semanticIndex = static_cast<UINT>(std::stoul(semantic.substr(digits)));
+				if (std::from_chars(semantic.data() + digits, semantic.data() + semantic.size(), shape.semanticIndex).ec != std::errc{}) {
+					return std::nullopt;
+				}
 				semantic.resize(digits);
 			}
 			shape.semanticName = std::move(semantic);
@@ -368,7 +449,7 @@ namespace vtldxc
 		spv_context context = spvContextCreate(SPV_ENV_UNIVERSAL_1_0);
 		const spv_result_t result = spvBinaryParse(context, &module, words, count, nullptr, &OnInstruction, nullptr);
 		spvContextDestroy(context);
-		if (result != SPV_SUCCESS) {
+		if (result != SPV_SUCCESS || !MemberNamesExist(module)) {
 			return std::nullopt;
 		}
 		ShaderShape shape;
@@ -383,7 +464,11 @@ namespace vtldxc
 				if (buffer.name.empty() && module.names.contains(id)) {
 					buffer.name = module.names.at(id);
 				}
-				buffer.size = AlignUp(layout.PackStruct(pointer.component, &buffer.variables), 16);
+				const std::uint64_t size = AlignUp(layout.PackStruct(pointer.component, &buffer.variables), 16);
+				if (size > kMaxBufferSize) {
+					return std::nullopt;
+				}
+				buffer.size = static_cast<UINT>(size);
 			}
 		}
 		for (const std::uint32_t id : module.interface) {
@@ -397,9 +482,12 @@ namespace vtldxc
 			}
 			const auto semantic = module.semantics.find(id);
 			const auto location = module.locations.find(id);
-			InputShape parameter = Parameter(semantic != module.semantics.end() ? semantic->second : "",
+			std::optional<InputShape> parameter = Parameter(semantic != module.semantics.end() ? semantic->second : "",
 				location != module.locations.end() ? location->second : 0);
-			(storage == spv::StorageClassInput ? shape.inputs : shape.outputs).push_back(std::move(parameter));
+			if (!parameter) {
+				return std::nullopt;
+			}
+			(storage == spv::StorageClassInput ? shape.inputs : shape.outputs).push_back(std::move(*parameter));
 		}
 		return shape;
 	}
