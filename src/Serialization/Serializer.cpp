@@ -66,6 +66,45 @@ namespace VTL
 		}
 	}
 
+	// The entries moved into one array document for an export, in the store's
+	// order, and moved back when it ends, also when a text cannot be written:
+	// a store of weathers holds tens of megabytes of entries, which a copy
+	// would build and free again at every export.
+	class Serializer::LentEntries
+	{
+	public:
+		explicit LentEntries(Entries& entries) :
+			_entries(entries)
+		{}
+		~LentEntries()
+		{
+			auto lent = _document.begin();
+			for (auto& [form, entry] : _entries) {
+				if (lent == _document.end()) {
+					break;
+				}
+				entry = std::move(*lent);
+				++lent;
+			}
+		}
+		LentEntries(const LentEntries&) = delete;
+		LentEntries& operator=(const LentEntries&) = delete;
+
+		// The first entry turns the null document into an array, so an empty
+		// store gives the text null.
+		const nlohmann::json& Lend()
+		{
+			for (auto& [form, entry] : _entries) {
+				_document.push_back(std::move(entry));
+			}
+			return _document;
+		}
+
+	private:
+		Entries& _entries;
+		nlohmann::json _document;
+	};
+
 	Serializer& Serializer::GetSingleton()
 	{
 		static Serializer store;
@@ -128,17 +167,19 @@ namespace VTL
 
 	void Serializer::ExportLocked(const std::string& path) const
 	{
-		// The first entry turns the null document into an array, so an empty
-		// store hands over the text null.
-		nlohmann::json document;
-		for (const auto& [form, entry] : _entries) {
-			document.push_back(entry);
-		}
+		LentEntries entries(_entries);
 		const std::string output = SSerializer::InWorkingFolder(path);
 
 		std::string compact;
 		try {
-			SKSE::log::info("Calling Quarrow for {} to {}", SSerializer::ToJsonText(document, 4), output);
+			const nlohmann::json& document = entries.Lend();
+			{
+				// The line is made around the indented text in place, not
+				// formatted into a copy of it.
+				std::string line = SSerializer::ToJsonText(document, 4);
+				line.insert(0, "Calling Quarrow for ").append(" to ").append(output);
+				spdlog::default_logger_raw()->log(spdlog::source_loc{ __FILE__, __LINE__, SPDLOG_FUNCTION }, spdlog::level::info, line);
+			}
 			compact = SSerializer::ToJsonText(document, -1);
 		} catch (const nlohmann::json::exception& error) {
 			// Game text reaches the entries as UTF-8; should a text slip through

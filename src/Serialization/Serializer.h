@@ -48,14 +48,19 @@ namespace VTL
 		std::size_t GetEntryCount() const;
 
 	private:
+		using Entries = std::unordered_map<const RE::TESForm*, nlohmann::json>;
+		class LentEntries;
+
 		void ExportLocked(const std::string& path) const;
 
 		using ExportFunction = int (*)(const char* path, const char* json);
 
 		// Edits come from the render thread, the quit export from the game's
-		// quit thread: every access to the entries takes this lock.
+		// quit thread: every access to the entries takes this lock. An export
+		// lends the entries to its document and takes them back before it
+		// lets go of the lock.
 		mutable std::mutex _lock;
-		std::unordered_map<const RE::TESForm*, nlohmann::json> _entries;
+		mutable Entries _entries;
 		HMODULE _library{ nullptr };
 		ExportFunction _export{ nullptr };
 	};

@@ -96,6 +96,8 @@ TEST_F(Store, ExportsHandOverTheSameEntriesEveryTimeCompactForTheWriterIndentedF
 	ASSERT_EQ(entries.size(), 2u);
 	EXPECT_TRUE(entries[0] == json::parse(kActorEntry) || entries[1] == json::parse(kActorEntry));
 	EXPECT_EQ(store.GetEntryCount(), 2u);
+	// The log shows the very document the writer got, indented.
+	EXPECT_EQ(log->lines().at(log->lines().size() - 2).text, "Calling Quarrow for " + SS::ToJsonText(entries, 4) + " to " + output);
 }
 
 TEST_F(Store, TwoEditsOfOneFormLeaveOneEntryBuiltAtTheSecond)

@@ -93,7 +93,9 @@ namespace
 				return quarrow::kWrongShape;
 			}
 		}
-		const json document = records.is_null() ? json::array() : records;
+		// The records are written as parsed, not copied: null as the empty array.
+		const json none = json::array();
+		const json& document = records.is_null() ? none : records;
 		const std::filesystem::path target = vtlwin::ToNativePath(path);
 		if (target.filename().empty()) {
 			return quarrow::kWriteFailed;
