@@ -84,12 +84,14 @@ namespace game
 		}
 
 		// What is left of the payload is the record as the full save wrote
-		// it, or the game's own tag; anything else is left for the load's
-		// size check.
+		// it, from which a rigid body's body is built, or the game's own tag,
+		// which leaves the body as it was made; anything else is left for the
+		// load's size check.
 		void LoadRecord(RE::NiObject* object, RE::NiStream* stream)
 		{
 			auto* havok = static_cast<HavokObject*>(object);
-			const auto layout = RecordLayout(ClassOf(object));
+			const GameClass type = ClassOf(object);
+			const auto layout = RecordLayout(type);
 			const std::size_t left = nifio::Remaining(stream);
 			if (!layout.empty() && left == RecordBytes(layout)) {
 				for (const auto& w : layout) {
@@ -99,6 +101,9 @@ namespace game
 					} else {
 						nifio::Read(stream, havok->record + w.offset, w.bytes);
 					}
+				}
+				if (IsA(type, GameClass::RigidBody) && havok->body != nullptr) {
+					BuildFromRigidBodyRecord(*havok->body, havok->record);
 				}
 			} else if (left == sizeof(kOwnRecordTag) || left == sizeof(kOwnShapeTag)) {
 				(void)nifio::Read<std::uint32_t>(stream);
@@ -391,10 +396,14 @@ namespace game
 			g_shapeSave(object, stream);
 		}
 
+		// A rigid body's record holds its body's current values.
 		std::uint8_t* GetCinfo(HavokObject* object, bool* created)
 		{
 			++object->recordGets;
 			*created = object->createdFlag;
+			if (IsA(ClassOf(object), GameClass::RigidBody) && object->body != nullptr) {
+				FillRigidBodyRecord(*object->body, object->record);
+			}
 			return object->record;
 		}
 
