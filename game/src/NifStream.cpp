@@ -261,12 +261,20 @@ namespace game
 			return index ? static_cast<std::int32_t>(*index) : nif::kNoLink;
 		}
 
+		void Fault(RE::NiStream* stream, std::size_t at, const char* what)
+		{
+			StreamState& state = StateOf(stream);
+			if (!state.fault) {
+				state.fault = PayloadFault{ at, what };
+			}
+		}
+
 		void Read(RE::NiStream* stream, void* to, std::size_t size)
 		{
 			StreamState& state = StateOf(stream);
 			if (state.position + size > state.input.size()) {
 				std::memset(to, 0, size);
-				state.overrun = true;
+				Fault(stream, state.position, "payload ends early");
 				state.position = state.input.size();
 				return;
 			}
