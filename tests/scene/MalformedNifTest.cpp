@@ -311,7 +311,8 @@ TEST_F(MalformedNif, AShadedFileLoadsWholeAndAnUnknownMaterialOrATruncationLeave
 	world().log.clear();
 	EXPECT_FALSE(Load(unknown));
 	ASSERT_EQ(world().log.size(), 1u);
-	EXPECT_THAT(world().log[0], HasSubstr("unknown material class"));
+	// Named at the length before the material's class name.
+	EXPECT_THAT(world().log[0], testing::EndsWith(fmt::format(": unknown material class, block 1, offset {}", at - 4)));
 	EXPECT_EQ(game::LiveHeapBlocks(), baseline);
 
 	for (std::size_t length = 0; length < shaded.size(); ++length) {
