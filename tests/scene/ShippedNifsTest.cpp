@@ -9,6 +9,7 @@
 #include <game/Nif.h>
 #include <game/NifFormat.h>
 
+#include <cstring>
 #include <filesystem>
 #include <map>
 
