@@ -91,6 +91,12 @@ TEST_F(Cache, CompilingRealFilesLogsItsOutcome)
 	unnamed.fileName = nullptr;
 	EXPECT_EQ(S::CompileShader(VTL::ShaderClass::Pixel, unnamed, 3), nullptr);
 	EXPECT_EQ(sim::Compilations().back().path, L"Data/SKSE/plugins/VTL/Shaders/.hlsl");
+
+	// Each class compiles at optimisation level 3, without effect flags.
+	for (const auto& compilation : sim::Compilations()) {
+		EXPECT_EQ(compilation.flags, 0x8000u) << compilation.target;
+		EXPECT_EQ(compilation.effectFlags, 0u) << compilation.target;
+	}
 }
 
 TEST_F(Cache, AnAsynchronousRequestQueuesOneCompilationAndServesItsRecordOnceStored)

@@ -92,6 +92,8 @@ TEST_F(Compiler, DefinesReachTheSourceAndIncludesAreReadBesideTheirIncluder)
 	ASSERT_EQ(compilations.size(), 1u);
 	EXPECT_EQ(compilations[0].path, Wide(path));
 	EXPECT_EQ(compilations[0].target, "ps_5_0");
+	EXPECT_EQ(compilations[0].flags, 0x8000u);
+	EXPECT_EQ(compilations[0].effectFlags, 0u);
 	EXPECT_EQ(compilations[0].thread, std::this_thread::get_id());
 	ASSERT_EQ(compilations[0].macros.size(), 2u);
 	EXPECT_EQ(compilations[0].macros[0].first, "WANTED");
@@ -102,6 +104,14 @@ TEST_F(Compiler, DefinesReachTheSourceAndIncludesAreReadBesideTheirIncluder)
 	Compile(missingMacro, path);
 	EXPECT_LT(missingMacro.result, 0);
 	EXPECT_THAT(missingMacro.text(), HasSubstr("WANTED missing"));
+
+	// Other flags compile alike and are kept as given.
+	Compiled debug;
+	debug.result = D3DCompileFromFile(Wide(path).c_str(), macros, D3D_COMPILE_STANDARD_FILE_INCLUDE, "main", "ps_5_0",
+		D3DCOMPILE_DEBUG, 2, &debug.code, &debug.messages);
+	ASSERT_EQ(debug.result, S_OK) << debug.text();
+	EXPECT_EQ(vtldxc::sim::Compilations().back().flags, 1u);
+	EXPECT_EQ(vtldxc::sim::Compilations().back().effectFlags, 2u);
 }
 
 TEST_F(Compiler, FailuresCarryGlslangsTextButAMissingFileNone)
