@@ -3,6 +3,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include "Format.h"
 #include "Gui/NiObjectEditor.h"
 
 namespace VTL::SNiObjectEditor
@@ -21,6 +22,12 @@ namespace VTL::SNiObjectEditor
 			}
 		}
 		return {};
+	}
+
+	std::string NamedEntryLabel(std::string_view kind, const RE::NiObject* object, int position)
+	{
+		// "###" starts the id afresh: what comes before it is only shown.
+		return Format("[{0}] <{1}> {2}###{0}##{3}", kind, ClassNameOf(object), ListNameOf(object), position);
 	}
 
 	bool ByteCheckbox(const char* label, std::uint8_t& byte)

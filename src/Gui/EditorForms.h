@@ -24,6 +24,12 @@ namespace VTL::SNiObjectEditor
 	// A list entry's name: a named object's or extra data's, else "".
 	std::string_view ListNameOf(const RE::NiObject* object);
 
+	// A list entry that shows its object's name: "[Kind] <Class> Name", with
+	// an ImGui id of the kind and the position alone, so that renaming the
+	// object leaves its node open, and entries of two lists drawn in one id
+	// scope (extra data and children) stay apart.
+	std::string NamedEntryLabel(std::string_view kind, const RE::NiObject* object, int position);
+
 	// A tree node with the label; open: the object's editors run. True when
 	// they changed it.
 	bool NestedObject(const std::string& label, void* object, void* context);

@@ -65,7 +65,7 @@ namespace VTL::SNiObjectEditor
 				continue;
 			}
 			ImGuiID id = 0;
-			if (!EntryNode(Format("[Extra Data] <{}> {}##{}", ClassNameOf(extra), ListNameOf(extra), i), id)) {
+			if (!EntryNode(NamedEntryLabel("Extra Data", extra, i), id)) {
 				continue;
 			}
 			if (ImGui::Button("Remove")) {
@@ -121,7 +121,7 @@ namespace VTL::SNiObjectEditor
 				continue;
 			}
 			ImGuiID id = 0;
-			const bool open = EntryNode(Format("[Child] <{}> {}##{}", ClassNameOf(child), ListNameOf(child), shown++), id);
+			const bool open = EntryNode(NamedEntryLabel("Child", child, shown++), id);
 			if (!open) {
 				continue;
 			}

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 
@@ -65,7 +66,7 @@ TEST_F(NodeEditors, RemovingAnEntryEmptiesItsSlotAndOnlyAChildsRemovalIsAChange)
 		const char* entry;
 		bool changed;
 	};
-	const Case cases[] = { { "[Extra Data] <NiStringExtraData> Prn##0", false }, { "[Child] <NiNode> Pillar##0", true } };
+	const Case cases[] = { { "[Extra Data] <NiStringExtraData> Prn###Extra Data##0", false }, { "[Child] <NiNode> Pillar###Child##0", true } };
 	auto* prn = Named<RE::NiStringExtraData>(game::GameClass::StringExtraData, "Prn");
 	RE::NiNamedObject_AddExtraData(root, prn);
 	auto* pillar = Named<RE::NiNode>(game::GameClass::Node, "Pillar");
@@ -93,8 +94,8 @@ TEST_F(NodeEditors, EntriesAfterARemovalComeBackTheNextFrameAndTheRemovedNodeSta
 	for (const char* name : { "First", "Second", "Third" }) {
 		game::AttachChild(root, Named<RE::NiNode>(game::GameClass::Node, name));
 	}
-	ASSERT_TRUE(ui.Open(Root({ "[Child] <NiNode> First##0" })));
-	ASSERT_TRUE(ui.Open(Root({ "[Child] <NiNode> Second##1" })));
+	ASSERT_TRUE(ui.Open(Root({ "[Child] <NiNode> First###Child##0" })));
+	ASSERT_TRUE(ui.Open(Root({ "[Child] <NiNode> Second###Child##1" })));
 	auto* second = root->children.data[1];
 	// The frame of the press ends the list at the removed entry.
 	std::vector<std::string> labels;
@@ -104,16 +105,16 @@ TEST_F(NodeEditors, EntriesAfterARemovalComeBackTheNextFrameAndTheRemovedNodeSta
 			labels.push_back(vtltest::Name(root->children.data[i]));
 		}
 	};
-	ASSERT_TRUE(ui.Click(Root({ "[Child] <NiNode> First##0", "Remove" })));
+	ASSERT_TRUE(ui.Click(Root({ "[Child] <NiNode> First###Child##0", "Remove" })));
 	inScene = {};
 	EXPECT_THAT(labels, testing::ElementsAre("Second", "Third"));
 	EXPECT_EQ(root->children.data[0], second);
 	// The slot the last child left is empty: the editor walks the whole storage.
 	EXPECT_EQ(root->children.data[2], nullptr);
 	ui.Frame();
-	EXPECT_TRUE(ui.Locate(Root({ "[Child] <NiNode> Second##0" })).has_value());
-	EXPECT_TRUE(ui.Locate(Root({ "[Child] <NiNode> Third##1" })).has_value());
-	EXPECT_FALSE(ui.IsTreeNodeOpen(Root({ "[Child] <NiNode> First##0" })));
+	EXPECT_TRUE(ui.Locate(Root({ "[Child] <NiNode> Second###Child##0" })).has_value());
+	EXPECT_TRUE(ui.Locate(Root({ "[Child] <NiNode> Third###Child##1" })).has_value());
+	EXPECT_FALSE(ui.IsTreeNodeOpen(Root({ "[Child] <NiNode> First###Child##0" })));
 }
 
 TEST_F(NodeEditors, ExtraDataAfterARemovalMovesDownAndTheRemovedNodeStaysClosed)
@@ -124,8 +125,8 @@ TEST_F(NodeEditors, ExtraDataAfterARemovalMovesDownAndTheRemovedNodeStaysClosed)
 		RE::NiNamedObject_AddExtraData(root, entries.back());
 	}
 	const std::size_t destroyed = world().destroyedSceneObjects.size();
-	ASSERT_TRUE(ui.Open(Root({ "[Extra Data] <NiStringExtraData> A##0" })));
-	ASSERT_TRUE(ui.Click(Root({ "[Extra Data] <NiStringExtraData> A##0", "Remove" })));
+	ASSERT_TRUE(ui.Open(Root({ "[Extra Data] <NiStringExtraData> A###Extra Data##0" })));
+	ASSERT_TRUE(ui.Click(Root({ "[Extra Data] <NiStringExtraData> A###Extra Data##0", "Remove" })));
 	ASSERT_EQ(root->extraCount, 2u);
 	EXPECT_EQ(root->extra[0], entries[1]);
 	EXPECT_EQ(root->extra[1], entries[2]);
@@ -133,11 +134,11 @@ TEST_F(NodeEditors, ExtraDataAfterARemovalMovesDownAndTheRemovedNodeStaysClosed)
 	EXPECT_EQ(world().destroyedSceneObjects.size(), destroyed + 1);
 	ui.Frame();
 	// The second "A" takes the first one's label and id: it comes closed.
-	EXPECT_TRUE(ui.Locate(Root({ "[Extra Data] <NiStringExtraData> A##0" })).has_value());
-	EXPECT_FALSE(ui.IsTreeNodeOpen(Root({ "[Extra Data] <NiStringExtraData> A##0" })));
-	EXPECT_FALSE(ui.Locate(Root({ "[Extra Data] <NiStringExtraData> A##0", "Remove" })).has_value());
-	EXPECT_TRUE(ui.Locate(Root({ "[Extra Data] <NiStringExtraData> B##1" })).has_value());
-	EXPECT_FALSE(ui.Locate(Root({ "[Extra Data] <NiStringExtraData> B##2" })).has_value());
+	EXPECT_TRUE(ui.Locate(Root({ "[Extra Data] <NiStringExtraData> A###Extra Data##0" })).has_value());
+	EXPECT_FALSE(ui.IsTreeNodeOpen(Root({ "[Extra Data] <NiStringExtraData> A###Extra Data##0" })));
+	EXPECT_FALSE(ui.Locate(Root({ "[Extra Data] <NiStringExtraData> A###Extra Data##0", "Remove" })).has_value());
+	EXPECT_TRUE(ui.Locate(Root({ "[Extra Data] <NiStringExtraData> B###Extra Data##1" })).has_value());
+	EXPECT_FALSE(ui.Locate(Root({ "[Extra Data] <NiStringExtraData> B###Extra Data##2" })).has_value());
 }
 
 TEST_F(NodeEditors, EntriesOfOneClassAndNameKeepIdsOfTheirOwn)
@@ -152,15 +153,48 @@ TEST_F(NodeEditors, EntriesOfOneClassAndNameKeepIdsOfTheirOwn)
 		RE::NiParticleSystem_AddModifier(system, modifier);
 	}
 	ui.Frame();
-	const auto first = ui.Locate(Root({ "[Child] <NiNode> Twin##0" }));
-	const auto second = ui.Locate(Root({ "[Child] <NiNode> Twin##1" }));
+	const auto first = ui.Locate(Root({ "[Child] <NiNode> Twin###Child##0" }));
+	const auto second = ui.Locate(Root({ "[Child] <NiNode> Twin###Child##1" }));
 	ASSERT_TRUE(first.has_value());
 	ASSERT_TRUE(second.has_value());
 	EXPECT_NE(first->Min.y, second->Min.y);
-	ASSERT_TRUE(ui.Open(Root({ "[Child] <NiParticleSystem> Sparks##2" })));
+	ASSERT_TRUE(ui.Open(Root({ "[Child] <NiParticleSystem> Sparks###Child##2" })));
 	// A modifier is no named object: its list label shows no name.
-	EXPECT_TRUE(ui.Locate(Root({ "[Child] <NiParticleSystem> Sparks##2", "[Modifier] <NiPSysGravityModifier> ##0" })).has_value());
-	EXPECT_TRUE(ui.Locate(Root({ "[Child] <NiParticleSystem> Sparks##2", "[Modifier] <NiPSysGravityModifier> ##1" })).has_value());
+	EXPECT_TRUE(ui.Locate(Root({ "[Child] <NiParticleSystem> Sparks###Child##2", "[Modifier] <NiPSysGravityModifier> ##0" })).has_value());
+	EXPECT_TRUE(ui.Locate(Root({ "[Child] <NiParticleSystem> Sparks###Child##2", "[Modifier] <NiPSysGravityModifier> ##1" })).has_value());
+}
+
+TEST_F(NodeEditors, RenamingAnObjectKeepsItsNodeOpenAndEveryCharacterLands)
+{
+	auto* pillar = Named<RE::NiNode>(game::GameClass::Node, "Pillar");
+	game::AttachChild(root, pillar);
+	auto* prn = Named<RE::NiStringExtraData>(game::GameClass::StringExtraData, "Prn");
+	RE::NiNamedObject_AddExtraData(pillar, prn);
+	const vtlui::Item child = Root({ "[Child] <NiNode> Pillar###Child##0" });
+	ASSERT_TRUE(ui.Open(child));
+	struct Case
+	{
+		vtlui::Item node;
+		RE::NiNode* object;
+		const char* name;
+		const char* shown;  // the node's label as drawn
+	};
+	const Case cases[] = {
+		{ InScene({ "", vtlui::PathPart::Pointer(root) }), root, "Altar Stone", "<NiNode> Altar Stone" },
+		{ child, pillar, "Old Column", "[Child] <NiNode> Old Column" },
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.name);
+		ASSERT_TRUE(ui.TypeInto(ui.Within(c.node, { "Name" }), c.name));
+		EXPECT_STREQ(c.object->name.c_str(), c.name);
+		EXPECT_TRUE(ui.IsTreeNodeOpen(c.node));
+		EXPECT_THAT(ui.ShownText(c.node), testing::StartsWith(std::string(c.shown) + "\n"));
+	}
+	// Extra data and a child at one position of one scope keep ids apart.
+	const vtlui::Item extra = ui.Within(child, { "[Extra Data] <NiStringExtraData> Prn###Extra Data##0" });
+	ASSERT_TRUE(ui.Open(extra));
+	EXPECT_TRUE(ui.Locate(ui.Within(extra, { "Value" })).has_value());
+	EXPECT_TRUE(ui.IsTreeNodeOpen(child));
 }
 
 TEST_F(NodeEditors, EachAddRowAddsWhatItsComboChoseAndReportsNoChange)
@@ -169,7 +203,7 @@ TEST_F(NodeEditors, EachAddRowAddsWhatItsComboChoseAndReportsNoChange)
 	game::AttachChild(root, system);
 	auto* prn = Named<RE::NiStringExtraData>(game::GameClass::StringExtraData, "Prn");
 	RE::NiNamedObject_AddExtraData(root, prn);
-	ASSERT_TRUE(ui.Open(Root({ "[Child] <NiParticleSystem> Sparks##0" })));
+	ASSERT_TRUE(ui.Open(Root({ "[Child] <NiParticleSystem> Sparks###Child##0" })));
 	bool changed = false;
 	inScene = [&] { changed |= editChanged; };
 
@@ -191,7 +225,7 @@ TEST_F(NodeEditors, EachAddRowAddsWhatItsComboChoseAndReportsNoChange)
 	EXPECT_EQ(root->extra[1], prn);
 	EXPECT_EQ(root->extra[0]->refCount, 1u);
 
-	const vtlui::Item sparks = Root({ "[Child] <NiParticleSystem> Sparks##0" });
+	const vtlui::Item sparks = Root({ "[Child] <NiParticleSystem> Sparks###Child##0" });
 	ASSERT_TRUE(ui.ChooseComboEntry(ui.Within(sparks, { "##NewModifier" }), { "NiPSysSpawnModifier" }));
 	ASSERT_TRUE(ui.Click(ui.Within(sparks, { "Add Modifier" })));
 	ASSERT_EQ(world().addModifierCalls.size(), 1u);
@@ -209,7 +243,7 @@ TEST_F(NodeEditors, TheVertexAttributesAreShownAndNeverChangeTheDescriptor)
 	shape->triangleCount = 12;
 	shape->vertexCount = 30;
 	game::AttachChild(root, shape);
-	const vtlui::Item cloth = Root({ "[Child] <BSTriShape> Cloth##0" });
+	const vtlui::Item cloth = Root({ "[Child] <BSTriShape> Cloth###Child##0" });
 	ASSERT_TRUE(ui.Open(cloth));
 	ASSERT_TRUE(ui.Open(ui.Within(cloth, { "Vertex Descriptor" })));
 	const std::uint64_t before = shape->vertexDesc;
@@ -310,7 +344,7 @@ TEST_F(NodeEditors, AFurnitureTypeOfCombinedBitsShowsNoPreviewAndAPickReplacesTh
 	furniture->markers[0] = { { 1.0f, 2.0f, 3.0f }, 0.5f, 1, 1 | 4 };
 	furniture->markers[1] = { { 0.0f, 0.0f, 0.0f }, 0.0f, 2 | 4, 16 };
 	RE::NiNamedObject_AddExtraData(root, furniture);
-	const vtlui::Item node = Root({ "[Extra Data] <BSFurnitureMarkerNode> FRN##0" });
+	const vtlui::Item node = Root({ "[Extra Data] <BSFurnitureMarkerNode> FRN###Extra Data##0" });
 	ASSERT_TRUE(ui.Open(node));
 	struct Case
 	{
@@ -339,7 +373,7 @@ TEST_F(NodeEditors, TheExtraDataAndModifierControlsWriteTheirFields)
 	auto* billboard = Named<RE::NiBillboardNode>(game::GameClass::BillboardNode, "Board");
 	billboard->mode = 7;
 	game::AttachChild(root, billboard);
-	const vtlui::Item bsx = Root({ "[Extra Data] <BSXFlags> BSX##0" });
+	const vtlui::Item bsx = Root({ "[Extra Data] <BSXFlags> BSX###Extra Data##0" });
 	ASSERT_TRUE(ui.Open(bsx));
 	// The integer's own "Value" first, then the flags.
 	ASSERT_TRUE(ui.SetValue(ui.Within(bsx, { "Value" }), "5"));
@@ -349,7 +383,7 @@ TEST_F(NodeEditors, TheExtraDataAndModifierControlsWriteTheirFields)
 	ASSERT_TRUE(ui.Click(ui.Within(bsx, { "kAnimated" })));
 	EXPECT_EQ(flags->value, 4 | 0x800);
 
-	const vtlui::Item board = Root({ "[Child] <NiBillboardNode> Board##0" });
+	const vtlui::Item board = Root({ "[Child] <NiBillboardNode> Board###Child##0" });
 	ASSERT_TRUE(ui.Open(board));
 	EXPECT_EQ(ui.ComboPreview(ui.Within(board, { "Billboard Mode" })), "");
 	ASSERT_TRUE(ui.ChooseComboEntry(ui.Within(board, { "Billboard Mode" }), { "RotateAboutUp2" }));
@@ -388,7 +422,7 @@ TEST_F(NodeEditors, ABlendModeOutsideTheTableShowsNoPreviewAndAPickKeepsTheOther
 	alpha->flags = static_cast<std::uint16_t>(0x1 | (13 << 1) | (6 << 5) | 0x200 | (7 << 10) | 0x2000);
 	shape->properties[1] = alpha;
 	game::AttachChild(root, shape);
-	const vtlui::Item glass = Root({ "[Child] <BSTriShape> Glass##0" });
+	const vtlui::Item glass = Root({ "[Child] <BSTriShape> Glass###Child##0" });
 	ASSERT_TRUE(ui.Open(glass));
 	const vtlui::Item node = ui.Within(glass, { "[Property] <NiAlphaProperty>##0" });
 	ASSERT_TRUE(ui.Open(node));
@@ -450,7 +484,7 @@ TEST_F(NodeEditors, EveryNameTableShowsItsRowsInOrderAndEachRowWritesItsValue)
 	ASSERT_TRUE(ui.Open(Root({ "Flags" })));
 	ASSERT_TRUE(ui.Open(Root({ "[Collision] <NiCollisionObject>" })));
 	ASSERT_TRUE(ui.Open(Root({ "[Collision] <NiCollisionObject>", "Flags" })));
-	ASSERT_TRUE(ui.Open(Root({ "[Extra Data] <BSXFlags> BSX##0" })));
+	ASSERT_TRUE(ui.Open(Root({ "[Extra Data] <BSXFlags> BSX###Extra Data##0" })));
 	ASSERT_TRUE(ui.Open(Root({ "[Contoller] <NiInterpController>" })));
 
 	struct FlagCase
@@ -462,7 +496,7 @@ TEST_F(NodeEditors, EveryNameTableShowsItsRowsInOrderAndEachRowWritesItsValue)
 	const FlagCase flagCases[] = {
 		{ Root({ "Flags" }), sceneFlags, [&] { return root->flags; } },
 		{ Root({ "[Collision] <NiCollisionObject>", "Flags" }), collisionFlags, [&] { return collision->flags; } },
-		{ Root({ "[Extra Data] <BSXFlags> BSX##0" }), objectFlags, [&] { return static_cast<std::uint32_t>(bsx->value); } },
+		{ Root({ "[Extra Data] <BSXFlags> BSX###Extra Data##0" }), objectFlags, [&] { return static_cast<std::uint32_t>(bsx->value); } },
 		{ Root({ "[Contoller] <NiInterpController>" }), controllerFlags, [&] { return std::uint32_t{ controller->flags }; } },
 	};
 	for (const FlagCase& c : flagCases) {
@@ -500,9 +534,9 @@ TEST_F(NodeEditors, EveryEnumComboListsItsRowsInOrderAndAPickWritesItsValue)
 	controller->flags = 0x8;
 	root->controllers = controller;
 	auto* furniture = AddFurniture(root, { { { 0.0f, 0.0f, 0.0f }, 0.0f, 0, 0 } });
-	const vtlui::Item boardNode = Root({ "[Child] <NiBillboardNode> Board##0" });
+	const vtlui::Item boardNode = Root({ "[Child] <NiBillboardNode> Board###Child##0" });
 	const vtlui::Item controllerNode = Root({ "[Contoller] <NiInterpController>" });
-	const vtlui::Item furnitureNode = Root({ "[Extra Data] <BSFurnitureMarkerNode> FRN##0" });
+	const vtlui::Item furnitureNode = Root({ "[Extra Data] <BSFurnitureMarkerNode> FRN###Extra Data##0" });
 	for (const vtlui::Item& node : { boardNode, controllerNode, furnitureNode }) {
 		ASSERT_TRUE(ui.Open(node)) << node.path;
 	}
@@ -562,7 +596,7 @@ TEST_F(NodeEditors, TheTimingMotionAndDistanceControlsWriteTheirFloatsAndNestedO
 	auto* text = Named<RE::NiStringExtraData>(game::GameClass::StringExtraData, "Prn");
 	RE::NiNamedObject_AddExtraData(root, text);
 
-	const vtlui::Item sparks = Root({ "[Child] <NiParticleSystem> Sparks##0" });
+	const vtlui::Item sparks = Root({ "[Child] <NiParticleSystem> Sparks###Child##0" });
 	const vtlui::Item timing = ui.Within(sparks, { "[Contoller] <NiInterpController>" });
 	const vtlui::Item linear = ui.Within(sparks, { "[Modifier] <BSPSysLinearMotion> ##0" });
 	const vtlui::Item distance = ui.Within(sparks, { "[Modifier] <BSPSysLODModifier> ##1" });
@@ -608,16 +642,12 @@ TEST_F(NodeEditors, TheTimingMotionAndDistanceControlsWriteTheirFloatsAndNestedO
 	EXPECT_TRUE(system->worldSpace);
 	EXPECT_TRUE(changed);
 
-	// A node's label shows its name, so its tree node takes a new id with
-	// each letter typed: one letter is all one node can take.
 	changed = false;
 	ASSERT_TRUE(ui.TypeInto(Root({ "Name" }), "X"));
 	EXPECT_STREQ(root->name.c_str(), "X");
 	EXPECT_TRUE(changed);
 	inScene = {};
-	const vtlui::Item altar = InScene({ "", "<NiNode> X" });
-	ASSERT_TRUE(ui.Open(altar));
-	const vtlui::Item prn = ui.Within(altar, { "[Extra Data] <NiStringExtraData> Prn##0" });
+	const vtlui::Item prn = Root({ "[Extra Data] <NiStringExtraData> Prn###Extra Data##0" });
 	ASSERT_TRUE(ui.Open(prn));
 	ASSERT_TRUE(ui.TypeInto(ui.Within(prn, { "Value" }), "Lantern"));
 	EXPECT_STREQ(text->value.c_str(), "Lantern");
@@ -626,7 +656,7 @@ TEST_F(NodeEditors, TheTimingMotionAndDistanceControlsWriteTheirFloatsAndNestedO
 TEST_F(NodeEditors, TheHeadingSliderEndsAtMinusAndPlusPi)
 {
 	auto* furniture = AddFurniture(root, { { { 0.0f, 0.0f, 0.0f }, 0.0f, 1, 1 } });
-	const vtlui::Item node = Root({ "[Extra Data] <BSFurnitureMarkerNode> FRN##0" });
+	const vtlui::Item node = Root({ "[Extra Data] <BSFurnitureMarkerNode> FRN###Extra Data##0" });
 	ASSERT_TRUE(ui.Open(node));
 	const vtlui::Item heading = ui.Within(node, { "Heading##0" });
 	// The slider keeps what its "%.3f" shows: pi to three places.
@@ -647,12 +677,12 @@ TEST_F(NodeEditors, EachDragMovesItsFieldAtItsOwnSpeed)
 	auto* integer = Named<RE::NiIntegerExtraData>(game::GameClass::IntegerExtraData, "Int");
 	RE::NiNamedObject_AddExtraData(root, integer);
 
-	const vtlui::Item sparks = Root({ "[Child] <NiParticleSystem> Sparks##0" });
+	const vtlui::Item sparks = Root({ "[Child] <NiParticleSystem> Sparks###Child##0" });
 	const vtlui::Item timing = Root({ "[Contoller] <NiInterpController>" });
 	const vtlui::Item linear = ui.Within(sparks, { "[Modifier] <BSPSysLinearMotion> ##0" });
 	const vtlui::Item distance = ui.Within(sparks, { "[Modifier] <BSPSysLODModifier> ##1" });
-	const vtlui::Item markers = Root({ "[Extra Data] <BSFurnitureMarkerNode> FRN##0" });
-	const vtlui::Item value = Root({ "[Extra Data] <NiIntegerExtraData> Int##1" });
+	const vtlui::Item markers = Root({ "[Extra Data] <BSFurnitureMarkerNode> FRN###Extra Data##0" });
+	const vtlui::Item value = Root({ "[Extra Data] <NiIntegerExtraData> Int###Extra Data##1" });
 	for (const vtlui::Item& node : { sparks, timing, linear, distance, markers, value }) {
 		ASSERT_TRUE(ui.Open(node)) << node.path;
 	}
@@ -704,7 +734,7 @@ TEST_F(NodeEditors, ByteSwitchesReadAnyNonZeroByteAsOnAndWriteZeroOrOne)
 		vtlui::Item control;
 		std::uint8_t* byte;
 	};
-	const vtlui::Item sparks = Root({ "[Child] <NiParticleSystem> Sparks##0" });
+	const vtlui::Item sparks = Root({ "[Child] <NiParticleSystem> Sparks###Child##0" });
 	const vtlui::Item controller = Root({ "[Contoller] <NiControllerManager>" });
 	ui.Frame();
 	ASSERT_TRUE(ui.Open(sparks));

@@ -104,7 +104,7 @@ namespace
 			}
 			edited = root;
 			ui.Frame();
-			EXPECT_TRUE(ui.Open(InScene({ "", "<NiNode> Root" })));
+			EXPECT_TRUE(ui.Open(InScene({ "", vtlui::PathPart::Pointer(root) })));
 			EXPECT_TRUE(ui.Open(Sparks()));
 		}
 
@@ -115,7 +115,7 @@ namespace
 			root->DecRefCount();
 		}
 
-		vtlui::Item Sparks() const { return InScene({ "", "<NiNode> Root", "[Child] <NiParticleSystem> Sparks##0" }); }
+		vtlui::Item Sparks() const { return InScene({ "", vtlui::PathPart::Pointer(root), "[Child] <NiParticleSystem> Sparks###Child##0" }); }
 		std::size_t IndexOf(GameClass type) const { return static_cast<std::size_t>(std::find(std::begin(kModifiers), std::end(kModifiers), type) - std::begin(kModifiers)); }
 		RE::NiPSysModifier* Modifier(GameClass type) const { return system->modifiers.data[IndexOf(type)]; }
 		vtlui::Item Node(GameClass type) const

@@ -124,10 +124,10 @@ namespace
 
 			edited = shrine;
 			ui.Frame();
-			const vtlui::Item node = InScene({ "", "<BSFadeNode> ShrineRoot" });
+			const vtlui::Item node = InScene({ "", vtlui::PathPart::Pointer(shrine) });
 			ASSERT_TRUE(ui.Click(node));
-			ASSERT_TRUE(ui.TypeInto(InScene({ "", "<BSFadeNode> ShrineRoot", "SavePath", "##TextEdit" }), "Data\\Meshes\\Shrine.nif"));
-			ASSERT_TRUE(ui.Click(InScene({ "", "<BSFadeNode> ShrineRoot", "Save" })));
+			ASSERT_TRUE(ui.TypeInto(ui.Within(node, { "SavePath", "##TextEdit" }), "Data\\Meshes\\Shrine.nif"));
+			ASSERT_TRUE(ui.Click(ui.Within(node, { "Save" })));
 			ASSERT_TRUE(std::filesystem::exists(folders.game() / "Data" / "Meshes" / "Shrine.nif"));
 			EXPECT_FALSE(std::filesystem::exists(folders.game() / "Data" / "Meshes" / "Shrine.nif.tmp"));
 
@@ -206,7 +206,7 @@ TEST_F(RoundTrip, AnOpenSkinnedGraphLogsItsBonesAtEveryRegistration)
 	Start(true);
 	edited = Shrine();
 	ui.Frame();
-	ASSERT_TRUE(ui.Click(InScene({ "", "<BSFadeNode> ShrineRoot" })));
+	ASSERT_TRUE(ui.Click(InScene({ "", vtlui::PathPart::Pointer(Shrine()) })));
 	const std::size_t before = log->lines().size();
 	ui.RunFrames(3);
 	const auto lines = log->lines();
