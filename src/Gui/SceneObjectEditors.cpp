@@ -89,9 +89,10 @@ namespace VTL::SNiObjectEditor
 			RE::NiNamedObject_AddExtraData(named, static_cast<RE::NiExtraData*>(created));
 		}
 
+		int position = 0;
 		for (auto* controller = static_cast<RE::NiTimeController*>(named->controllers); controller != nullptr;
 			 controller = controller->next) {
-			changed |= NestedObject(Format("[Contoller] <{}>", ClassNameOf(controller)), controller, context);
+			changed |= NestedObject(Format("[Contoller] <{}>##{}", ClassNameOf(controller), position++), controller, context);
 		}
 		return changed;
 	}

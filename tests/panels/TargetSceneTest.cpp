@@ -101,8 +101,8 @@ TEST_F(TargetScene, TheEffectsShowEveryKindOfExtraDataAndTheControllerManagersSe
 		EXPECT_TRUE(Drawn(ui.Component(ui.Within(markers, { offset }), 0))) << offset;
 	}
 
-	EXPECT_TRUE(Drawn(ui.Within(node, { "[Contoller] <NiInterpController>" })));
-	const vtlui::Item manager = ui.Within(node, { "[Contoller] <NiControllerManager>" });
+	EXPECT_TRUE(Drawn(ui.Within(node, { "[Contoller] <NiInterpController>##0" })));
+	const vtlui::Item manager = ui.Within(node, { "[Contoller] <NiControllerManager>##1" });
 	ASSERT_TRUE(Open(manager));
 	for (const char* entry : { "[Contoller Sequence] <NiControllerSequence> ##0", "[Contoller Sequence] <NiControllerSequence> ##1",
 			 "[Object Palette] <NiDefaultAVObjectPalette>" }) {
@@ -151,7 +151,7 @@ TEST_F(TargetScene, TheMeshEmitterHasTwoShapesTheManagerThreeCollidersAndTheCont
 	}
 	EXPECT_FALSE(Drawn(ui.Within(colliders, { "[Collider] <NiPSysSphericalCollider>##3" })));
 
-	const vtlui::Item controller = ui.Within(sparks, { "[Contoller] <NiPSysModifierActiveCtlr>" });
+	const vtlui::Item controller = ui.Within(sparks, { "[Contoller] <NiPSysModifierActiveCtlr>##0" });
 	ASSERT_TRUE(Open(controller));
 	EXPECT_EQ(Preview(ui.Within(controller, { "Modifier" })), "Box");
 }

@@ -164,6 +164,36 @@ TEST_F(NodeEditors, EntriesOfOneClassAndNameKeepIdsOfTheirOwn)
 	EXPECT_TRUE(ui.Locate(Root({ "[Child] <NiParticleSystem> Sparks###Child##2", "[Modifier] <NiPSysGravityModifier> ##1" })).has_value());
 }
 
+TEST_F(NodeEditors, TwoControllersOfOneClassOpenAndEditEachOnItsOwn)
+{
+	auto* system = Named<RE::NiParticleSystem>(game::GameClass::ParticleSystem, "Sparks");
+	game::AttachChild(root, system);
+	RE::NiTimeController* controllers[2];
+	for (auto*& controller : controllers) {
+		controller = game::New<RE::NiPSysModifierCtlr>(game::GameClass::PSysModifierCtlr);
+		controller->IncRefCount();
+		controller->frequency = 1.0f;
+	}
+	system->controllers = controllers[0];
+	controllers[0]->next = controllers[1];
+	const vtlui::Item sparks = Root({ "[Child] <NiParticleSystem> Sparks###Child##0" });
+	ASSERT_TRUE(ui.Open(sparks));
+	const vtlui::Item nodes[] = { ui.Within(sparks, { "[Contoller] <NiPSysModifierActiveCtlr>##0" }),
+		ui.Within(sparks, { "[Contoller] <NiPSysModifierActiveCtlr>##1" }) };
+	// The second opens alone, and its "Frequency" is its own.
+	ASSERT_TRUE(ui.Open(nodes[1]));
+	EXPECT_FALSE(ui.IsTreeNodeOpen(nodes[0]));
+	ASSERT_TRUE(ui.SetValue(ui.Within(nodes[1], { "Frequency" }), "2.5"));
+	EXPECT_EQ(controllers[1]->frequency, 2.5f);
+	EXPECT_EQ(controllers[0]->frequency, 1.0f);
+	ASSERT_TRUE(ui.Open(nodes[0]));
+	ASSERT_TRUE(ui.SetValue(ui.Within(nodes[0], { "Frequency" }), "4"));
+	EXPECT_EQ(controllers[0]->frequency, 4.0f);
+	EXPECT_EQ(controllers[1]->frequency, 2.5f);
+	// The index is hidden: both show the class alone.
+	EXPECT_THAT(ui.ShownText(sparks), testing::HasSubstr("[Contoller] <NiPSysModifierActiveCtlr>\n"));
+}
+
 TEST_F(NodeEditors, RenamingAnObjectKeepsItsNodeOpenAndEveryCharacterLands)
 {
 	auto* pillar = Named<RE::NiNode>(game::GameClass::Node, "Pillar");
@@ -261,7 +291,7 @@ TEST_F(NodeEditors, ACycleTypeOfThreeShowsNoPreviewAndAPickReplacesOnlyItsBits)
 	controller->IncRefCount();
 	controller->flags = 0x6 | 0x8 | 0x1;
 	root->controllers = controller;
-	const vtlui::Item node = Root({ "[Contoller] <NiInterpController>" });
+	const vtlui::Item node = Root({ "[Contoller] <NiInterpController>##0" });
 	ASSERT_TRUE(ui.Open(node));
 	EXPECT_EQ(ui.ComboPreview(ui.Within(node, { "Cycle Type" })), "");
 	EXPECT_EQ(ui.ComboPreview(ui.Within(node, { "Anim Type" })), "kAppInit");
@@ -405,7 +435,7 @@ TEST_F(NodeEditors, AControllerManagerListsItsSequencesWithIdsOfTheirOwnAndItsPa
 	}
 	manager->objectPalette = game::NewObject(game::GameClass::ObjectPalette);
 	manager->objectPalette->IncRefCount();
-	const vtlui::Item node = Root({ "[Contoller] <NiControllerManager>" });
+	const vtlui::Item node = Root({ "[Contoller] <NiControllerManager>##0" });
 	ASSERT_TRUE(ui.Open(node));
 	EXPECT_TRUE(ui.Locate(ui.Within(node, { "[Contoller Sequence] <NiControllerSequence> ##0" })).has_value());
 	EXPECT_TRUE(ui.Locate(ui.Within(node, { "[Contoller Sequence] <NiControllerSequence> ##1" })).has_value());
@@ -485,7 +515,7 @@ TEST_F(NodeEditors, EveryNameTableShowsItsRowsInOrderAndEachRowWritesItsValue)
 	ASSERT_TRUE(ui.Open(Root({ "[Collision] <NiCollisionObject>" })));
 	ASSERT_TRUE(ui.Open(Root({ "[Collision] <NiCollisionObject>", "Flags" })));
 	ASSERT_TRUE(ui.Open(Root({ "[Extra Data] <BSXFlags> BSX###Extra Data##0" })));
-	ASSERT_TRUE(ui.Open(Root({ "[Contoller] <NiInterpController>" })));
+	ASSERT_TRUE(ui.Open(Root({ "[Contoller] <NiInterpController>##0" })));
 
 	struct FlagCase
 	{
@@ -497,7 +527,7 @@ TEST_F(NodeEditors, EveryNameTableShowsItsRowsInOrderAndEachRowWritesItsValue)
 		{ Root({ "Flags" }), sceneFlags, [&] { return root->flags; } },
 		{ Root({ "[Collision] <NiCollisionObject>", "Flags" }), collisionFlags, [&] { return collision->flags; } },
 		{ Root({ "[Extra Data] <BSXFlags> BSX###Extra Data##0" }), objectFlags, [&] { return static_cast<std::uint32_t>(bsx->value); } },
-		{ Root({ "[Contoller] <NiInterpController>" }), controllerFlags, [&] { return std::uint32_t{ controller->flags }; } },
+		{ Root({ "[Contoller] <NiInterpController>##0" }), controllerFlags, [&] { return std::uint32_t{ controller->flags }; } },
 	};
 	for (const FlagCase& c : flagCases) {
 		SCOPED_TRACE(c.within.path);
@@ -535,7 +565,7 @@ TEST_F(NodeEditors, EveryEnumComboListsItsRowsInOrderAndAPickWritesItsValue)
 	root->controllers = controller;
 	auto* furniture = AddFurniture(root, { { { 0.0f, 0.0f, 0.0f }, 0.0f, 0, 0 } });
 	const vtlui::Item boardNode = Root({ "[Child] <NiBillboardNode> Board###Child##0" });
-	const vtlui::Item controllerNode = Root({ "[Contoller] <NiInterpController>" });
+	const vtlui::Item controllerNode = Root({ "[Contoller] <NiInterpController>##0" });
 	const vtlui::Item furnitureNode = Root({ "[Extra Data] <BSFurnitureMarkerNode> FRN###Extra Data##0" });
 	for (const vtlui::Item& node : { boardNode, controllerNode, furnitureNode }) {
 		ASSERT_TRUE(ui.Open(node)) << node.path;
@@ -597,7 +627,7 @@ TEST_F(NodeEditors, TheTimingMotionAndDistanceControlsWriteTheirFloatsAndNestedO
 	RE::NiNamedObject_AddExtraData(root, text);
 
 	const vtlui::Item sparks = Root({ "[Child] <NiParticleSystem> Sparks###Child##0" });
-	const vtlui::Item timing = ui.Within(sparks, { "[Contoller] <NiInterpController>" });
+	const vtlui::Item timing = ui.Within(sparks, { "[Contoller] <NiInterpController>##0" });
 	const vtlui::Item linear = ui.Within(sparks, { "[Modifier] <BSPSysLinearMotion> ##0" });
 	const vtlui::Item distance = ui.Within(sparks, { "[Modifier] <BSPSysLODModifier> ##1" });
 	for (const vtlui::Item& node : { sparks, timing, linear, distance }) {
@@ -678,7 +708,7 @@ TEST_F(NodeEditors, EachDragMovesItsFieldAtItsOwnSpeed)
 	RE::NiNamedObject_AddExtraData(root, integer);
 
 	const vtlui::Item sparks = Root({ "[Child] <NiParticleSystem> Sparks###Child##0" });
-	const vtlui::Item timing = Root({ "[Contoller] <NiInterpController>" });
+	const vtlui::Item timing = Root({ "[Contoller] <NiInterpController>##0" });
 	const vtlui::Item linear = ui.Within(sparks, { "[Modifier] <BSPSysLinearMotion> ##0" });
 	const vtlui::Item distance = ui.Within(sparks, { "[Modifier] <BSPSysLODModifier> ##1" });
 	const vtlui::Item markers = Root({ "[Extra Data] <BSFurnitureMarkerNode> FRN###Extra Data##0" });
@@ -735,7 +765,7 @@ TEST_F(NodeEditors, ByteSwitchesReadAnyNonZeroByteAsOnAndWriteZeroOrOne)
 		std::uint8_t* byte;
 	};
 	const vtlui::Item sparks = Root({ "[Child] <NiParticleSystem> Sparks###Child##0" });
-	const vtlui::Item controller = Root({ "[Contoller] <NiControllerManager>" });
+	const vtlui::Item controller = Root({ "[Contoller] <NiControllerManager>##0" });
 	ui.Frame();
 	ASSERT_TRUE(ui.Open(sparks));
 	ASSERT_TRUE(ui.Open(controller));

@@ -490,7 +490,7 @@ TEST_F(ParticleEditors, TheModifierControllerOffersWhatItsSlotAccepts)
 	Modifier(GameClass::PSysGrowFadeModifier)->active = true;
 	RE::BSFixedString_Set(&Modifier(GameClass::PSysBoxEmitter)->name, "Box");
 	RE::BSFixedString_Set(&Modifier(GameClass::PSysGrowFadeModifier)->name, "Grow");
-	const vtlui::Item node = ui.Within(Sparks(), { "[Contoller] <NiPSysModifierActiveCtlr>" });
+	const vtlui::Item node = ui.Within(Sparks(), { "[Contoller] <NiPSysModifierActiveCtlr>##0" });
 	ASSERT_TRUE(ui.Open(node));
 	ASSERT_TRUE(ui.Click(ui.Within(node, { "Modifier" })));
 	const std::string popup = ui.TopPopup();
