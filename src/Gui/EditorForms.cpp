@@ -103,14 +103,15 @@ namespace VTL::SNiObjectEditor
 	template bool EnumCombo<std::uint32_t>(const char*, std::uint32_t&, std::span<const NameRow>, std::uint32_t, int);
 	template bool EnumCombo<std::int32_t>(const char*, std::int32_t&, std::span<const NameRow>, std::int32_t, int);
 
-	RE::NiObject* AddRow(const char* comboLabel, const char* buttonLabel, std::uint64_t baseId, const ClassInfo*& choice)
+	RE::NiPointer<RE::NiObject> AddRow(const char* comboLabel, const char* buttonLabel, std::uint64_t baseId, const ClassInfo*& choice)
 	{
 		NewObjectCombo(comboLabel, DescriptorOf(baseId), choice);
 		ImGui::SameLine();
-		if (!ImGui::Button(buttonLabel) || choice == nullptr || choice->create == nullptr) {
-			return nullptr;
+		if (!ImGui::Button(buttonLabel) || choice == nullptr) {
+			return {};
 		}
-		return choice->create();
+		const RE::NiObjectCreateFn create = choice->create.load(std::memory_order_acquire);
+		return RE::NiPointer<RE::NiObject>(create != nullptr ? create() : nullptr);
 	}
 
 	void CloseTreeNode(unsigned int id) { ImGui::GetStateStorage()->SetInt(id, 0); }

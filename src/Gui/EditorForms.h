@@ -49,8 +49,9 @@ namespace VTL::SNiObjectEditor
 	bool EnumCombo(const char* label, Int& field, std::span<const NameRow> rows, Int mask = static_cast<Int>(~Int{}), int shift = 0);
 
 	// The add row: the class combo, then on the same line the button. The
-	// object the chosen class creates, or null.
-	RE::NiObject* AddRow(const char* comboLabel, const char* buttonLabel, std::uint64_t baseId, const ClassInfo*& choice);
+	// object the chosen class creates, or null, held by the result: one that
+	// the caller's add did not take (a full list) is released with it.
+	RE::NiPointer<RE::NiObject> AddRow(const char* comboLabel, const char* buttonLabel, std::uint64_t baseId, const ClassInfo*& choice);
 
 	// Closes a tree node by its id (an entry just removed).
 	void CloseTreeNode(unsigned int id);

@@ -344,8 +344,8 @@ namespace VTL::SNiObjectEditor
 			link = &collider->next;
 		}
 		static const ClassInfo* colliderChoice = nullptr;
-		if (RE::NiObject* created = AddRow("##NewCollider", "Add Collider", 690639, colliderChoice)) {
-			auto* collider = static_cast<RE::NiPSysCollider*>(created);
+		if (const auto created = AddRow("##NewCollider", "Add Collider", 690639, colliderChoice)) {
+			auto* collider = static_cast<RE::NiPSysCollider*>(created.get());
 			collider->manager = manager;
 			collider->IncRefCount();
 			*link = collider;

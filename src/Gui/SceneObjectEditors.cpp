@@ -85,8 +85,8 @@ namespace VTL::SNiObjectEditor
 		}
 
 		static const ClassInfo* extraChoice = nullptr;
-		if (RE::NiObject* created = AddRow("##NewExtraData", "Add Extra Data", 684976, extraChoice)) {
-			RE::NiNamedObject_AddExtraData(named, static_cast<RE::NiExtraData*>(created));
+		if (const auto created = AddRow("##NewExtraData", "Add Extra Data", 684976, extraChoice)) {
+			RE::NiNamedObject_AddExtraData(named, static_cast<RE::NiExtraData*>(created.get()));
 		}
 
 		int position = 0;
@@ -137,8 +137,8 @@ namespace VTL::SNiObjectEditor
 			ImGui::TreePop();
 		}
 		static const ClassInfo* childChoice = nullptr;
-		if (RE::NiObject* created = AddRow("##NewChild", "Add Child", 684827, childChoice)) {
-			node->AttachChild(static_cast<RE::NiAVObject*>(created), false);
+		if (const auto created = AddRow("##NewChild", "Add Child", 684827, childChoice)) {
+			node->AttachChild(static_cast<RE::NiAVObject*>(created.get()), false);
 		}
 		return changed;
 	}
@@ -202,8 +202,8 @@ namespace VTL::SNiObjectEditor
 			}
 		}
 		static const ClassInfo* modifierChoice = nullptr;
-		if (RE::NiObject* created = AddRow("##NewModifier", "Add Modifier", 690586, modifierChoice)) {
-			RE::NiParticleSystem_AddModifier(system, static_cast<RE::NiPSysModifier*>(created));
+		if (const auto created = AddRow("##NewModifier", "Add Modifier", 690586, modifierChoice)) {
+			RE::NiParticleSystem_AddModifier(system, static_cast<RE::NiPSysModifier*>(created.get()));
 		}
 		return changed;
 	}

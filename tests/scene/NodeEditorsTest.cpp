@@ -227,6 +227,30 @@ TEST_F(NodeEditors, RenamingAnObjectKeepsItsNodeOpenAndEveryCharacterLands)
 	EXPECT_TRUE(ui.IsTreeNodeOpen(child));
 }
 
+TEST_F(NodeEditors, AnAddToAFullExtraDataListAddsNothingAndReleasesWhatItMade)
+{
+	ASSERT_TRUE(ui.ChooseComboEntry(Root({ "##NewExtraData" }), { "NiStringExtraData" }));
+	// A full list whose slots are empty but the last: the editor skips empty
+	// slots, so the add row stays in view.
+	auto* last = Named<RE::NiStringExtraData>(game::GameClass::StringExtraData, "Last");
+	last->IncRefCount();
+	root->extra = static_cast<RE::NiExtraData**>(RE::malloc(sizeof(RE::NiExtraData*) * 0xFFFF));
+	std::fill_n(root->extra, 0xFFFF, nullptr);
+	root->extra[0xFFFE] = last;
+	root->extraCount = root->extraCapacity = 0xFFFF;
+	ui.Frame();
+	const std::size_t blocks = game::LiveHeapBlocks();
+	const std::size_t destroyed = world().destroyedSceneObjects.size();
+	ASSERT_TRUE(ui.Click(Root({ "Add Extra Data" })));
+	EXPECT_EQ(root->extraCount, 0xFFFFu);
+	EXPECT_EQ(root->extra[0xFFFE], last);
+	EXPECT_EQ(last->refCount, 1u);
+	// The object the press made went again.
+	ASSERT_EQ(world().destroyedSceneObjects.size(), destroyed + 1);
+	EXPECT_NE(world().destroyedSceneObjects.back(), last);
+	EXPECT_EQ(game::LiveHeapBlocks(), blocks);
+}
+
 TEST_F(NodeEditors, EachAddRowAddsWhatItsComboChoseAndReportsNoChange)
 {
 	auto* system = Named<RE::NiParticleSystem>(game::GameClass::ParticleSystem, "Sparks");
