@@ -30,6 +30,14 @@ namespace VTL::SNiObjectEditor
 	// scope (extra data and children) stay apart.
 	std::string NamedEntryLabel(std::string_view kind, const RE::NiObject* object, int position);
 
+	// A game array's entries; none when its storage is missing, whatever its
+	// count says (a corrupt object).
+	template <class T>
+	std::span<T> Stored(RE::BSTArray<T>& array)
+	{
+		return array.data != nullptr ? std::span<T>(array.data, array.size) : std::span<T>();
+	}
+
 	// A tree node with the label; open: the object's editors run. True when
 	// they changed it.
 	bool NestedObject(const std::string& label, void* object, void* context);

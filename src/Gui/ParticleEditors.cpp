@@ -210,7 +210,7 @@ namespace VTL::SNiObjectEditor
 	{
 		auto* emitter = static_cast<RE::NiPSysMeshEmitter*>(object);
 		bool changed = false;
-		for (std::uint16_t i = 0; i < emitter->meshCount; ++i) {
+		for (std::uint16_t i = 0; i < emitter->meshCount && emitter->meshes != nullptr; ++i) {
 			RE::BSTriShape* mesh = emitter->meshes[i];
 			if (!NiObjectNETTargetSelector<RE::BSTriShape>(Format("Emitter Mesh##{}", i).c_str(), context, mesh)) {
 				continue;

@@ -59,7 +59,8 @@ namespace VTL::SNiObjectEditor
 		auto* named = static_cast<RE::NiObjectNET*>(object);
 		bool changed = InputBSFixedString("Name", &named->name);
 
-		for (std::uint16_t i = 0; i < named->extraCount; ++i) {
+		// A count without storage (a corrupt object) lists nothing.
+		for (std::uint16_t i = 0; i < named->extraCount && named->extra != nullptr; ++i) {
 			RE::NiExtraData* extra = named->extra[i];
 			if (extra == nullptr) {
 				continue;
@@ -195,7 +196,7 @@ namespace VTL::SNiObjectEditor
 		auto* system = static_cast<RE::NiParticleSystem*>(object);
 		bool changed = ByteCheckbox("World Space", reinterpret_cast<std::uint8_t&>(system->worldSpace));
 		int shown = 0;
-		for (RE::NiPSysModifier* modifier : system->modifiers) {
+		for (RE::NiPSysModifier* modifier : Stored(system->modifiers)) {
 			if (modifier != nullptr) {
 				changed |= NestedObject(Format("[Modifier] <{}> {}##{}", ClassNameOf(modifier), ListNameOf(modifier), shown++), modifier,
 					context);
@@ -242,7 +243,7 @@ namespace VTL::SNiObjectEditor
 			changed |= NestedObject(Format("[Shape] <{}>", ClassNameOf(shape)), shape, context);
 		}
 		int shown = 0;
-		for (RE::NiObject* constraint : wrapper->constraints) {
+		for (RE::NiObject* constraint : Stored(wrapper->constraints)) {
 			if (constraint != nullptr) {
 				changed |= NestedObject(Format("[Constraint] <{}>##{}", ClassNameOf(constraint), shown++), constraint, context);
 			}

@@ -251,6 +251,85 @@ TEST_F(NodeEditors, AnAddToAFullExtraDataListAddsNothingAndReleasesWhatItMade)
 	EXPECT_EQ(game::LiveHeapBlocks(), blocks);
 }
 
+TEST_F(NodeEditors, ACountWithoutStorageListsNothingAndWritesNothing)
+{
+	// One corrupt object of each kind: storage null, count 2.
+	auto* system = Named<RE::NiParticleSystem>(game::GameClass::ParticleSystem, "Sparks");
+	game::AttachChild(root, system);
+	auto* emitter = game::New<RE::NiPSysMeshEmitter>(game::GameClass::PSysMeshEmitter);
+	auto* spare = game::New<RE::NiParticleSystem>(game::GameClass::ParticleSystem);
+	game::AttachChild(root, spare);
+	RE::NiParticleSystem_AddModifier(system, emitter);
+	auto* manager = game::New<RE::NiControllerManager>(game::GameClass::ControllerManager);
+	manager->IncRefCount();
+	manager->objectPalette = game::NewObject(game::GameClass::ObjectPalette);
+	manager->objectPalette->IncRefCount();
+	root->controllers = manager;
+	auto* collision = game::New<RE::NiCollisionObject>(game::GameClass::CollisionObject);
+	collision->IncRefCount();
+	collision->target = root;
+	root->collisionObject = collision;
+	auto* body = game::New<RE::bhkWorldObject>(game::GameClass::RigidBody);
+	body->IncRefCount();
+	collision->body = body;
+
+	const vtlui::Item sparks = Root({ "[Child] <NiParticleSystem> Sparks###Child##0" });
+	const vtlui::Item meshes = ui.Within(sparks, { "[Modifier] <NiPSysMeshEmitter> ##0" });
+	const vtlui::Item sequences = Root({ "[Contoller] <NiControllerManager>##0" });
+	const vtlui::Item constraints = Root({ "[Collision] <NiCollisionObject>", "[Body] <bhkRigidBody>" });
+	const vtlui::Item others = Root({ "[Child] <NiParticleSystem> ###Child##1" });
+	for (const vtlui::Item& node : { sparks, meshes, sequences, Root({ "[Collision] <NiCollisionObject>" }), constraints, others }) {
+		ASSERT_TRUE(ui.Open(node)) << node.path;
+	}
+	struct Case
+	{
+		const char* kind;
+		vtlui::Item first;  // the id the first entry would have
+		vtlui::Item after;  // drawn after the list
+		std::function<void(bool)> corrupt;  // false: as it was
+		std::function<bool()> untouched;
+	};
+	const Case cases[] = {
+		{ "extra data", Root({ "###Extra Data##0" }), Root({ "Add Extra Data" }), [&](bool on) { root->extraCount = on ? 2 : 0; },
+			[&] { return root->extra == nullptr && root->extraCount == 2; } },
+		{ "emitter meshes", ui.Within(meshes, { "Emitter Mesh##0" }), ui.Within(meshes, { "Velocity Type" }),
+			[&](bool on) { emitter->meshCount = on ? 2 : 0; }, [&] { return emitter->meshes == nullptr && emitter->meshCount == 2; } },
+		{ "sequences", ui.Within(sequences, { "[Contoller Sequence] <NiControllerSequence> ##0" }),
+			ui.Within(sequences, { "[Object Palette] <NiDefaultAVObjectPalette>" }), [&](bool on) { manager->sequences.size = on ? 2 : 0; },
+			[&] { return manager->sequences.data == nullptr && manager->sequences.size == 2; } },
+		{ "constraints", ui.Within(constraints, { "[Constraint] <bhkConstraint>##0" }), constraints,
+			[&](bool on) { body->constraints.size = on ? 2 : 0; }, [&] { return body->constraints.data == nullptr && body->constraints.size == 2; } },
+		{ "modifiers", ui.Within(others, { "[Modifier] <NiPSysMeshEmitter> ##0" }), ui.Within(others, { "Add Modifier" }),
+			[&](bool on) { spare->modifiers.size = on ? 2 : 0; }, [&] { return spare->modifiers.data == nullptr && spare->modifiers.size == 2; } },
+	};
+	// The game's own registration with the frame's stream walks the lists as
+	// they stand: the editors run without a stream while they are corrupt.
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.kind);
+		c.corrupt(true);
+		world().faults().noGameHeap = true;
+		ui.RunFrames(2);
+		EXPECT_FALSE(ui.Locate(c.first).has_value());
+		EXPECT_TRUE(ui.Locate(c.after).has_value());
+		world().faults().noGameHeap = false;
+		EXPECT_TRUE(c.untouched());
+		c.corrupt(false);
+	}
+	// An add to the corrupt extra-data list takes nothing, and what it made goes.
+	ASSERT_TRUE(ui.ChooseComboEntry(Root({ "##NewExtraData" }), { "NiStringExtraData" }));
+	root->extraCount = 2;
+	world().faults().noGameHeap = true;
+	const std::size_t blocks = game::LiveHeapBlocks();
+	const std::size_t destroyed = world().destroyedSceneObjects.size();
+	ASSERT_TRUE(ui.Click(Root({ "Add Extra Data" })));
+	world().faults().noGameHeap = false;
+	EXPECT_EQ(root->extra, nullptr);
+	EXPECT_EQ(root->extraCount, 2u);
+	EXPECT_EQ(world().destroyedSceneObjects.size(), destroyed + 1);
+	EXPECT_EQ(game::LiveHeapBlocks(), blocks);
+	root->extraCount = 0;
+}
+
 TEST_F(NodeEditors, EachAddRowAddsWhatItsComboChoseAndReportsNoChange)
 {
 	auto* system = Named<RE::NiParticleSystem>(game::GameClass::ParticleSystem, "Sparks");
