@@ -1,7 +1,6 @@
 #include "Gui/EditorForms.h"
 
 #include <imgui.h>
-#include <imgui_internal.h>
 
 #include "Format.h"
 #include "Gui/NiObjectEditor.h"
@@ -24,10 +23,28 @@ namespace VTL::SNiObjectEditor
 		return {};
 	}
 
+	namespace
+	{
+		// A named entry's id; "###" starts it afresh, so the label's text
+		// before it is only shown.
+		std::string NamedEntryId(std::string_view kind, int position) { return Format("###{}##{}", kind, position); }
+	}
+
 	std::string NamedEntryLabel(std::string_view kind, const RE::NiObject* object, int position)
 	{
-		// "###" starts the id afresh: what comes before it is only shown.
-		return Format("[{0}] <{1}> {2}###{0}##{3}", kind, ClassNameOf(object), ListNameOf(object), position);
+		return Format("[{}] <{}> {}", kind, ClassNameOf(object), ListNameOf(object)) + NamedEntryId(kind, position);
+	}
+
+	void CloseNamedEntries(std::string_view kind, int first, int end)
+	{
+		// Only stored states are touched: a long list adds no entries.
+		ImGuiStorage* storage = ImGui::GetStateStorage();
+		for (int position = first; position < end; ++position) {
+			const ImGuiID id = ImGui::GetID(NamedEntryId(kind, position).c_str());
+			if (storage->GetInt(id, 0) != 0) {
+				storage->SetInt(id, 0);
+			}
+		}
 	}
 
 	bool ByteCheckbox(const char* label, std::uint8_t& byte)
@@ -114,7 +131,6 @@ namespace VTL::SNiObjectEditor
 		return RE::NiPointer<RE::NiObject>(create != nullptr ? create() : nullptr);
 	}
 
-	void CloseTreeNode(unsigned int id) { ImGui::GetStateStorage()->SetInt(id, 0); }
 
 	const RE::RTTI::TypeDescriptor* DescriptorOf(std::uint64_t id)
 	{

@@ -61,8 +61,10 @@ namespace VTL::SNiObjectEditor
 	// the caller's add did not take (a full list) is released with it.
 	RE::NiPointer<RE::NiObject> AddRow(const char* comboLabel, const char* buttonLabel, std::uint64_t baseId, const ClassInfo*& choice);
 
-	// Closes a tree node by its id (an entry just removed).
-	void CloseTreeNode(unsigned int id);
+	// Closes the nodes of a named list's entries from position `first` to
+	// before `end`, in the list's id scope: after a removal the later entries
+	// move up a place, and none takes over the open node of the one before it.
+	void CloseNamedEntries(std::string_view kind, int first, int end);
 
 	const RE::RTTI::TypeDescriptor* DescriptorOf(std::uint64_t id);
 }

@@ -3,7 +3,6 @@
 #include "Gui/SceneObjectEditors.h"
 
 #include <imgui.h>
-#include <imgui_internal.h>
 
 #include <bit>
 #include <cstdint>
@@ -44,14 +43,6 @@ namespace VTL::SNiObjectEditor
 		{
 			return *reinterpret_cast<T*>(static_cast<std::uint8_t*>(object) + offset);
 		}
-
-		// The entry's tree node; its id for closing it again.
-		bool EntryNode(const std::string& label, ImGuiID& id)
-		{
-			const bool open = ImGui::TreeNode(label.c_str());
-			id = GImGui->LastItemData.ID;
-			return open;
-		}
 	}
 
 	bool NiObjectNETEditor(void* object, void* context)
@@ -65,8 +56,7 @@ namespace VTL::SNiObjectEditor
 			if (extra == nullptr) {
 				continue;
 			}
-			ImGuiID id = 0;
-			if (!EntryNode(NamedEntryLabel("Extra Data", extra, i), id)) {
+			if (!ImGui::TreeNode(NamedEntryLabel("Extra Data", extra, i).c_str())) {
 				continue;
 			}
 			if (ImGui::Button("Remove")) {
@@ -77,8 +67,8 @@ namespace VTL::SNiObjectEditor
 				--named->extraCount;
 				named->extra[named->extraCount] = nullptr;
 				extra->DecRefCount();
-				CloseTreeNode(id);
 				ImGui::TreePop();
+				CloseNamedEntries("Extra Data", i, named->extraCount + 1);
 				break;
 			}
 			changed |= ClassRegistry::GetSingleton().InvokeEditors(extra, context);
@@ -122,15 +112,13 @@ namespace VTL::SNiObjectEditor
 			if (child == nullptr) {
 				continue;
 			}
-			ImGuiID id = 0;
-			const bool open = EntryNode(NamedEntryLabel("Child", child, shown++), id);
-			if (!open) {
+			if (!ImGui::TreeNode(NamedEntryLabel("Child", child, shown++).c_str())) {
 				continue;
 			}
 			if (ImGui::Button("Remove")) {
 				node->DetachChild(child);
-				CloseTreeNode(id);
 				ImGui::TreePop();
+				CloseNamedEntries("Child", shown - 1, node->children.capacity);
 				changed = true;
 				break;
 			}

@@ -115,6 +115,9 @@ TEST_F(NodeEditors, EntriesAfterARemovalComeBackTheNextFrameAndTheRemovedNodeSta
 	EXPECT_TRUE(ui.Locate(Root({ "[Child] <NiNode> Second###Child##0" })).has_value());
 	EXPECT_TRUE(ui.Locate(Root({ "[Child] <NiNode> Third###Child##1" })).has_value());
 	EXPECT_FALSE(ui.IsTreeNodeOpen(Root({ "[Child] <NiNode> First###Child##0" })));
+	// The ids go by position: "Third" takes the place of the open "Second",
+	// not its open node.
+	EXPECT_FALSE(ui.IsTreeNodeOpen(Root({ "[Child] <NiNode> Third###Child##1" })));
 }
 
 TEST_F(NodeEditors, ExtraDataAfterARemovalMovesDownAndTheRemovedNodeStaysClosed)
@@ -125,6 +128,7 @@ TEST_F(NodeEditors, ExtraDataAfterARemovalMovesDownAndTheRemovedNodeStaysClosed)
 		RE::NiNamedObject_AddExtraData(root, entries.back());
 	}
 	const std::size_t destroyed = world().destroyedSceneObjects.size();
+	ASSERT_TRUE(ui.Open(Root({ "[Extra Data] <NiStringExtraData> A###Extra Data##1" })));
 	ASSERT_TRUE(ui.Open(Root({ "[Extra Data] <NiStringExtraData> A###Extra Data##0" })));
 	ASSERT_TRUE(ui.Click(Root({ "[Extra Data] <NiStringExtraData> A###Extra Data##0", "Remove" })));
 	ASSERT_EQ(root->extraCount, 2u);
@@ -138,6 +142,7 @@ TEST_F(NodeEditors, ExtraDataAfterARemovalMovesDownAndTheRemovedNodeStaysClosed)
 	EXPECT_FALSE(ui.IsTreeNodeOpen(Root({ "[Extra Data] <NiStringExtraData> A###Extra Data##0" })));
 	EXPECT_FALSE(ui.Locate(Root({ "[Extra Data] <NiStringExtraData> A###Extra Data##0", "Remove" })).has_value());
 	EXPECT_TRUE(ui.Locate(Root({ "[Extra Data] <NiStringExtraData> B###Extra Data##1" })).has_value());
+	EXPECT_FALSE(ui.IsTreeNodeOpen(Root({ "[Extra Data] <NiStringExtraData> B###Extra Data##1" })));
 	EXPECT_FALSE(ui.Locate(Root({ "[Extra Data] <NiStringExtraData> B###Extra Data##2" })).has_value());
 }
 
