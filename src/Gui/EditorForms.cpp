@@ -131,7 +131,6 @@ namespace VTL::SNiObjectEditor
 		return RE::NiPointer<RE::NiObject>(create != nullptr ? create() : nullptr);
 	}
 
-
 	const RE::RTTI::TypeDescriptor* DescriptorOf(std::uint64_t id)
 	{
 		return reinterpret_cast<const RE::RTTI::TypeDescriptor*>(REL::ID(id).address());
