@@ -210,7 +210,7 @@ namespace VTL::SNiObjectEditor
 	{
 		auto* emitter = static_cast<RE::NiPSysMeshEmitter*>(object);
 		bool changed = false;
-		for (std::uint16_t i = 0; i < emitter->meshCount; ++i) {
+		for (std::uint16_t i = 0; i < emitter->meshCount && emitter->meshes != nullptr; ++i) {
 			RE::BSTriShape* mesh = emitter->meshes[i];
 			if (!NiObjectNETTargetSelector<RE::BSTriShape>(Format("Emitter Mesh##{}", i).c_str(), context, mesh)) {
 				continue;
@@ -344,8 +344,8 @@ namespace VTL::SNiObjectEditor
 			link = &collider->next;
 		}
 		static const ClassInfo* colliderChoice = nullptr;
-		if (RE::NiObject* created = AddRow("##NewCollider", "Add Collider", 690639, colliderChoice)) {
-			auto* collider = static_cast<RE::NiPSysCollider*>(created);
+		if (const auto created = AddRow("##NewCollider", "Add Collider", 690639, colliderChoice)) {
+			auto* collider = static_cast<RE::NiPSysCollider*>(created.get());
 			collider->manager = manager;
 			collider->IncRefCount();
 			*link = collider;

@@ -306,7 +306,7 @@ TEST_F(WeatherPanel, AnObjectEditorsChangeUpdatesTheRootOnce)
 	ASSERT_TRUE(OpenNodes({ "3D", "Sun" }));
 	const std::uint32_t updates = world().updateNodeCalls;
 	const std::uint32_t forces = Forces();
-	ASSERT_TRUE(ui.Open(InPanel({ "WeatherEditor", "3D", "Sun", "", "<NiNode> Sun" })));
+	ASSERT_TRUE(ui.Open(InPanel({ "WeatherEditor", "3D", "Sun", "", vtlui::PathPart::Pointer(sky->sun->root) })));
 	ui.Frame();
 	EXPECT_GT(world().updateNodeCalls, updates);
 	EXPECT_EQ(world().lastUpdateData.time, 0.0f);

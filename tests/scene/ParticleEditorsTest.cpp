@@ -104,7 +104,7 @@ namespace
 			}
 			edited = root;
 			ui.Frame();
-			EXPECT_TRUE(ui.Open(InScene({ "", "<NiNode> Root" })));
+			EXPECT_TRUE(ui.Open(InScene({ "", vtlui::PathPart::Pointer(root) })));
 			EXPECT_TRUE(ui.Open(Sparks()));
 		}
 
@@ -115,7 +115,7 @@ namespace
 			root->DecRefCount();
 		}
 
-		vtlui::Item Sparks() const { return InScene({ "", "<NiNode> Root", "[Child] <NiParticleSystem> Sparks##0" }); }
+		vtlui::Item Sparks() const { return InScene({ "", vtlui::PathPart::Pointer(root), "[Child] <NiParticleSystem> Sparks###Child##0" }); }
 		std::size_t IndexOf(GameClass type) const { return static_cast<std::size_t>(std::find(std::begin(kModifiers), std::end(kModifiers), type) - std::begin(kModifiers)); }
 		RE::NiPSysModifier* Modifier(GameClass type) const { return system->modifiers.data[IndexOf(type)]; }
 		vtlui::Item Node(GameClass type) const
@@ -490,7 +490,7 @@ TEST_F(ParticleEditors, TheModifierControllerOffersWhatItsSlotAccepts)
 	Modifier(GameClass::PSysGrowFadeModifier)->active = true;
 	RE::BSFixedString_Set(&Modifier(GameClass::PSysBoxEmitter)->name, "Box");
 	RE::BSFixedString_Set(&Modifier(GameClass::PSysGrowFadeModifier)->name, "Grow");
-	const vtlui::Item node = ui.Within(Sparks(), { "[Contoller] <NiPSysModifierActiveCtlr>" });
+	const vtlui::Item node = ui.Within(Sparks(), { "[Contoller] <NiPSysModifierActiveCtlr>##0" });
 	ASSERT_TRUE(ui.Open(node));
 	ASSERT_TRUE(ui.Click(ui.Within(node, { "Modifier" })));
 	const std::string popup = ui.TopPopup();

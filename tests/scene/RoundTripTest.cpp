@@ -133,10 +133,10 @@ namespace
 
 			edited = shrine;
 			ui.Frame();
-			const vtlui::Item node = InScene({ "", "<BSFadeNode> ShrineRoot" });
+			const vtlui::Item node = InScene({ "", vtlui::PathPart::Pointer(shrine) });
 			ASSERT_TRUE(ui.Open(node));
-			ASSERT_TRUE(ui.TypeInto(InScene({ "", "<BSFadeNode> ShrineRoot", "SavePath", "##TextEdit" }), "Data\\Meshes\\Shrine.nif"));
-			ASSERT_TRUE(ui.Click(InScene({ "", "<BSFadeNode> ShrineRoot", "Save" })));
+			ASSERT_TRUE(ui.TypeInto(ui.Within(node, { "SavePath", "##TextEdit" }), "Data\\Meshes\\Shrine.nif"));
+			ASSERT_TRUE(ui.Click(ui.Within(node, { "Save" })));
 			ASSERT_TRUE(std::filesystem::exists(folders.game() / "Data" / "Meshes" / "Shrine.nif"));
 			EXPECT_FALSE(std::filesystem::exists(folders.game() / "Data" / "Meshes" / "Shrine.nif.tmp"));
 
@@ -225,7 +225,7 @@ TEST_F(RoundTrip, AnOpenSkinnedGraphLogsItsBonesAtEveryRegistration)
 	Start(true);
 	edited = Shrine();
 	ui.Frame();
-	ASSERT_TRUE(ui.Click(InScene({ "", "<BSFadeNode> ShrineRoot" })));
+	ASSERT_TRUE(ui.Click(InScene({ "", vtlui::PathPart::Pointer(Shrine()) })));
 	const std::size_t before = log->lines().size();
 	ui.RunFrames(3);
 	const auto lines = log->lines();
@@ -248,7 +248,7 @@ TEST_F(RoundTrip, EveryPhysicsValueEditedThroughTheBodysEditorComesBackFromTheFi
 	Start(true);
 	edited = Shrine();
 	ui.Frame();
-	vtlui::Item body = InScene({ "", "<BSFadeNode> ShrineRoot" });
+	vtlui::Item body = InScene({ "", vtlui::PathPart::Pointer(Shrine()) });
 	ASSERT_TRUE(ui.Open(body));
 	for (const char* part : { "[Collision] <NiCollisionObject>", "[Body] <bhkRigidBody>" }) {
 		body = ui.Within(body, { part });
@@ -290,9 +290,9 @@ TEST_F(RoundTrip, EveryPhysicsValueEditedThroughTheBodysEditorComesBackFromTheFi
 	// The loaded body's editor shows the edited values again.
 	edited = nullptr;
 	ui.Frame();
-	vtlui::Item shown = Panel({ "", "<NiNode> Nif Editor Object" });
+	vtlui::Item shown = Panel({ "", vtlui::PathPart::Pointer(PanelNode()) });
 	ASSERT_TRUE(ui.Open(shown));
-	for (const char* part : { "[Child] <BSFadeNode> ShrineRoot##0", "[Collision] <NiCollisionObject>", "[Body] <bhkRigidBody>" }) {
+	for (const char* part : { "[Child] <BSFadeNode> ShrineRoot###Child##0", "[Collision] <NiCollisionObject>", "[Body] <bhkRigidBody>" }) {
 		shown = ui.Within(shown, { part });
 		ASSERT_TRUE(ui.Open(shown)) << part;
 	}

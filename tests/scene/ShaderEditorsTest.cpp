@@ -121,7 +121,7 @@ namespace
 			return alpha;
 		}
 
-		vtlui::Item Property() const { return Root({ "[Child] <BSTriShape> Shape##0", "[Property] <BSLightingShaderProperty>##0" }); }
+		vtlui::Item Property() const { return Root({ "[Child] <BSTriShape> Shape###Child##0", "[Property] <BSLightingShaderProperty>##0" }); }
 		vtlui::Item Material(const Lit& lit) const
 		{
 			return ui.Within(Property(), { fmt::format("[Material] <{}>", game::RowOf(game::ClassOf(reinterpret_cast<RE::NiObject*>(lit.material))).name) });
@@ -131,7 +131,7 @@ namespace
 		// Opens the shape down to the node given.
 		testing::AssertionResult OpenTo(const vtlui::Item& last, const Lit& lit)
 		{
-			for (const vtlui::Item& node : { Root({ "[Child] <BSTriShape> Shape##0" }), Property(), Material(lit), Set(lit) }) {
+			for (const vtlui::Item& node : { Root({ "[Child] <BSTriShape> Shape###Child##0" }), Property(), Material(lit), Set(lit) }) {
 				if (!ui.IsTreeNodeOpen(node)) {
 					if (auto opened = ui.Open(node); !opened) {
 						return opened;
@@ -290,9 +290,9 @@ TEST_F(ShaderEditors, AClampModeOutsideTheTableShowsNoPreviewAndAPickWritesIt)
 	glass->properties[0] = effect;
 	game::AttachChild(root, glass);
 	ASSERT_TRUE(OpenTo(Material(lit), lit));
-	const vtlui::Item glassMaterial = Root({ "[Child] <BSTriShape> Glass##1", "[Property] <BSEffectShaderProperty>##0", "[Material] <BSEffectShaderMaterial>" });
-	ASSERT_TRUE(ui.Open(Root({ "[Child] <BSTriShape> Glass##1" })));
-	ASSERT_TRUE(ui.Open(Root({ "[Child] <BSTriShape> Glass##1", "[Property] <BSEffectShaderProperty>##0" })));
+	const vtlui::Item glassMaterial = Root({ "[Child] <BSTriShape> Glass###Child##1", "[Property] <BSEffectShaderProperty>##0", "[Material] <BSEffectShaderMaterial>" });
+	ASSERT_TRUE(ui.Open(Root({ "[Child] <BSTriShape> Glass###Child##1" })));
+	ASSERT_TRUE(ui.Open(Root({ "[Child] <BSTriShape> Glass###Child##1", "[Property] <BSEffectShaderProperty>##0" })));
 	ASSERT_TRUE(ui.Open(glassMaterial));
 	struct Case
 	{
@@ -319,8 +319,8 @@ TEST_F(ShaderEditors, AClampModeOutsideTheTableShowsNoPreviewAndAPickWritesIt)
 TEST_F(ShaderEditors, ABlendModeOfElevenToFifteenShowsNoPreviewInEitherCombo)
 {
 	auto* alpha = AttachAlpha();
-	const vtlui::Item node = Root({ "[Child] <BSTriShape> Glass##0", "[Property] <NiAlphaProperty>##0" });
-	ASSERT_TRUE(ui.Open(Root({ "[Child] <BSTriShape> Glass##0" })));
+	const vtlui::Item node = Root({ "[Child] <BSTriShape> Glass###Child##0", "[Property] <NiAlphaProperty>##0" });
+	ASSERT_TRUE(ui.Open(Root({ "[Child] <BSTriShape> Glass###Child##0" })));
 	ASSERT_TRUE(ui.Open(node));
 	const std::uint16_t others = 0x1 | 0x200 | (3 << 10) | 0x2000;
 	for (std::uint16_t mode = 11; mode <= 15; ++mode) {
@@ -437,9 +437,9 @@ TEST_F(ShaderEditors, TheEffectMaterialsPathsLoadThroughTheGameAndItsClampPickIs
 	effect->IncRefCount();
 	shape->properties[0] = effect;
 	game::AttachChild(root, shape);
-	const vtlui::Item node = Root({ "[Child] <BSTriShape> Glass##0", "[Property] <BSEffectShaderProperty>##0", "[Material] <BSEffectShaderMaterial>" });
-	ASSERT_TRUE(ui.Open(Root({ "[Child] <BSTriShape> Glass##0" })));
-	ASSERT_TRUE(ui.Open(Root({ "[Child] <BSTriShape> Glass##0", "[Property] <BSEffectShaderProperty>##0" })));
+	const vtlui::Item node = Root({ "[Child] <BSTriShape> Glass###Child##0", "[Property] <BSEffectShaderProperty>##0", "[Material] <BSEffectShaderMaterial>" });
+	ASSERT_TRUE(ui.Open(Root({ "[Child] <BSTriShape> Glass###Child##0" })));
+	ASSERT_TRUE(ui.Open(Root({ "[Child] <BSTriShape> Glass###Child##0", "[Property] <BSEffectShaderProperty>##0" })));
 	ASSERT_TRUE(ui.Open(node));
 	struct Case
 	{
@@ -710,7 +710,7 @@ TEST_F(ShaderEditors, EachDragMovesItsOwnFieldAtItsSpeed)
 	glass->properties[0] = effect;
 	game::AttachChild(root, glass);
 	ASSERT_TRUE(OpenTo(Material(lit), lit));
-	const vtlui::Item glassNode = Root({ "[Child] <BSTriShape> Glass##1" });
+	const vtlui::Item glassNode = Root({ "[Child] <BSTriShape> Glass###Child##1" });
 	const vtlui::Item glassMaterial = ui.Within(glassNode, { "[Property] <BSEffectShaderProperty>##0", "[Material] <BSEffectShaderMaterial>" });
 	struct Case
 	{
@@ -756,7 +756,7 @@ TEST_F(ShaderEditors, EachDragMovesItsOwnFieldAtItsSpeed)
 	};
 	run(lighting);
 	// The lighting shape closed, the glass's material open below it.
-	ASSERT_TRUE(ui.Click(Root({ "[Child] <BSTriShape> Shape##0" })));
+	ASSERT_TRUE(ui.Click(Root({ "[Child] <BSTriShape> Shape###Child##0" })));
 	ASSERT_TRUE(ui.Open(glassNode));
 	ASSERT_TRUE(ui.Open(ui.Within(glassNode, { "[Property] <BSEffectShaderProperty>##0" })));
 	ASSERT_TRUE(ui.Open(glassMaterial));
@@ -781,8 +781,8 @@ TEST_F(ShaderEditors, ALightingPropertyWithoutAnEmissiveColourShowsOnlyItsMultip
 TEST_F(ShaderEditors, EveryAlphaPropertyControlWritesItsBitsAndCountsAsAChange)
 {
 	auto* alpha = AttachAlpha();
-	const vtlui::Item node = Root({ "[Child] <BSTriShape> Glass##0", "[Property] <NiAlphaProperty>##0" });
-	ASSERT_TRUE(ui.Open(Root({ "[Child] <BSTriShape> Glass##0" })));
+	const vtlui::Item node = Root({ "[Child] <BSTriShape> Glass###Child##0", "[Property] <NiAlphaProperty>##0" });
+	ASSERT_TRUE(ui.Open(Root({ "[Child] <BSTriShape> Glass###Child##0" })));
 	ASSERT_TRUE(ui.Open(node));
 	struct Case
 	{
@@ -833,7 +833,7 @@ TEST_F(ShaderPicture, EditingTheEmissiveColourRecoloursTheShapesMark)
 
 	edited = ember;
 	ui.Frame();
-	const vtlui::Item node = InScene({ "", "<BSTriShape> Ember" });
+	const vtlui::Item node = InScene({ "", vtlui::PathPart::Pointer(ember) });
 	ASSERT_TRUE(ui.Open(node));
 	const vtlui::Item property = ui.Within(node, { "[Property] <BSLightingShaderProperty>##0" });
 	ASSERT_TRUE(ui.Open(property));
