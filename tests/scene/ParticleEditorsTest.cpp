@@ -15,10 +15,13 @@ namespace
 
 	std::vector<std::uint8_t> F(std::initializer_list<float> values)
 	{
-		std::vector<std::uint8_t> bytes;
+		// Sized once and copied into: g++ 12 at -O3 reports a false overflow
+		// (-Wstringop-overflow) in a growing insert of each float's bytes.
+		std::vector<std::uint8_t> bytes(values.size() * sizeof(float));
+		auto* out = bytes.data();
 		for (float v : values) {
-			const auto* b = reinterpret_cast<const std::uint8_t*>(&v);
-			bytes.insert(bytes.end(), b, b + 4);
+			std::memcpy(out, &v, sizeof v);
+			out += sizeof v;
 		}
 		return bytes;
 	}
