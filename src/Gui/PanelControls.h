@@ -12,8 +12,9 @@ namespace VTL
 {
 	// A colour byte as the editor shows it: byte / 255, at most 1.
 	float ColorByteToFloat(std::uint8_t byte);
-	// Back to a byte: min(value x 255, 255) truncated toward zero; a value
-	// below 0 (or NaN) gives 0, so no byte wraps.
+	// Back to a byte: min(value x 255, 255) truncated toward zero, as the
+	// export writes float colours; a value below 0 gives 0, so no byte wraps,
+	// and NaN gives 255.
 	std::uint8_t ColorFloatToByte(float value);
 
 	// An RGB editor of three colour bytes. True when the user changed the

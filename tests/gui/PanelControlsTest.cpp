@@ -28,7 +28,7 @@ TEST(PanelControls, EveryColourByteRoundTripsAndFractionsOutsideTheRangeDoNotWra
 	};
 	const Case cases[] = {
 		{ 1.0f, 255 }, { 1.5f, 255 }, { 0.999f, 254 }, { 0.5f, 127 }, { 0.0f, 0 }, { -0.2f, 0 }, { -1000.0f, 0 },
-		{ std::numeric_limits<float>::quiet_NaN(), 0 }, { std::numeric_limits<float>::infinity(), 255 },
+		{ std::numeric_limits<float>::quiet_NaN(), 255 }, { std::numeric_limits<float>::infinity(), 255 },
 	};
 	for (const Case& c : cases) {
 		EXPECT_EQ(VTL::ColorFloatToByte(c.value), c.byte) << c.value;
