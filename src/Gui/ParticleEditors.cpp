@@ -11,6 +11,7 @@
 
 #include "Format.h"
 #include "Gui/EditorForms.h"
+#include "Gui/PanelControls.h"
 #include "Gui/TargetSelectors.h"
 #include "Gui/TextFields.h"
 
@@ -102,7 +103,7 @@ namespace VTL::SNiObjectEditor
 			case Kind::Slider:
 				return ImGui::SliderFloat(c.label, &At<float>(object, c.offset), c.min, c.max, "%.3f");
 			case Kind::Colour:
-				return ImGui::ColorEdit4(c.label, &At<float>(object, c.offset));
+				return FloatColorEdit(c.label, &At<RE::NiColorA>(object, c.offset));
 			case Kind::Checkbox:
 				return ByteCheckbox(c.label, At<std::uint8_t>(object, c.offset));
 			case Kind::Enum:
@@ -248,7 +249,7 @@ namespace VTL::SNiObjectEditor
 	{
 		bool changed = false;
 		for (std::uint32_t i = 0; i < 3; ++i) {
-			changed |= ImGui::ColorEdit4(Format("Colors[{0}]", i).c_str(), &At<float>(object, 0x30 + 0x10 * i));
+			changed |= FloatColorEdit(Format("Colors[{0}]", i).c_str(), &At<RE::NiColorA>(object, 0x30 + 0x10 * i));
 		}
 		return DrawAll(kColorTail, object, context) || changed;
 	}

@@ -260,7 +260,9 @@ TEST_F(MalformedNif, SeededMutantsNeverCrashAndNeverLeak)
 				break;
 			}
 			if (bytes.empty()) {
-				bytes = "V";
+				// Not `= "V"`: g++ 12 at -O3 reports a false overlap (-Wrestrict)
+				// in the inlined replace of a literal assignment.
+				bytes.assign(1, 'V');
 			}
 		}
 		SCOPED_TRACE(i);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "ColourChannels.h"
 #include "GraphText.h"
 #include "SceneFixture.h"
 
@@ -15,10 +16,13 @@ namespace
 
 	std::vector<std::uint8_t> F(std::initializer_list<float> values)
 	{
-		std::vector<std::uint8_t> bytes;
+		// Sized once and copied into: g++ 12 at -O3 reports a false overflow
+		// (-Wstringop-overflow) in a growing insert of each float's bytes.
+		std::vector<std::uint8_t> bytes(values.size() * sizeof(float));
+		auto* out = bytes.data();
 		for (float v : values) {
-			const auto* b = reinterpret_cast<const std::uint8_t*>(&v);
-			bytes.insert(bytes.end(), b, b + 4);
+			std::memcpy(out, &v, sizeof v);
+			out += sizeof v;
 		}
 		return bytes;
 	}
@@ -315,6 +319,34 @@ TEST_F(ParticleEditors, EveryControlWritesItsFieldAsTheTableSays)
 	for (const Row& row : rows) {
 		SCOPED_TRACE(fmt::format("{} {} {}", game::RowOf(row.type).name, row.label, row.component));
 		Check(row, Open(row.type), Modifier(row.type));
+	}
+}
+
+TEST_F(ParticleEditors, TypingOneChannelOfAColourLeavesTheOthersBitForBit)
+{
+	// Between steps of 1/255, one above 1.
+	const float start[] = { 0.3f, 1.5f, 0.70711f, 0.123f };
+	struct Case
+	{
+		GameClass type;
+		const char* label;
+		std::uint32_t offset;
+	};
+	const Case cases[] = {
+		{ GameClass::PSysCylinderEmitter, "Initial Color", 0x4C },
+		{ GameClass::PSysColorModifier, "Colors[0]", 0x30 },
+		{ GameClass::PSysColorModifier, "Colors[1]", 0x40 },
+		{ GameClass::PSysColorModifier, "Colors[2]", 0x50 },
+	};
+	for (const Case& c : cases) {
+		const vtlui::Item node = Open(c.type);
+		auto* colour = reinterpret_cast<float*>(reinterpret_cast<std::uint8_t*>(Modifier(c.type)) + c.offset);
+		float* const live[] = { colour, colour + 1, colour + 2, colour + 3 };
+		bool changed = false;
+		inScene = [&] { changed |= editChanged; };
+		EXPECT_TRUE(vtlui::TypeEachChannelAlone(ui, ui.Within(node, { c.label }), live, start));
+		inScene = {};
+		EXPECT_TRUE(changed) << c.label;
 	}
 }
 

@@ -20,6 +20,7 @@
 #include <span>
 #include <utility>
 
+#include "ColourChannels.h"
 #include "Gui/ShaderEditors.h"
 #include "Pictures.h"
 #include "GraphText.h"
@@ -119,6 +120,20 @@ namespace
 			shape->properties[1] = alpha;
 			game::AttachChild(root, shape);
 			return alpha;
+		}
+
+		// A shape "Glass" shaded through an effect property; its material.
+		RE::BSEffectShaderMaterial* AttachGlass()
+		{
+			auto* glass = game::New<RE::BSTriShape>(GameClass::TriShape);
+			RE::BSFixedString_Set(&glass->name, "Glass");
+			auto* effect = game::New<RE::BSEffectShaderProperty>(GameClass::EffectShaderProperty);
+			auto* material = static_cast<RE::BSEffectShaderMaterial*>(game::NewMaterial(GameClass::EffectMaterial));
+			game::SetMaterial(effect, material);
+			effect->IncRefCount();
+			glass->properties[0] = effect;
+			game::AttachChild(root, glass);
+			return material;
 		}
 
 		vtlui::Item Property() const { return Root({ "[Child] <BSTriShape> Shape###Child##0", "[Property] <BSLightingShaderProperty>##0" }); }
@@ -696,19 +711,54 @@ TEST_F(ShaderEditors, EveryMaterialControlWritesItsOwnFloatAndNoOther)
 	}
 }
 
+TEST_F(ShaderEditors, TypingOneChannelOfAFloatColourLeavesTheOthersBitForBit)
+{
+	// Between steps of 1/255, one above 1.
+	const float start[] = { 0.3f, 1.5f, 0.70711f, 0.123f };
+	const Lit lit = Attach(GameClass::FaceTintMaterial, Bit(0));
+	RE::BSEffectShaderMaterial* effectMaterial = AttachGlass();
+
+	struct Case
+	{
+		vtlui::Item editor;
+		std::vector<float*> live;
+	};
+	RE::NiColor& emissive = *lit.property->emissiveColor;
+	RE::NiColor& specular = lit.material->specularColor;
+	RE::NiColor& tint = static_cast<RE::BSLightingShaderMaterialTint*>(lit.material)->tintColor;
+	const Case lighting[] = {
+		{ ui.Within(Property(), { "Emissive Color" }), { &emissive.red, &emissive.green, &emissive.blue } },
+		{ ui.Within(Material(lit), { "Specular Color" }), { &specular.red, &specular.green, &specular.blue } },
+		{ ui.Within(Material(lit), { "Tint Color" }), { &tint.red, &tint.green, &tint.blue } },
+	};
+	RE::NiColorA& base = effectMaterial->baseColor;
+	const vtlui::Item glassNode = Root({ "[Child] <BSTriShape> Glass###Child##1" });
+	const vtlui::Item glassProperty = ui.Within(glassNode, { "[Property] <BSEffectShaderProperty>##0" });
+	const Case effects[] = {
+		{ ui.Within(glassProperty, { "[Material] <BSEffectShaderMaterial>", "Base Color" }), { &base.red, &base.green, &base.blue, &base.alpha } },
+	};
+	const auto run = [&](std::span<const Case> cases) {
+		for (const Case& c : cases) {
+			WatchChanges();
+			EXPECT_TRUE(vtlui::TypeEachChannelAlone(ui, c.editor, c.live, std::span(start, c.live.size())));
+			EXPECT_TRUE(changed) << c.editor.path;
+		}
+	};
+	ASSERT_TRUE(OpenTo(Material(lit), lit));
+	run(lighting);
+	ASSERT_TRUE(ui.Click(Root({ "[Child] <BSTriShape> Shape###Child##0" })));
+	ASSERT_TRUE(ui.Open(glassNode));
+	ASSERT_TRUE(ui.Open(glassProperty));
+	ASSERT_TRUE(ui.Open(ui.Within(glassProperty, { "[Material] <BSEffectShaderMaterial>" })));
+	run(effects);
+}
+
 TEST_F(ShaderEditors, EachDragMovesItsOwnFieldAtItsSpeed)
 {
 	// The same mouse path over each drag: the moves divided by the speeds agree.
 	const Lit lit = Attach(GameClass::EyeMaterial, Bit(0) | Bit(15) | Bit(58));
 	auto* eye = static_cast<RE::BSLightingShaderMaterialEye*>(lit.material);
-	auto* glass = game::New<RE::BSTriShape>(GameClass::TriShape);
-	RE::BSFixedString_Set(&glass->name, "Glass");
-	auto* effect = game::New<RE::BSEffectShaderProperty>(GameClass::EffectShaderProperty);
-	auto* effectMaterial = static_cast<RE::BSEffectShaderMaterial*>(game::NewMaterial(GameClass::EffectMaterial));
-	game::SetMaterial(effect, effectMaterial);
-	effect->IncRefCount();
-	glass->properties[0] = effect;
-	game::AttachChild(root, glass);
+	RE::BSEffectShaderMaterial* effectMaterial = AttachGlass();
 	ASSERT_TRUE(OpenTo(Material(lit), lit));
 	const vtlui::Item glassNode = Root({ "[Child] <BSTriShape> Glass###Child##1" });
 	const vtlui::Item glassMaterial = ui.Within(glassNode, { "[Property] <BSEffectShaderProperty>##0", "[Material] <BSEffectShaderMaterial>" });
