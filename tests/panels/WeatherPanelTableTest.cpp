@@ -111,8 +111,9 @@ TEST_F(WeatherPanelTable, EveryControlWritesItsFieldAtItsSpeedInItsRange)
 			.input = "SkyrimClearIS", .offset = kImageSpaces + 0x18, .type = Field::Pointer, .pointer = Form(0x000A4B9F),
 			.recorded = true },
 
-		{ .path = general({ Node("Volumetric Lighting"), Node("Day"), "Reset Time" }), .act = Act::Click, .object = kGameHour,
-			.offset = kGlobalValue, .value = 12.5 },
+		// (18 + 23.99) / 2 in float arithmetic.
+		{ .path = general({ Node("Volumetric Lighting"), Node("Sunset"), "Reset Time" }), .act = Act::Click, .object = kGameHour,
+			.offset = kGlobalValue, .value = 20.994999 },
 		{ .path = general({ Node("Volumetric Lighting"), Node("Day"), "Current lighting" }), .act = Act::Pick,
 			.input = "SkyrimClearVL", .offset = kVolumetric + 0x08, .type = Field::Pointer, .pointer = Form(0x01001920),
 			.recorded = true },
@@ -141,9 +142,8 @@ TEST_F(WeatherPanelTable, EveryControlWritesItsFieldAtItsSpeedInItsRange)
 		{ .path = general({ Node("Fog"), Node("Night"), "Max" }), .input = "0.6", .offset = kFog + 0x1C, .value = 0.6, .speed = 0.1f,
 			.format = "%.3f", .recorded = true },
 
-		// (18 + 23.99) / 2 in float arithmetic.
-		{ .path = general({ Node("Colors"), Node("Sunset"), "Reset Time" }), .act = Act::Click, .object = kGameHour,
-			.offset = kGlobalValue, .value = 20.994999 },
+		{ .path = general({ Node("Colors"), Node("Day"), "Reset Time" }), .act = Act::Click, .object = kGameHour,
+			.offset = kGlobalValue, .value = 12.5 },
 	};
 	// Each colour type once, at a time and in a channel of its own.
 	for (std::size_t type = 0; type < std::size(kColourTypes); ++type) {
@@ -166,6 +166,7 @@ TEST_F(WeatherPanelTable, EveryControlWritesItsFieldAtItsSpeedInItsRange)
 			.value = 190, .format = "%.3f", .low = -0.1, .high = 0.1, .clamped = true, .recorded = true, .forced = true },
 		{ .path = layer("CloudLayer00##0", { "Cloud Speed" }), .input = "-0.05", .component = 1, .offset = kSpeedY, .type = Field::U8,
 			.value = 63, .format = "%.3f", .low = -0.1, .high = 0.1, .clamped = true, .recorded = true, .forced = true },
+		// (23.99 + 5.5 + 24) / 2 in float arithmetic.
 		{ .path = layer("CloudLayer00##0", { Node("Night"), "Reset Time" }), .act = Act::Click, .object = kGameHour,
 			.offset = kGlobalValue, .value = 26.744999 },
 		{ .path = layer("CloudLayer00##0", { Node("Day"), "Color", "##Z" }), .input = "90", .offset = kCloudColours + (0 * 4 + 1) * 4 + 2,
@@ -192,8 +193,8 @@ TEST_F(WeatherPanelTable, EveryControlWritesItsFieldAtItsSpeedInItsRange)
 		{ .path = general({ Node("Wind"), "Sun Damage" }), .input = "0.75", .offset = kData + 0x05, .type = Field::U8, .value = 191,
 			.format = "%.3f", .low = 0, .high = 1, .clamped = true, .recorded = true },
 
-		{ .path = { Node("Directional Ambient"), Node("Night"), "Reset Time" }, .act = Act::Click, .object = kGameHour,
-			.offset = kGlobalValue, .value = 26.744999 },
+		{ .path = { Node("Directional Ambient"), Node("Sunrise"), "Reset Time" }, .act = Act::Click, .object = kGameHour,
+			.offset = kGlobalValue, .value = 6.25 },
 		{ .path = { Node("Directional Ambient"), Node("Sunrise"), "##DALC", "##Directional", "X Min", "##X" }, .input = "33",
 			.offset = kAmbient + 0x04, .type = Field::U8, .value = 33, .recorded = true },
 		{ .path = { Node("Directional Ambient"), Node("Day"), "##DALC", "Fresnel Power" }, .input = "2.5", .offset = kAmbient + 0x20 + 0x1C,

@@ -189,8 +189,11 @@ namespace vtlui
 		const std::uint64_t forces = _effects.forces ? _effects.forces() : 0;
 		const std::uint64_t reloads = _effects.reloads ? _effects.reloads() : 0;
 
+		if (row.type != Field::None) {
+			EXPECT_FALSE(Holds(row)) << "the field holds its value before the change, which then proves nothing";
+		}
 		ASSERT_TRUE(Perform(row, control));
-		CheckField(row);
+		EXPECT_TRUE(Holds(row));
 		std::ostringstream changed;
 		for (std::size_t i = 0; i < object.size; ++i) {
 			const bool field = i >= row.offset && i < row.offset + SizeOf(row.type);
@@ -234,32 +237,38 @@ namespace vtlui
 		return testing::AssertionFailure() << "no such act";
 	}
 
-	void ControlTable::CheckField(const ControlRow& row) const
+	testing::AssertionResult ControlTable::Holds(const ControlRow& row) const
 	{
 		const std::uint8_t* at = At(row);
 		switch (row.type) {
 		case Field::None:
-			return;
+			return testing::AssertionSuccess();
 		case Field::Pointer: {
 			const void* pointer;
 			std::memcpy(&pointer, at, sizeof(pointer));
-			EXPECT_EQ(pointer, row.pointer);
-			return;
+			if (pointer == row.pointer) {
+				return testing::AssertionSuccess();
+			}
+			return testing::AssertionFailure() << "the field holds " << pointer << ", not " << row.pointer;
 		}
 		case Field::Text: {
 			const char* text;
 			std::memcpy(&text, at, sizeof(text));
-			EXPECT_STREQ(text != nullptr ? text : "", row.input.c_str());
-			return;
+			const std::string held = text != nullptr ? text : "";
+			if (held == row.input) {
+				return testing::AssertionSuccess();
+			}
+			return testing::AssertionFailure() << "the field holds \"" << held << "\", not \"" << row.input << "\"";
 		}
-		case Field::Float: {
-			float value;
-			std::memcpy(&value, at, sizeof(value));
-			EXPECT_EQ(value, static_cast<float>(row.value));
-			return;
+		default: {
+			// A float field holds the float nearest the row's value.
+			const double held = Number(row);
+			const double wanted = row.type == Field::Float ? static_cast<double>(static_cast<float>(row.value)) : row.value;
+			if (held == wanted) {
+				return testing::AssertionSuccess();
+			}
+			return testing::AssertionFailure() << "the field holds " << held << ", not " << wanted;
 		}
-		default:
-			EXPECT_EQ(Number(row), row.value);
 		}
 	}
 

@@ -19,7 +19,8 @@
 // `input`. Then it checks, in this order:
 // - the field: the `type` at `offset` of object `object` (an index into the
 //   objects the table was given) holds `value`; a pointer holds `pointer`,
-//   text holds `input`; `Field::None` writes nothing;
+//   text holds `input`; `Field::None` writes nothing. A field that held its
+//   value before the change fails the row: it would prove nothing;
 // - every other byte of that object is as it was;
 // - the effects: when `recorded`, the record store holds the form's record as
 //   its fields give it now, and it differs from the one held before; else the
@@ -162,7 +163,7 @@ namespace vtlui
 	private:
 		void Check(const ControlRow& row);
 		testing::AssertionResult Perform(const ControlRow& row, const Item& control);
-		void CheckField(const ControlRow& row) const;
+		testing::AssertionResult Holds(const ControlRow& row) const;
 		void CheckEffects(const ControlRow& row, const std::string& stored, std::uint64_t forces, std::uint64_t reloads);
 		void CheckSpeed(const ControlRow& row, const Item& control, float pixels);
 		void CheckEnd(const ControlRow& row, const Item& control, bool high);
