@@ -13,8 +13,6 @@ namespace vtlui
 		std::size_t SizeOf(Field type)
 		{
 			switch (type) {
-			case Field::None:
-				return 0;
 			case Field::U8:
 				return 1;
 			case Field::U16:
@@ -189,9 +187,7 @@ namespace vtlui
 		const std::uint64_t forces = _effects.forces ? _effects.forces() : 0;
 		const std::uint64_t reloads = _effects.reloads ? _effects.reloads() : 0;
 
-		if (row.type != Field::None) {
-			EXPECT_FALSE(Holds(row)) << "the field holds its value before the change, which then proves nothing";
-		}
+		EXPECT_FALSE(Holds(row)) << "the field holds its value before the change, which then proves nothing";
 		ASSERT_TRUE(Perform(row, control));
 		EXPECT_TRUE(Holds(row));
 		std::ostringstream changed;
@@ -241,8 +237,6 @@ namespace vtlui
 	{
 		const std::uint8_t* at = At(row);
 		switch (row.type) {
-		case Field::None:
-			return testing::AssertionSuccess();
 		case Field::Pointer: {
 			const void* pointer;
 			std::memcpy(&pointer, at, sizeof(pointer));

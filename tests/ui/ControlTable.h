@@ -12,15 +12,17 @@
 //   table.Walk(rows);
 //
 // A row's path runs from the panel's own id (`find` turns it into the item);
-// its parts marked Node are tree nodes, opened outermost first. The walker
+// its parts marked Node are tree nodes, opened outermost first; its last part
+// is the control (a trailing integer names a component, as
+// `Driver::Component` does). The walker
 // acts on the control: `Act::Type` types `input` into a slider, drag or
 // colour channel, `Act::Text` into a text field, `Act::Click` clicks it,
 // `Act::Combo` and `Act::Pick` choose the combo entry or the picker row named
 // `input`. Then it checks, in this order:
 // - the field: the `type` at `offset` of object `object` (an index into the
 //   objects the table was given) holds `value`; a pointer holds `pointer`,
-//   text holds `input`; `Field::None` writes nothing. A field that held its
-//   value before the change fails the row: it would prove nothing;
+//   text holds `input`. A field that held its value before the change fails
+//   the row: it would prove nothing;
 // - every other byte of that object is as it was;
 // - the effects: when `recorded`, the record store holds the form's record as
 //   its fields give it now, and it differs from the one held before; else the
@@ -70,7 +72,6 @@ namespace vtlui
 
 	enum class Field
 	{
-		None,     // the control writes nothing in the object
 		U8,
 		U16,
 		U32,
