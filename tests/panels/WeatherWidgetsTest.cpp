@@ -5,8 +5,7 @@
 
 #include <game/Classes.h>
 
-#include "Gui/WeatherWidgets.h"
-#include "PanelFixture.h"
+#include "WeatherPanelFixture.h"
 
 using testing::HasSubstr;
 
@@ -21,9 +20,7 @@ namespace
 		{
 			PanelFixture::SetUp();
 			sky = RE::GetSkyState();
-			// Dawn 5.5, sunrise end 7, sunset begin 18, dusk 23.99.
-			sky->currentClimate->timing = { 36, 42, 108, 144, 0, 0 };
-			sky->updateFlags |= RE::Sky::kSunriseEndChanged | RE::Sky::kSunsetBeginChanged;
+			vtltest::SetClimateHours(sky);
 		}
 
 		void SetHour(float hour) { world().calendar->gameHour->value = hour; }
@@ -95,14 +92,7 @@ TEST_F(WeatherWidgets, TheTimeLinesAndFractionsOfTheirEdgeCases)
 
 TEST_F(WeatherWidgets, ResetTimeSetsTheMiddleOfTheDayAndTheNightsSum)
 {
-	panel = [this] {
-		ImGui::PushID("Day");
-		VTL::ResetTimeButton(sky, true);
-		ImGui::PopID();
-		ImGui::PushID("Night");
-		VTL::ResetTimeButton(sky, false);
-		ImGui::PopID();
-	};
+	panel = [this] { vtltest::ResetTimeButtons(sky); };
 	ui.Frame();
 	ASSERT_TRUE(ui.Click(InPanel({ "Day", "Reset Time" })));
 	EXPECT_EQ(Hour(), 12.5f);

@@ -1,0 +1,328 @@
+#include "ControlTable.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <sstream>
+
+namespace vtlui
+{
+	namespace
+	{
+		std::size_t SizeOf(Field type)
+		{
+			switch (type) {
+			case Field::U8:
+				return 1;
+			case Field::U16:
+				return 2;
+			case Field::Pointer:
+			case Field::Text:
+				return sizeof(void*);
+			default:
+				return 4;
+			}
+		}
+
+		// The value as a control with that printf format shows it.
+		std::string Shown(const std::string& format, double value)
+		{
+			const std::size_t percent = format.find('%');
+			const std::size_t conversion = format.find_first_of("diouxXeEfFgGaA", percent);
+			if (percent == std::string::npos || conversion == std::string::npos) {
+				return format;
+			}
+			char text[64];
+			const char c = format[conversion];
+			if (c == 'd' || c == 'i') {
+				std::snprintf(text, sizeof(text), format.c_str(), static_cast<int>(std::lround(value)));
+			} else if (std::strchr("ouxX", c) != nullptr) {
+				std::snprintf(text, sizeof(text), format.c_str(), static_cast<unsigned>(std::lround(value)));
+			} else {
+				std::snprintf(text, sizeof(text), format.c_str(), value);
+			}
+			return text;
+		}
+
+		std::string Typed(double value)
+		{
+			char text[32];
+			std::snprintf(text, sizeof(text), "%g", value);
+			return text;
+		}
+
+		// Pixels past a slider's end that its drag goes.
+		constexpr float kPastEnd = 10.0f;
+		// How far a speed check drags, at most half a bounded drag's range.
+		constexpr float kSpeedPixels = 30.0f;
+		// The share of those pixels that must count: ImGui may drop the first.
+		constexpr double kDroppedShare = 0.7;
+	}
+
+	ControlTable::ControlTable(Driver& ui, Finder find, std::vector<ObjectBytes> objects, TableEffects effects) :
+		_ui(ui), _find(std::move(find)), _objects(std::move(objects)), _effects(std::move(effects))
+	{
+	}
+
+	Item ControlTable::Find(const RowPath& path) const
+	{
+		std::vector<PathPart> parts;
+		for (const RowPart& part : path) {
+			parts.push_back(part.part);
+		}
+		return _find(parts);
+	}
+
+	testing::AssertionResult ControlTable::OpenNodes(const RowPath& path)
+	{
+		// The last part is the control itself, never opened.
+		for (std::size_t i = 0; i + 1 < path.size(); ++i) {
+			if (!path[i].node) {
+				continue;
+			}
+			if (auto opened = _ui.Open(Find(RowPath(path.begin(), path.begin() + static_cast<std::ptrdiff_t>(i) + 1))); !opened) {
+				return opened;
+			}
+		}
+		return testing::AssertionSuccess();
+	}
+
+	bool ControlTable::Drawn(const RowPath& path) { return _ui.Locate(Find(path)).has_value(); }
+
+	Action ControlTable::Clicking(RowPath path)
+	{
+		return [this, path = std::move(path)] {
+			if (auto opened = OpenNodes(path); !opened) {
+				return opened;
+			}
+			return _ui.Click(Find(path));
+		};
+	}
+
+	Action ControlTable::Picking(RowPath path, std::string row)
+	{
+		return [this, path = std::move(path), row = std::move(row)] {
+			if (auto opened = OpenNodes(path); !opened) {
+				return opened;
+			}
+			return _ui.ChoosePicker(Find(path), row);
+		};
+	}
+
+	void ControlTable::Walk(const std::vector<ControlRow>& rows)
+	{
+		for (const ControlRow& row : rows) {
+			Check(row);
+		}
+	}
+
+	void ControlTable::Walk(const std::vector<ShownWhileRow>& rows)
+	{
+		for (const ShownWhileRow& row : rows) {
+			const Item control = Find(row.shown);
+			SCOPED_TRACE(control.path);
+			if (!row.clear) {
+				EXPECT_FALSE(Drawn(row.shown)) << "drawn before its switch was set";
+			}
+			ASSERT_TRUE(row.set());
+			ASSERT_TRUE(OpenNodes(row.shown));
+			EXPECT_TRUE(Drawn(row.shown)) << "not drawn while its switch is set";
+			if (row.clear) {
+				ASSERT_TRUE(row.clear());
+				EXPECT_FALSE(Drawn(row.shown)) << "drawn after its switch was cleared";
+			}
+		}
+	}
+
+	const std::uint8_t* ControlTable::At(const ControlRow& row) const
+	{
+		return static_cast<const std::uint8_t*>(_objects.at(static_cast<std::size_t>(row.object)).data) + row.offset;
+	}
+
+	double ControlTable::Number(const ControlRow& row) const
+	{
+		const std::uint8_t* at = At(row);
+		switch (row.type) {
+		case Field::U8:
+			return *at;
+		case Field::U16: {
+			std::uint16_t v;
+			std::memcpy(&v, at, sizeof(v));
+			return v;
+		}
+		case Field::U32: {
+			std::uint32_t v;
+			std::memcpy(&v, at, sizeof(v));
+			return v;
+		}
+		case Field::I32: {
+			std::int32_t v;
+			std::memcpy(&v, at, sizeof(v));
+			return v;
+		}
+		case Field::Float: {
+			float v;
+			std::memcpy(&v, at, sizeof(v));
+			return v;
+		}
+		default:
+			ADD_FAILURE() << "a field of no number";
+			return 0.0;
+		}
+	}
+
+	void ControlTable::Check(const ControlRow& row)
+	{
+		ASSERT_TRUE(OpenNodes(row.path));
+		const Item found = Find(row.path);
+		const Item control = row.component >= 0 ? _ui.Component(found, row.component) : found;
+		SCOPED_TRACE(control.path);
+
+		const ObjectBytes& object = _objects.at(static_cast<std::size_t>(row.object));
+		ASSERT_LE(row.offset + SizeOf(row.type), object.size);
+		const auto* data = static_cast<const std::uint8_t*>(object.data);
+		const std::vector<std::uint8_t> before(data, data + object.size);
+		const std::string stored = _effects.stored ? _effects.stored() : "";
+		const std::uint64_t forces = _effects.forces ? _effects.forces() : 0;
+		const std::uint64_t reloads = _effects.reloads ? _effects.reloads() : 0;
+
+		EXPECT_FALSE(Holds(row)) << "the field holds its value before the change, which then proves nothing";
+		ASSERT_TRUE(Perform(row, control));
+		EXPECT_TRUE(Holds(row));
+		std::ostringstream changed;
+		for (std::size_t i = 0; i < object.size; ++i) {
+			const bool field = i >= row.offset && i < row.offset + SizeOf(row.type);
+			if (!field && data[i] != before[i]) {
+				changed << " 0x" << std::hex << i;
+			}
+		}
+		EXPECT_EQ(changed.str(), "") << "bytes changed besides the field";
+		CheckEffects(row, stored, forces, reloads);
+
+		if (row.low < row.high) {
+			CheckEnd(row, control, false);
+			if (row.speed > 0.0f) {
+				CheckSpeed(row, control, std::min(kSpeedPixels, static_cast<float>((row.high - row.low) / 2.0 / row.speed)));
+			}
+			CheckEnd(row, control, true);
+			// Below the low end first: a value clamped to the one it had is no edit.
+			const double span = row.high - row.low;
+			CheckTyped(row, control, row.low - span, row.clamped ? row.low : row.low - span);
+			CheckTyped(row, control, row.high + span, row.clamped ? row.high : row.high + span);
+		} else if (row.speed > 0.0f) {
+			CheckSpeed(row, control, kSpeedPixels);
+			CheckTyped(row, control, -10000.0, -10000.0);
+		}
+	}
+
+	testing::AssertionResult ControlTable::Perform(const ControlRow& row, const Item& control)
+	{
+		switch (row.act) {
+		case Act::Type:
+			return _ui.SetValue(control, row.input);
+		case Act::Text:
+			return _ui.TypeInto(control, row.input);
+		case Act::Click:
+			return _ui.Click(control);
+		case Act::Combo:
+			return _ui.ChooseComboEntry(control, { PathPart(row.input) });
+		case Act::Pick:
+			return _ui.ChoosePicker(control, row.input);
+		}
+		return testing::AssertionFailure() << "no such act";
+	}
+
+	testing::AssertionResult ControlTable::Holds(const ControlRow& row) const
+	{
+		const std::uint8_t* at = At(row);
+		switch (row.type) {
+		case Field::Pointer: {
+			const void* pointer;
+			std::memcpy(&pointer, at, sizeof(pointer));
+			if (pointer == row.pointer) {
+				return testing::AssertionSuccess();
+			}
+			return testing::AssertionFailure() << "the field holds " << pointer << ", not " << row.pointer;
+		}
+		case Field::Text: {
+			const char* text;
+			std::memcpy(&text, at, sizeof(text));
+			const std::string held = text != nullptr ? text : "";
+			if (held == row.input) {
+				return testing::AssertionSuccess();
+			}
+			return testing::AssertionFailure() << "the field holds \"" << held << "\", not \"" << row.input << "\"";
+		}
+		default: {
+			// A float field holds the float nearest the row's value.
+			const double held = Number(row);
+			const double wanted = row.type == Field::Float ? static_cast<double>(static_cast<float>(row.value)) : row.value;
+			if (held == wanted) {
+				return testing::AssertionSuccess();
+			}
+			return testing::AssertionFailure() << "the field holds " << held << ", not " << wanted;
+		}
+		}
+	}
+
+	void ControlTable::CheckEffects(const ControlRow& row, const std::string& stored, std::uint64_t forces, std::uint64_t reloads)
+	{
+		if (_effects.stored && _effects.current) {
+			const std::string now = _effects.stored();
+			if (row.recorded) {
+				// Records are long: only what differs is said.
+				EXPECT_TRUE(now == _effects.current()) << "the change was not recorded";
+				EXPECT_TRUE(now != stored) << "the record held before did not change";
+			} else {
+				EXPECT_TRUE(now == stored) << "the change was recorded";
+			}
+		} else {
+			EXPECT_FALSE(row.recorded) << "the table has no record probe";
+		}
+		if (_effects.forces) {
+			EXPECT_EQ(_effects.forces() > forces, row.forced) << (row.forced ? "the weather was not forced again" : "the weather was forced");
+		} else {
+			EXPECT_FALSE(row.forced) << "the table has no probe of the weather's forcing";
+		}
+		if (_effects.reloads) {
+			EXPECT_EQ(_effects.reloads() > reloads, row.reloads) << (row.reloads ? "the water was not reloaded" : "the water was reloaded");
+		} else {
+			EXPECT_FALSE(row.reloads) << "the table has no probe of the water's reload";
+		}
+	}
+
+	void ControlTable::CheckSpeed(const ControlRow& row, const Item& control, float pixels)
+	{
+		const double before = Number(row);
+		ASSERT_TRUE(_ui.Drag(control, ImVec2(pixels, 0.0f)));
+		const double moved = Number(row) - before;
+		const double expected = static_cast<double>(pixels) * static_cast<double>(row.speed);
+		EXPECT_LE(moved, expected * 1.001) << "dragged " << pixels << " pixels at speed " << row.speed;
+		EXPECT_GE(moved, expected * kDroppedShare) << "dragged " << pixels << " pixels at speed " << row.speed;
+	}
+
+	void ControlTable::CheckEnd(const ControlRow& row, const Item& control, bool high)
+	{
+		const float direction = high ? 1.0f : -1.0f;
+		if (row.speed > 0.0f) {
+			const float pixels = static_cast<float>((row.high - row.low) / row.speed) + 2.0f * kPastEnd;
+			ASSERT_TRUE(_ui.Drag(control, ImVec2(direction * pixels, 0.0f)));
+		} else {
+			// A slider follows the mouse: from its middle to past its end.
+			ASSERT_TRUE(_ui.Hover(control));
+			const auto rect = _ui.Locate(control);
+			ASSERT_TRUE(rect.has_value());
+			const ImVec2 from = rect->GetCenter();
+			const ImVec2 to(high ? rect->Max.x + kPastEnd : rect->Min.x - kPastEnd, from.y);
+			ASSERT_TRUE(_ui.DragScreen(from, to, 3));
+		}
+		EXPECT_EQ(_ui.ShownValue(control), Shown(row.format, high ? row.high : row.low)) << (high ? "high end" : "low end");
+	}
+
+	void ControlTable::CheckTyped(const ControlRow& row, const Item& control, double typed, double shown)
+	{
+		ASSERT_TRUE(_ui.SetValue(control, Typed(typed)));
+		EXPECT_EQ(_ui.ShownValue(control), Shown(row.format, shown)) << "typed " << Typed(typed);
+	}
+}
