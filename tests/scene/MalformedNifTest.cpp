@@ -13,6 +13,8 @@
 #include <cstring>
 #include <optional>
 #include <random>
+#include <tuple>
+#include <vector>
 
 #include "KitFixture.h"
 
@@ -61,20 +63,20 @@ namespace
 			return loaded;
 		}
 
-		// Each block's payload size, from the block list, and where the
-		// payloads start.
-		std::vector<std::uint32_t> PayloadSizes(std::size_t* payloadsAt = nullptr) const
+		// Each block's payload size in a file, from its block list, and where
+		// the payloads start.
+		static std::vector<std::uint32_t> PayloadSizes(const std::string& bytes, std::size_t* payloadsAt = nullptr)
 		{
 			std::uint32_t count = 0;
-			std::memcpy(&count, valid.data() + 6, 4);
+			std::memcpy(&count, bytes.data() + 6, 4);
 			std::size_t at = 10;
 			std::vector<std::uint32_t> sizes;
 			for (std::uint32_t i = 0; i < count; ++i) {
 				std::uint16_t length = 0;
-				std::memcpy(&length, valid.data() + at, 2);
+				std::memcpy(&length, bytes.data() + at, 2);
 				at += 2 + length;
 				std::uint32_t size = 0;
-				std::memcpy(&size, valid.data() + at, 4);
+				std::memcpy(&size, bytes.data() + at, 4);
 				at += 4;
 				sizes.push_back(size);
 			}
@@ -84,12 +86,12 @@ namespace
 			return sizes;
 		}
 
-		// Where the payloads start, block by block.
-		std::vector<std::size_t> PayloadOffsets() const
+		// Where the payloads of a file start, block by block.
+		static std::vector<std::size_t> PayloadOffsets(const std::string& bytes)
 		{
 			std::size_t at = 0;
 			std::vector<std::size_t> offsets;
-			for (const std::uint32_t size : PayloadSizes(&at)) {
+			for (const std::uint32_t size : PayloadSizes(bytes, &at)) {
 				offsets.push_back(at);
 				at += size;
 			}
@@ -125,7 +127,7 @@ TEST_F(MalformedNif, TheValidFileLoadsItsGraphAndLeavesNothingBehindOnceReleased
 	EXPECT_EQ(game::LiveHeapBlocks(), baseline);
 	EXPECT_TRUE(world().log.empty()) << (world().log.empty() ? "" : world().log[0]);
 	// Blocks: A, its extra data, B, C.
-	EXPECT_EQ(PayloadOffsets().size(), 4u);
+	EXPECT_EQ(PayloadOffsets(valid).size(), 4u);
 }
 
 TEST_F(MalformedNif, EveryMalformedFileFailsWithOneLineNamingTheWrongFieldAndNothingMade)
@@ -133,8 +135,8 @@ TEST_F(MalformedNif, EveryMalformedFileFailsWithOneLineNamingTheWrongFieldAndNot
 	// The block list: A's entry at 10 (its name's length, the name, its
 	// payload size at 18), E's at 22, B's at 45 (size at 53), C's at 57
 	// (size at 65); the payloads from 69.
-	const auto payloads = PayloadOffsets();
-	const auto sizes = PayloadSizes();
+	const auto payloads = PayloadOffsets(valid);
+	const auto sizes = PayloadSizes(valid);
 	ASSERT_EQ(payloads[0], 69u);
 	const std::size_t childOfB = payloads[2] + kChildOfB;
 	ASSERT_EQ(valid.substr(childOfB, 4), std::string("\x03\0\0\0", 4));  // C is block 3
@@ -208,12 +210,56 @@ TEST_F(MalformedNif, EveryMalformedFileFailsWithOneLineNamingTheWrongFieldAndNot
 	}
 }
 
+TEST_F(MalformedNif, ACycleIsNamedAtItsLastLinkInTheFileWhereverTheCheckMeetsIt)
+{
+	// R > P > X and R > Q > Y, Z: blocks R 0, P 1, X 2, Q 3, Y 4, Z 5, each
+	// node's children at the offset of B's in the fixture.
+	auto* r = game::New<RE::NiNode>(game::GameClass::Node);
+	r->IncRefCount();
+	std::vector<RE::NiNode*> nodes{ r };
+	for (const char* name : { "P", "X", "Q", "Y", "Z" }) {
+		nodes.push_back(game::New<RE::NiNode>(game::GameClass::Node));
+		RE::BSFixedString_Set(&nodes.back()->name, name);
+	}
+	RE::BSFixedString_Set(&r->name, "R");
+	game::AttachChild(r, nodes[1]);
+	game::AttachChild(nodes[1], nodes[2]);
+	game::AttachChild(r, nodes[3]);
+	game::AttachChild(nodes[3], nodes[4]);
+	game::AttachChild(nodes[3], nodes[5]);
+	ASSERT_TRUE(game::SaveNifFile(r, file("ring.nif")));
+	r->DecRefCount();
+	std::string ring = vtltest::ReadFile(folders.game() / "ring.nif");
+	const auto payloads = PayloadOffsets(ring);
+	ASSERT_EQ(payloads.size(), 6u);
+	const auto child = [&](std::size_t block, std::size_t i) { return payloads[block] + kChildOfB + 4 * i; };
+	for (const auto& [block, i, index] : { std::tuple{ 0, 0, 1 }, { 0, 1, 3 }, { 1, 0, 2 }, { 3, 0, 4 }, { 3, 1, 5 } }) {
+		std::int32_t link = 0;
+		std::memcpy(&link, ring.data() + child(block, i), 4);
+		ASSERT_EQ(link, index) << block << " " << i;
+	}
+
+	// R gives P and Q up for X and Y; P owns Q, and Q owns P and R. The
+	// check meets the cycle of P and Q from R, at Q, whose owning link (in
+	// P) comes before Q's link to P in the file.
+	for (const auto& [block, i, index] : { std::tuple{ 0, 0, 2 }, { 0, 1, 4 }, { 1, 0, 3 }, { 3, 0, 1 }, { 3, 1, 0 } }) {
+		ring = With(ring, child(block, i), index);
+	}
+	world().log.clear();
+	std::size_t objects = 99;
+	EXPECT_FALSE(Load(ring, &objects));
+	EXPECT_EQ(objects, 0u);
+	EXPECT_THAT(world().log,
+		ElementsAre(fmt::format("NIF load failed: {}: owned links make a cycle, block 3, offset {}", file("case.nif"), child(3, 0))));
+	EXPECT_EQ(game::LiveHeapBlocks(), baseline);
+}
+
 TEST_F(MalformedNif, AnObjectOwnedByTwoParentsIsRefused)
 {
 	// A's payload: name "A", extra count and E's index, controller link,
 	// collision link, transform, flags, fade, child count, then its child: B
 	// becomes C, which B owns.
-	const std::size_t childOfA = PayloadOffsets()[0] + 5 + 4 + 4 + 4 + 4 + 52 + 4 + 4 + 4;
+	const std::size_t childOfA = PayloadOffsets(valid)[0] + 5 + 4 + 4 + 4 + 4 + 52 + 4 + 4 + 4;
 	ASSERT_EQ(valid.substr(childOfA, 4), std::string("\x02\0\0\0", 4));
 	std::size_t objects = 99;
 	EXPECT_FALSE(Load(With(valid, childOfA, 3), &objects));
