@@ -140,6 +140,7 @@ namespace game
 		if (hour != nullptr) {
 			NoteTimeOfDay(*this, hour->value);
 			NoteDayFraction(*this, hour->value);
+			NoteHour(hour->value);
 		}
 		UpdateFreeCamera(*this);
 		if (!_actorsOnOwnThread) {
