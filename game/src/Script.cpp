@@ -236,7 +236,9 @@ namespace game
 		std::mutex writtenLock;
 		std::vector<std::filesystem::path> written;
 		Host::FrameHooks hooks;
-		hooks.beforeFrame = [&](int frame) {
+		// Each frame's input through the host's input hook, which dispatches
+		// it on that very frame, stepped or threaded.
+		hooks.input = [&](int frame) {
 			Input& input = host.input();
 			for (const Action& a : _actions) {
 				if (a.frame != frame - start) {

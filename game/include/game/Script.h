@@ -43,10 +43,11 @@ namespace game
 		int frames() const { return _frames; }
 
 		// Runs the script's frames on the host, stepped or on the game's
-		// threads; returns the screenshots written.
+		// threads; returns the screenshots written. Each input reaches the
+		// game on its frame either way (Host::FrameHooks::input).
 		std::vector<std::filesystem::path> Play(Host& host, bool threaded, const std::filesystem::path& outputDir) const;
 
-	private:
+		// One thing the script does on one of its frames (counted from 0).
 		struct Action
 		{
 			enum class Kind
@@ -60,13 +61,16 @@ namespace game
 			};
 			int frame;
 			Kind kind;
-			std::uint32_t code{ 0 };
+			std::uint32_t code{ 0 };  // scan code, mouse button or character
 			bool down{ false };
-			int x{ 0 };
+			int x{ 0 };  // the point moved to; x is the wheel's steps
 			int y{ 0 };
 			std::string file;
 		};
+		// In the order they happen, frame by frame.
+		const std::vector<Action>& actions() const { return _actions; }
 
+	private:
 		std::vector<Action> _actions;
 		int _frames{ 0 };
 	};
