@@ -364,6 +364,7 @@ namespace game
 		std::condition_variable changed;
 		int posted = first - 1;    // the last frame handed to the render thread
 		int rendered = first - 1;  // the last frame it presented
+		int acted = first - 1;     // the last frame whose actors' update is done
 
 		// The input thread polls the devices at its own pace and dispatches
 		// what changed, whatever the other threads are doing; a frame's input
@@ -415,6 +416,11 @@ namespace game
 					changed.wait(guard, [&] { return posted >= frame; });
 				}
 				UpdateActors(*_world, static_cast<std::uint64_t>(frame));
+				{
+					std::lock_guard guard(lock);
+					acted = frame;
+				}
+				changed.notify_all();
 			}
 		});
 		std::thread render([&] {
@@ -441,10 +447,12 @@ namespace game
 			_world->Update(secondsPerFrame);
 			{
 				std::unique_lock guard(lock);
-				changed.wait(guard, [&] { return rendered >= frame - 1; });
+				changed.wait(guard, [&] { return rendered >= frame - 1 && acted >= frame - 1; });
 			}
-			// The frame before is presented and the render thread waits for
-			// this one: its input reaches the game between the two pictures.
+			// The frame before is presented and its actors are updated; the
+			// other game threads wait for this one: its input reaches the game
+			// between the two pictures, and may change the world (a script
+			// moves the player).
 			if (_hooks.input) {
 				dispatchFrameInput(frame);
 			}

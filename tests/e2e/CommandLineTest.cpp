@@ -77,6 +77,19 @@ TEST_F(CommandLine, AMistakeNeverStartsTheGameAndSaysWhichOptionAndValue)
 	}
 }
 
+TEST_F(CommandLine, AScriptMovingIntoACellTheDefaultWorldLacksNeverStartsTheGame)
+{
+	folders.InstallPlugin();
+	const fs::path script = folders.root() / "session.txt";
+	vtltest::WriteFile(script, "cell VantorelTestRoom\ncell Nowhere\n");
+	const vtltest::GameRun run =
+		vtltest::RunGame(folders.root(), { "--game-dir", folders.game().string(), "--script", script.string(), "--step" });
+	EXPECT_EQ(run.code, 2);
+	EXPECT_EQ(run.err, script.string() + ": line 2: unknown cell Nowhere\n");
+	EXPECT_EQ(run.out, "");
+	EXPECT_FALSE(fs::exists(HostLog()));
+}
+
 TEST_F(CommandLine, ARelativeGameFolderIsTheOneItNamesFromTheWorkingFolder)
 {
 	folders.InstallPlugin();

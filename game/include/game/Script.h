@@ -18,6 +18,8 @@
 //   wheel N               N wheel steps, negative downwards (1 frame)
 //   screenshot FILE       the picture this frame presents, as PNG (1 frame);
 //                         a relative FILE lands in the game folder
+//   cell ID               moves the player into the default world's cell of
+//                         editor id ID, as the console can (1 frame)
 //
 // Key names are the game's (see game::ScanCode): F7, A, Enter, KeypadEnter,
 // Left, Space, LeftCtrl, ...
@@ -58,10 +60,11 @@ namespace game
 				Character,
 				Move,
 				Screenshot,
+				Cell,
 			};
 			int frame;
 			Kind kind;
-			std::uint32_t code{ 0 };  // scan code, mouse button or character
+			std::uint32_t code{ 0 };  // scan code, mouse button, character or cell form id
 			bool down{ false };
 			int x{ 0 };  // the point moved to; x is the wheel's steps
 			int y{ 0 };
