@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <mutex>
 #include <thread>
 
@@ -364,7 +365,8 @@ namespace game
 		std::condition_variable changed;
 		int posted = first - 1;    // the last frame handed to the render thread
 		int rendered = first - 1;  // the last frame it presented
-		int acted = first - 1;     // the last frame whose actors' update is done
+		// The loaded actors of each frame posted, for the actors' thread.
+		std::deque<std::vector<RE::TESObjectREFR*>> actorsOfFrame;
 
 		// The input thread polls the devices at its own pace and dispatches
 		// what changed, whatever the other threads are doing; a frame's input
@@ -407,20 +409,21 @@ namespace game
 			polled.wait(guard, [&] { return pollsEnded >= poll; });
 		};
 		// The actors' animation, AI and movement run on a game thread of their
-		// own, one update for each frame the game thread has posted.
+		// own, one update for each frame the game thread has posted, of the
+		// actors it found loaded then: that thread never walks the cells,
+		// which the render thread may change meanwhile (the overhead builder
+		// moves the player).
 		_world->SetActorsOnOwnThread(true);
 		std::thread actors([&] {
 			for (int frame = first; frame < end; ++frame) {
+				std::vector<RE::TESObjectREFR*> loaded;
 				{
 					std::unique_lock guard(lock);
 					changed.wait(guard, [&] { return posted >= frame; });
+					loaded = std::move(actorsOfFrame.front());
+					actorsOfFrame.pop_front();
 				}
-				UpdateActors(*_world, static_cast<std::uint64_t>(frame));
-				{
-					std::lock_guard guard(lock);
-					acted = frame;
-				}
-				changed.notify_all();
+				UpdateActors(loaded, static_cast<std::uint64_t>(frame));
 			}
 		});
 		std::thread render([&] {
@@ -447,17 +450,18 @@ namespace game
 			_world->Update(secondsPerFrame);
 			{
 				std::unique_lock guard(lock);
-				changed.wait(guard, [&] { return rendered >= frame - 1 && acted >= frame - 1; });
+				changed.wait(guard, [&] { return rendered >= frame - 1; });
 			}
-			// The frame before is presented and its actors are updated; the
-			// other game threads wait for this one: its input reaches the game
-			// between the two pictures, and may change the world (a script
-			// moves the player).
+			// The frame before is presented and the render thread waits for
+			// this one: its input reaches the game between the two pictures,
+			// and may change the world (a script moves the player).
 			if (_hooks.input) {
 				dispatchFrameInput(frame);
 			}
+			std::vector<RE::TESObjectREFR*> loaded = LoadedActors(*_world);
 			{
 				std::lock_guard guard(lock);
+				actorsOfFrame.push_back(std::move(loaded));
 				posted = frame;
 			}
 			changed.notify_all();

@@ -251,7 +251,7 @@ namespace game
 		Host::FrameHooks hooks;
 		// Each frame's input, and a move into a cell, through the host's
 		// input hook, which dispatches the input on that very frame, stepped
-		// or threaded, while the render and actors' threads wait.
+		// or threaded, while the render thread waits.
 		hooks.input = [&](int frame) {
 			Input& input = host.input();
 			for (const Action& a : _actions) {

@@ -144,7 +144,7 @@ namespace game
 		}
 		UpdateFreeCamera(*this);
 		if (!_actorsOnOwnThread) {
-			UpdateActors(*this, _updates);
+			UpdateActors(LoadedActors(*this), _updates);
 		}
 		++_updates;
 		RenderShaderPasses();

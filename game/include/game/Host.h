@@ -22,9 +22,9 @@
 // both: what it sets on the devices is dispatched after the previous frame's
 // Present has returned and before the frame's own render begins. Threaded,
 // the hook runs once the render thread has presented the frame before and
-// the actors' thread has updated it, while both wait for this one (so the
-// hook may change the world), and the input thread is then made to poll at
-// once; the frame is handed on only when that poll is over.
+// waits for this one (so the hook may change the world), and the input
+// thread is then made to poll at once; the frame is handed on only when that
+// poll is over.
 //
 // The host keeps a log of its own (HostLog.h) from Boot() on: the runtime it
 // reports, each plug-in file it found and what became of it, the messages it
