@@ -189,6 +189,37 @@ TEST_F(Compiler, ConstantBuffersAreLaidOutByDirect3DsPacking)
 	}
 }
 
+TEST_F(Compiler, BuffersBesideArraysOfResourcesAndStructuredBuffersAreReflected)
+{
+	struct Case
+	{
+		const char* resources;
+		const char* use;
+	};
+	const Case cases[] = {
+		{ "Texture2D Tex[2]; SamplerState Samp;", "Tex[1].Sample(Samp, p.xy)" },
+		{ "Texture2D Tex; SamplerState Samps[2];", "Tex.Sample(Samps[1], p.xy)" },
+		{ "StructuredBuffer<float4> Items;", "Items[1]" },
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.resources);
+		Compiled compiled;
+		Compile(compiled, Write("Resources.hlsl", std::string(c.resources) +
+			"\ncbuffer PerGeometry { float4 Colour; float Level; };\n"
+			"float4 main(float4 p : SV_POSITION) : SV_TARGET { return (" + c.use + ") * Colour + Level; }\n"));
+		ASSERT_EQ(compiled.result, S_OK) << compiled.text();
+		ID3D11ShaderReflection* reflector = Reflect(compiled.code);
+		ASSERT_NE(reflector, nullptr);
+		D3D11_SHADER_BUFFER_DESC bufferDesc{};
+		ASSERT_EQ(reflector->GetConstantBufferByName("PerGeometry")->GetDesc(&bufferDesc), S_OK);
+		EXPECT_EQ(bufferDesc.Size, 32u);
+		D3D11_SHADER_VARIABLE_DESC level{};
+		ASSERT_EQ(reflector->GetConstantBufferByName("PerGeometry")->GetVariableByName("Level")->GetDesc(&level), S_OK);
+		EXPECT_EQ(level.StartOffset, 16u);
+		reflector->Release();
+	}
+}
+
 TEST_F(Compiler, ReflectionGivesBuffersInOrderInputsByTheirSemanticsAndFailsWhereAsked)
 {
 	const std::string path = Write("Vertex.hlsl",

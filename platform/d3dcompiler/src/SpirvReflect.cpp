@@ -11,6 +11,7 @@
 #include <charconv>
 #include <map>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace vtldxc
 {
@@ -53,6 +54,9 @@ namespace vtldxc
 			std::unordered_map<std::uint32_t, std::string> names;
 			std::map<Member, std::string> memberNames;
 			std::unordered_map<std::uint32_t, Type> types;
+			// Every id defined so far: the types above and those the layout
+			// does not descend into (images, samplers, runtime arrays, ...).
+			std::unordered_set<std::uint32_t> defined;
 			std::unordered_map<std::uint32_t, std::uint32_t> constants;
 			std::unordered_map<std::uint32_t, std::uint32_t> arrayStrides;
 			std::unordered_map<std::uint32_t, bool> blocks;
@@ -76,16 +80,22 @@ namespace vtldxc
 		// The depth of a type made of `parts`. A type is made only of types
 		// declared before it, as SPIR-V demands (and the parser refuses an id
 		// defined twice), so no type contains itself and the layout's descent
-		// ends; none for parts not declared yet or a type too deep.
+		// ends; none for parts not declared yet or a type too deep. A part that
+		// the layout does not descend into (the texture of an array of
+		// textures, a structured buffer's runtime array) is a leaf.
 		std::optional<std::uint32_t> DepthOf(const Module& module, const std::vector<std::uint32_t>& parts)
 		{
 			std::uint32_t depth = 0;
 			for (const std::uint32_t part : parts) {
-				const auto it = module.types.find(part);
-				if (it == module.types.end() || it->second.depth >= kMaxTypeDepth) {
+				if (!module.defined.contains(part)) {
 					return std::nullopt;
 				}
-				depth = std::max(depth, it->second.depth + 1);
+				const auto it = module.types.find(part);
+				const std::uint32_t below = it != module.types.end() ? it->second.depth : 0;
+				if (below >= kMaxTypeDepth) {
+					return std::nullopt;
+				}
+				depth = std::max(depth, below + 1);
 			}
 			return depth;
 		}
@@ -192,6 +202,10 @@ namespace vtldxc
 				break;
 			default:
 				break;
+			}
+			// Defined once read, so that no type is made of itself.
+			if (in.result_id != 0) {
+				module.defined.insert(in.result_id);
 			}
 			return SPV_SUCCESS;
 		}
