@@ -316,14 +316,16 @@ TEST_F(Compiler, ReflectionTakesCodeUpToItsLimitsAtAnyAddress)
 	{
 		const char* name;
 		std::string assembly;
-		UINT bufferSize;  // of the one buffer; 0: no buffer
+		UINT buffers;  // "PerGeometry", one or more; 0: no buffer
+		UINT bufferSize;  // of the first
 		UINT semanticIndex;  // of the one input, if any
 	};
 	const Case cases[] = {
-		{ "a buffer of 4096 registers", vtltest::SpirvModule(vtltest::FloatVectors({ 4096 })), 65536, 0 },
-		{ "types nested 64 deep", vtltest::SpirvModule(vtltest::NestedArrays(63)), 16, 0 },
+		{ "a buffer of 4096 registers", vtltest::SpirvModule(vtltest::FloatVectors({ 4096 })), 1, 65536, 0 },
+		{ "types nested 64 deep", vtltest::SpirvModule(vtltest::NestedArrays(63)), 1, 16, 0 },
+		{ "14 buffers", vtltest::SpirvModule(vtltest::Buffers(14)), 14, 16, 0 },
 		{ "the largest semantic index",
-			vtltest::SpirvModule(vtltest::InputWithSemantic("TEXCOORD4294967295"), "%input"), 0, 4294967295u },
+			vtltest::SpirvModule(vtltest::InputWithSemantic("TEXCOORD4294967295"), "%input"), 0, 0, 4294967295u },
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.name);
@@ -336,8 +338,8 @@ TEST_F(Compiler, ReflectionTakesCodeUpToItsLimitsAtAnyAddress)
 		auto* reflection = static_cast<ID3D11ShaderReflection*>(reflector);
 		D3D11_SHADER_DESC desc{};
 		ASSERT_EQ(reflection->GetDesc(&desc), S_OK);
-		EXPECT_EQ(desc.ConstantBuffers, c.bufferSize != 0 ? 1u : 0u);
-		if (c.bufferSize != 0) {
+		EXPECT_EQ(desc.ConstantBuffers, c.buffers);
+		if (c.buffers != 0) {
 			D3D11_SHADER_BUFFER_DESC buffer{};
 			ASSERT_EQ(reflection->GetConstantBufferByName("PerGeometry")->GetDesc(&buffer), S_OK);
 			EXPECT_EQ(buffer.Size, c.bufferSize);

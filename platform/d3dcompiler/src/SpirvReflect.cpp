@@ -19,9 +19,12 @@ namespace vtldxc
 	{
 		// Code that no compiler gives is refused rather than laid out: types
 		// nested deeper than this (each level is one more call down the
-		// layout), and buffers beyond Direct3D's 4096 registers.
+		// layout), buffers beyond Direct3D's 4096 registers, and more buffers
+		// than its 14 slots (each buffer variable lays its type out again, so
+		// many of one large type would take memory without bound).
 		constexpr std::uint32_t kMaxTypeDepth = 64;
 		constexpr std::uint64_t kMaxBufferSize = 4096 * 16;
+		constexpr std::size_t kMaxBuffers = 14;
 		// Sizes are worked out in 64 bits and kept at most this, so that no
 		// sum or product of two of them wraps; anything this large is refused.
 		constexpr std::uint64_t kTooLarge = std::uint64_t{ 1 } << 32;
@@ -472,6 +475,9 @@ namespace vtldxc
 		for (const auto& [id, pointerType] : module.variables) {
 			const Type& pointer = layout.TypeOf(pointerType);
 			if (pointer.storage == spv::StorageClassUniform && module.blocks.contains(pointer.component)) {
+				if (shape.buffers.size() == kMaxBuffers) {
+					return std::nullopt;
+				}
 				BufferShape& buffer = shape.buffers.emplace_back();
 				const auto typeName = module.names.find(pointer.component);
 				buffer.name = typeName != module.names.end() ? typeName->second : "";
