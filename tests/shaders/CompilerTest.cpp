@@ -326,6 +326,8 @@ TEST_F(Compiler, ReflectionTakesCodeUpToItsLimitsAtAnyAddress)
 		{ "14 buffers", vtltest::SpirvModule(vtltest::Buffers(14)), 14, 16, 0 },
 		{ "the largest semantic index",
 			vtltest::SpirvModule(vtltest::InputWithSemantic("TEXCOORD4294967295"), "%input"), 0, 0, 4294967295u },
+		{ "an input listed twice, which counts once",
+			vtltest::SpirvModule(vtltest::InputWithSemantic("TEXCOORD5"), "%input %input"), 0, 0, 5 },
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.name);

@@ -491,7 +491,13 @@ namespace vtldxc
 				buffer.size = static_cast<UINT>(size);
 			}
 		}
+		// Each variable once, as compilers list them: a repeat would copy its
+		// semantic again, and a long one many times over takes memory without bound.
+		std::unordered_set<std::uint32_t> listed;
 		for (const std::uint32_t id : module.interface) {
+			if (!listed.insert(id).second) {
+				continue;
+			}
 			const auto variable = std::find_if(module.variables.begin(), module.variables.end(), [&](const auto& v) { return v.first == id; });
 			if (variable == module.variables.end()) {
 				continue;
