@@ -164,6 +164,7 @@ TEST_F(Compiler, ConstantBuffersAreLaidOutByDirect3DsPacking)
 		{ "struct { float a; } S[2]; float b;", "S[1].a + b", "S", 0, 20, 2, 48 },
 		{ "struct { float a; } S[2]; float b;", "S[1].a + b", "b", 32, 4, 0, 48 },
 		{ "struct { float a; } S[2][2]; float b;", "S[1][1].a + b", "b", 64, 4, 0, 80 },
+		{ "struct { struct { float a; } s[2]; float c; } T; float d;", "T.s[1].a + T.c + d", "T", 0, 36, 0, 64 },
 		{ "float A : packoffset(c2); float B : packoffset(c0);", "A + B", "A", 32, 4, 0, 48 },
 	};
 	for (const Case& c : cases) {
