@@ -6,6 +6,8 @@
 
 #include <RE/BSShader.h>
 
+#include "Core/OwnedShaderRecords.h"
+
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -26,17 +28,6 @@ namespace VTL
 		Compute = 2,
 		Total = 3,
 	};
-
-	namespace SShaderCache
-	{
-		struct RecordDeleter
-		{
-			void operator()(RE::BSGraphics::VertexShader* record) const;
-			void operator()(RE::BSGraphics::PixelShader* record) const;
-		};
-		using VertexShaderRecord = std::unique_ptr<RE::BSGraphics::VertexShader, RecordDeleter>;
-		using PixelShaderRecord = std::unique_ptr<RE::BSGraphics::PixelShader, RecordDeleter>;
-	}
 
 	struct ShaderCompilationTask
 	{
