@@ -136,6 +136,8 @@ namespace VTL::Hooks
 	{
 		Renderer();
 		auto& cache = ShaderCache::Instance();
+		// The workers for the misses are woken once, as it ends.
+		const ShaderCache::TechniqueBegin begin(cache);
 		const auto vertexId = static_cast<std::uint32_t>(vertexDescriptor);
 		// The vertex shader is settled (and a difference logged) before the
 		// pixel shader is asked for, which may compile it here.

@@ -13,6 +13,9 @@ namespace VTL
 {
 	namespace
 	{
+		// The technique begin running on this thread, if any.
+		thread_local ShaderCache::TechniqueBegin* t_techniqueBegin = nullptr;
+
 		// The game's device, the first member of its renderer state.
 		ID3D11Device* GameDevice()
 		{
@@ -130,8 +133,27 @@ namespace VTL
 		if (!isAsync.load(std::memory_order_relaxed)) {
 			return (this->*makeAndAdd)(shader, *key);
 		}
-		compilationSet.Add({ shaderClass, &shader, *key });
+		TechniqueBegin* begin = t_techniqueBegin;
+		if (begin != nullptr && &begin->_cache == this) {
+			begin->_wakeOwed = compilationSet.Add({ shaderClass, &shader, *key }, CompilationSet::Wake::Later) || begin->_wakeOwed;
+		} else {
+			compilationSet.Add({ shaderClass, &shader, *key });
+		}
 		return nullptr;
+	}
+
+	ShaderCache::TechniqueBegin::TechniqueBegin(ShaderCache& cache) :
+		_cache(cache), _outer(t_techniqueBegin)
+	{
+		t_techniqueBegin = this;
+	}
+
+	ShaderCache::TechniqueBegin::~TechniqueBegin()
+	{
+		t_techniqueBegin = _outer;
+		if (_wakeOwed) {
+			_cache.compilationSet.WakeOne();
+		}
 	}
 
 	RE::BSGraphics::VertexShader* ShaderCache::GetVertexShader(RE::BSShader& shader, std::uint32_t descriptor)
@@ -215,54 +237,5 @@ namespace VTL
 			}
 			compilationSet.Finish(*task);
 		}
-	}
-
-	void ShaderCache::CompilationSet::Add(const ShaderCompilationTask& task)
-	{
-		bool inserted = false;
-		{
-			std::lock_guard guard(mutex);
-			if (!tasksInProgress.contains(task)) {
-				inserted = availableTasks.insert(task).second;
-			}
-		}
-		if (inserted) {
-			wake.notify_one();
-		}
-	}
-
-	std::optional<ShaderCompilationTask> ShaderCache::CompilationSet::WaitTake()
-	{
-		std::unique_lock guard(mutex);
-		wake.wait(guard, [this] { return stopping || !availableTasks.empty(); });
-		if (stopping) {
-			return std::nullopt;
-		}
-		const ShaderCompilationTask task = *availableTasks.begin();
-		availableTasks.erase(availableTasks.begin());
-		tasksInProgress.insert(task);
-		return task;
-	}
-
-	void ShaderCache::CompilationSet::Finish(const ShaderCompilationTask& task)
-	{
-		std::lock_guard guard(mutex);
-		tasksInProgress.erase(task);
-	}
-
-	void ShaderCache::CompilationSet::Clear()
-	{
-		std::lock_guard guard(mutex);
-		availableTasks.clear();
-		tasksInProgress.clear();
-	}
-
-	void ShaderCache::CompilationSet::Stop()
-	{
-		{
-			std::lock_guard guard(mutex);
-			stopping = true;
-		}
-		wake.notify_all();
 	}
 }

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -73,16 +74,65 @@ namespace VTL
 		// requests compile again from the sources.
 		void Clear();
 
+		// One technique begin of the game's, for as long as it runs on its
+		// thread: the workers for what it queues are woken once, as it ends,
+		// not once for each miss.
+		class TechniqueBegin
+		{
+		public:
+			explicit TechniqueBegin(ShaderCache& cache);
+			~TechniqueBegin();
+			TechniqueBegin(const TechniqueBegin&) = delete;
+			TechniqueBegin& operator=(const TechniqueBegin&) = delete;
+
+		private:
+			friend class ShaderCache;
+			ShaderCache& _cache;
+			TechniqueBegin* _outer;
+			bool _wakeOwed{ false };
+		};
+
+		// Idle workers sleep on the condition variable; while there is
+		// something to watch for, one of them is on look-out instead and looks
+		// at the set every millisecond. The look-out wakes sleepers for queued
+		// tasks (one per task) and takes a task itself only when none is left
+		// to wake; a worker that takes a task wakes sleepers for those still
+		// without one. So whoever queues a task wakes a worker only when none
+		// is on look-out: the first frame after "Clear", whose every technique
+		// misses, pays no wake-up at all.
 		class CompilationSet
 		{
 		public:
-			void Add(const ShaderCompilationTask& task);
+			enum class Wake
+			{
+				Now,
+				Later,  // the caller calls WakeOne once it has queued all it will
+			};
+
+			// `lookoutDuty` runs on the worker on look-out at each look, outside
+			// the set's lock; it says whether it has more to do at a later look.
+			explicit CompilationSet(std::function<bool()> lookoutDuty = {});
+
+			// Queues the task unless it is queued or in progress. Whether a
+			// worker must be woken for it (with Wake::Now, that is done).
+			bool Add(const ShaderCompilationTask& task, Wake wake = Wake::Now);
+			// Wakes a sleeping worker, unless one is on look-out.
+			void WakeOne();
 			// The next task, now in progress; none once stopped.
 			std::optional<ShaderCompilationTask> WaitTake();
 			// A worker is done with the task.
 			void Finish(const ShaderCompilationTask& task);
+			// Drops every task, and has a worker look out for a while.
 			void Clear();
 			void Stop();
+
+			struct Census
+			{
+				int sleeping;                   // workers waiting on the condition variable
+				bool lookout;                   // a worker is on look-out
+				std::uint64_t wakeUpsByCallers;  // wake-ups paid by the threads that queue tasks
+			};
+			Census Count();
 
 		private:
 			struct Hash
@@ -90,17 +140,29 @@ namespace VTL
 				std::size_t operator()(const ShaderCompilationTask& task) const { return std::hash<std::uint64_t>{}(task.GetId()); }
 			};
 
+			// Sleepers to wake for tasks that no woken worker will take yet.
+			int Calls() const;
+			void Notify(int calls);
+
 			std::unordered_set<ShaderCompilationTask, Hash> availableTasks;
 			std::unordered_set<ShaderCompilationTask, Hash> tasksInProgress;
 			std::mutex mutex;
 			std::condition_variable wake;
 			bool stopping{ false };
+			std::function<bool()> lookoutDuty;
+			int sleepers{ 0 };
+			int calledSleepers{ 0 };  // woken, not yet running: each takes one call
+			bool lookout{ false };
+			bool lookoutReserved{ false };  // for a sleeper woken to take it up
+			bool lookoutRenewed{ false };
+			std::uint64_t wakeUpsByCallers{ 0 };
 		};
 
 		// The body of every worker.
 		void ProcessCompilationSet();
 
 		std::size_t workerCount() const { return compilationThreads.size(); }
+		CompilationSet::Census compilations() { return compilationSet.Count(); }
 
 	private:
 		// A lookup of either class: the record, or a compilation now or queued.
