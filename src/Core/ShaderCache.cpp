@@ -86,7 +86,8 @@ namespace VTL
 		return cache;
 	}
 
-	ShaderCache::ShaderCache(std::int32_t workers)
+	ShaderCache::ShaderCache(std::int32_t workers) :
+		compilationSet([this] { return FreeRetired(); })
 	{
 		// The tables the workers read are made first, so that at process exit
 		// they outlive the cache, whose workers finish their compilations.
@@ -143,7 +144,7 @@ namespace VTL
 	}
 
 	ShaderCache::TechniqueBegin::TechniqueBegin(ShaderCache& cache) :
-		_cache(cache), _outer(t_techniqueBegin)
+		_cache(cache), _reader(cache.retiredShaders), _outer(t_techniqueBegin)
 	{
 		t_techniqueBegin = this;
 	}
@@ -206,11 +207,13 @@ namespace VTL
 
 	void ShaderCache::Clear()
 	{
+		std::vector<SShaderCache::VertexShaderRecord> vertex;
+		std::vector<SShaderCache::PixelShaderRecord> pixel;
 		{
 			std::lock_guard guard(vertexShadersMutex);
 			for (auto& map : vertexShaders) {
 				for (auto& [descriptor, record] : map) {
-					retiredVertexShaders.push_back(std::move(record));
+					vertex.push_back(std::move(record));
 				}
 				map.clear();
 			}
@@ -219,11 +222,13 @@ namespace VTL
 			std::lock_guard guard(pixelShadersMutex);
 			for (auto& map : pixelShaders) {
 				for (auto& [descriptor, record] : map) {
-					retiredPixelShaders.push_back(std::move(record));
+					pixel.push_back(std::move(record));
 				}
 				map.clear();
 			}
 		}
+		retiredShaders.Retire(std::move(vertex), std::move(pixel));
+		// The worker that goes on look-out frees them.
 		compilationSet.Clear();
 	}
 

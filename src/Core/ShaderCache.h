@@ -7,6 +7,7 @@
 #include <RE/BSShader.h>
 
 #include "Core/OwnedShaderRecords.h"
+#include "Core/RetiredShaders.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -18,6 +19,7 @@
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace VTL
@@ -71,12 +73,16 @@ namespace VTL
 		RE::BSGraphics::PixelShader* MakeAndAddPixelShader(RE::BSShader& shader, std::uint32_t descriptor);
 
 		// Drops every compiled shader and every queued task, so the next
-		// requests compile again from the sources.
+		// requests compile again from the sources. The records go once no
+		// technique begin and no bound shader of the game's can reach them.
 		void Clear();
+		// Frees the cleared records that nothing can reach any more; whether
+		// some still wait. The worker on look-out calls it at every look.
+		bool FreeRetired() { return retiredShaders.Free(); }
 
 		// One technique begin of the game's, for as long as it runs on its
-		// thread: the workers for what it queues are woken once, as it ends,
-		// not once for each miss.
+		// thread: the records it is given stay alive, and the workers for what
+		// it queues are woken once, as it ends, not once for each miss.
 		class TechniqueBegin
 		{
 		public:
@@ -88,9 +94,19 @@ namespace VTL
 		private:
 			friend class ShaderCache;
 			ShaderCache& _cache;
+			SShaderCache::RetiredShaders::Reader _reader;
 			TechniqueBegin* _outer;
 			bool _wakeOwed{ false };
 		};
+
+		// Runs the game's binding of a technique's shaders (a null pixel shader
+		// when it binds none), so that the cache knows which records the game
+		// holds: it keeps its last-bound shaders across frames.
+		template <class BindFn>
+		void Bind(const RE::BSGraphics::VertexShader* vertex, const RE::BSGraphics::PixelShader* pixel, BindFn&& bind)
+		{
+			retiredShaders.Bind(vertex, pixel, std::forward<BindFn>(bind));
+		}
 
 		// Idle workers sleep on the condition variable; while there is
 		// something to watch for, one of them is on look-out instead and looks
@@ -99,7 +115,8 @@ namespace VTL
 		// to wake; a worker that takes a task wakes sleepers for those still
 		// without one. So whoever queues a task wakes a worker only when none
 		// is on look-out: the first frame after "Clear", whose every technique
-		// misses, pays no wake-up at all.
+		// misses, pays no wake-up at all. The look-out also frees what "Clear"
+		// retired, and stays on look-out while some of it must wait.
 		class CompilationSet
 		{
 		public:
@@ -181,13 +198,11 @@ namespace VTL
 		std::atomic<bool> isAsync{ true };                // "Async Shaders Loading"
 
 	private:
+		// Cleared records, freed by the worker on look-out.
+		SShaderCache::RetiredShaders retiredShaders;
 		CompilationSet compilationSet;
 		std::vector<std::thread> compilationThreads;
 		std::mutex vertexShadersMutex;
 		std::mutex pixelShadersMutex;
-		// Cleared records: the game may still bind one it was given, so they
-		// stay (with their Direct3D shaders) until the cache goes.
-		std::vector<SShaderCache::VertexShaderRecord> retiredVertexShaders;
-		std::vector<SShaderCache::PixelShaderRecord> retiredPixelShaders;
 	};
 }

@@ -190,10 +190,10 @@ TEST_F(Cache, ClearDuringACompilationKeepsTheRecordStoredFirst)
 	EXPECT_EQ(cache.GetVertexShader(Sky(), 3), first);
 	EXPECT_EQ(CompilationCount(), 2u);
 
-	// Cleared records stay alive until the cache goes: the game may still bind one.
+	// A cleared record that no technique begin was given, and that the game
+	// does not hold bound, goes with its Direct3D shader.
 	cache.Clear();
-	EXPECT_EQ(vtld3d::sim::LiveShaders(), live + 1);
-	EXPECT_EQ(first->id, 3u);
+	EXPECT_TRUE(WaitFor([&] { return vtld3d::sim::LiveShaders() == live; })) << vtld3d::sim::LiveShaders() - live;
 }
 
 TEST_F(Cache, AFailedKeyIsCompiledAgainOnItsNextRequest)
