@@ -8,10 +8,11 @@ namespace VTL
 {
 	namespace
 	{
-		// A look-out looks this often, and goes to sleep after this many looks
-		// in a row with nothing to do: a burst of misses seldom pauses longer.
-		constexpr auto kLookoutNap = std::chrono::milliseconds(1);
-		constexpr int kLookoutLooks = 100;
+		// A look-out looks this often (a queued task waits no longer for it),
+		// and goes to sleep after this many looks in a row with nothing to do,
+		// some 100 ms: a burst of misses seldom pauses longer.
+		constexpr auto kLookoutNap = std::chrono::microseconds(250);
+		constexpr int kLookoutLooks = 400;
 	}
 
 	ShaderCache::CompilationSet::CompilationSet(std::function<bool()> duty) :

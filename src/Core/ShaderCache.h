@@ -110,13 +110,14 @@ namespace VTL
 
 		// Idle workers sleep on the condition variable; while there is
 		// something to watch for, one of them is on look-out instead and looks
-		// at the set every millisecond. The look-out wakes sleepers for queued
-		// tasks (one per task) and takes a task itself only when none is left
-		// to wake; a worker that takes a task wakes sleepers for those still
-		// without one. So whoever queues a task wakes a worker only when none
-		// is on look-out: the first frame after "Clear", whose every technique
-		// misses, pays no wake-up at all. The look-out also frees what "Clear"
-		// retired, and stays on look-out while some of it must wait.
+		// at the set every quarter millisecond. The look-out wakes sleepers
+		// for queued tasks (one per task) and takes a task itself only when
+		// none is left to wake; a worker that takes a task wakes sleepers for
+		// those still without one. So whoever queues a task wakes a worker
+		// only when none is on look-out: the first frame after "Clear", whose
+		// every technique misses, pays no wake-up at all. The look-out also
+		// frees what "Clear" retired, and stays on look-out while some of it
+		// must wait.
 		class CompilationSet
 		{
 		public:
