@@ -10,9 +10,12 @@ namespace VTL
 	{
 		// A look-out looks this often (a queued task waits no longer for it),
 		// and goes to sleep after this many looks in a row with nothing to do,
-		// some 100 ms: a burst of misses seldom pauses longer.
-		constexpr auto kLookoutNap = std::chrono::microseconds(250);
+		// some 100 ms: a burst of misses seldom pauses longer. Kept on only by
+		// its duty (a retired shader the game still holds bound, say), it
+		// looks less often.
+		constexpr std::chrono::microseconds kLookoutNap{ 250 };
 		constexpr int kLookoutLooks = 400;
+		constexpr std::chrono::microseconds kDutyNap = std::chrono::milliseconds(10);
 	}
 
 	ShaderCache::CompilationSet::CompilationSet(std::function<bool()> duty) :
@@ -103,11 +106,12 @@ namespace VTL
 					looksLeft = kLookoutLooks;
 				}
 				if (looksLeft > 0 || dutyLeft) {
+					const auto nap = looksLeft > 0 ? kLookoutNap : kDutyNap;
 					looksLeft = std::max(looksLeft - 1, 0);
 					guard.unlock();
 					Notify(calls);
 					dutyLeft = lookoutDuty && lookoutDuty();
-					std::this_thread::sleep_for(kLookoutNap);
+					std::this_thread::sleep_for(nap);
 					guard.lock();
 					continue;
 				}
