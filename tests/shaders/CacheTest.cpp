@@ -196,10 +196,10 @@ TEST_F(Cache, ClearDuringACompilationKeepsTheRecordStoredFirst)
 	EXPECT_EQ(cache.GetVertexShader(Sky(), 3), first);
 	EXPECT_EQ(CompilationCount(), 2u);
 
-	// Cleared records stay alive until the cache goes: the game may still bind one.
+	// A cleared record that no technique begin was given, and that the game
+	// does not hold bound, goes with its Direct3D shader.
 	cache.Clear();
-	EXPECT_EQ(vtld3d::sim::LiveShaders(), live + 1);
-	EXPECT_EQ(first->id, 3u);
+	EXPECT_TRUE(WaitFor([&] { return vtld3d::sim::LiveShaders() == live; })) << vtld3d::sim::LiveShaders() - live;
 }
 
 TEST_F(Cache, AFailedKeyIsCompiledAgainOnItsNextRequest)
@@ -295,6 +295,56 @@ namespace
 	}
 }
 #endif
+
+TEST_F(Cache, ATechniqueBeginThatMissesBothShadersWakesOneWorkerAsItEnds)
+{
+	ShaderCache cache(3);
+	const auto asleep = [&] {
+		const auto census = cache.compilations();
+		return !census.lookout && census.sleeping == 3;
+	};
+	// A fresh set has a worker look out for a while, then all sleep.
+	ASSERT_TRUE(WaitFor(asleep));
+	sim::HoldCompilations();
+	{
+		ShaderCache::TechniqueBegin begin(cache);
+		EXPECT_EQ(cache.GetVertexShader(Sky(), 3), nullptr);
+		EXPECT_EQ(cache.GetPixelShader(Sky(), 4), nullptr);
+		EXPECT_EQ(cache.compilations().wakeUpsByCallers, 0u) << "none while it runs";
+	}
+	EXPECT_EQ(cache.compilations().wakeUpsByCallers, 1u);
+	// The woken worker wakes another for the second task: both compile at once.
+	ASSERT_TRUE(sim::WaitForHeldCompilations(2, std::chrono::seconds(10)));
+	EXPECT_NE(sim::Compilations()[0].thread, sim::Compilations()[1].thread);
+	sim::ReleaseCompilations();
+	ASSERT_TRUE(WaitFor([&] { return cache.GetVertexShader(Sky(), 3) != nullptr && cache.GetPixelShader(Sky(), 4) != nullptr; }));
+
+	// Asked outside a technique begin, with every worker asleep, each miss wakes one at once.
+	ASSERT_TRUE(WaitFor(asleep));
+	EXPECT_EQ(cache.GetPixelShader(Sky(), 3), nullptr);
+	EXPECT_EQ(cache.compilations().wakeUpsByCallers, 2u);
+	ASSERT_TRUE(WaitFor([&] { return cache.GetPixelShader(Sky(), 3) != nullptr; }));
+}
+
+TEST_F(Cache, ClearPutsAWorkerOnLookOutSoTheNextMissesWakeNoOne)
+{
+	ShaderCache cache(2);
+	ASSERT_TRUE(WaitFor([&] {
+		const auto census = cache.compilations();
+		return !census.lookout && census.sleeping == 2;
+	}));
+	cache.Clear();
+	// A sleeper is woken to look out.
+	ASSERT_TRUE(WaitFor([&] { return cache.compilations().lookout; }));
+	{
+		ShaderCache::TechniqueBegin begin(cache);
+		cache.GetVertexShader(Sky(), 3);
+		cache.GetPixelShader(Sky(), 4);
+	}
+	EXPECT_EQ(cache.compilations().wakeUpsByCallers, 0u);
+	// The look-out hands them out.
+	EXPECT_TRUE(WaitFor([&] { return cache.GetVertexShader(Sky(), 3) != nullptr && cache.GetPixelShader(Sky(), 4) != nullptr; }));
+}
 
 TEST(ShaderCacheWorkers, AWorkerThatCannotStartEndsConstructionWithTheSystemError)
 {
