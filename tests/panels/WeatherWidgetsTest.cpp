@@ -168,6 +168,37 @@ TEST_F(WeatherWidgets, AHeapWithoutRoomForANewEntryEndsTheProcess)
 	EXPECT_EXIT(ui.Click(Sounds({ "Add" })), testing::ExitedWithCode(1), "out of memory");
 }
 
+TEST_F(WeatherWidgets, SkyStaticsThatCountWithoutStorageListNothingAndTakeNothing)
+{
+	auto* snow = Form<Weather>(0x000C8220);
+	ASSERT_EQ(snow->skyStatics.data, nullptr);
+	bool changed = false;
+	panel = [&] { changed |= VTL::SkyStaticsEditor(&snow->skyStatics); };
+	ui.Frame();
+	ASSERT_TRUE(ui.ChoosePicker(Statics({ "##ChoiceComboBox" }), "MountainSlab01"));
+	struct Case
+	{
+		const char* what;
+		std::uint32_t size;
+		std::uint32_t capacity;
+	};
+	const Case cases[] = { { "a full count", 2, 2 }, { "a count below its room", 1, 4 }, { "room alone", 0, 4 } };
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.what);
+		snow->skyStatics.size = c.size;
+		snow->skyStatics.capacity = c.capacity;
+		changed = false;
+		ui.Frame();
+		EXPECT_FALSE(ui.Locate(StaticRow("<none>##0")));
+		ASSERT_TRUE(ui.Click(Statics({ "Add" })));
+		EXPECT_EQ(snow->skyStatics.data, nullptr);
+		EXPECT_EQ(snow->skyStatics.size, c.size);
+		EXPECT_EQ(snow->skyStatics.capacity, c.capacity);
+		EXPECT_FALSE(changed);
+	}
+	snow->skyStatics.size = snow->skyStatics.capacity = 0;
+}
+
 TEST_F(WeatherWidgets, SkyStaticsGrowByFourThenDoubleAndTheLastRemovedKeepsTheIndex)
 {
 	auto* snow = Form<Weather>(0x000C8220);

@@ -203,8 +203,9 @@ TEST_F(NodeEditors, RenamingAnObjectKeepsItsNodeOpenAndEveryCharacterLands)
 {
 	auto* pillar = Named<RE::NiNode>(game::GameClass::Node, "Pillar");
 	game::AttachChild(root, pillar);
+	// Extra data at the child's position, drawn in the same id scope.
 	auto* prn = Named<RE::NiStringExtraData>(game::GameClass::StringExtraData, "Prn");
-	RE::NiNamedObject_AddExtraData(pillar, prn);
+	RE::NiNamedObject_AddExtraData(root, prn);
 	const vtlui::Item child = Root({ "[Child] <NiNode> Pillar###Child##0" });
 	ASSERT_TRUE(ui.Open(child));
 	struct Case
@@ -225,8 +226,11 @@ TEST_F(NodeEditors, RenamingAnObjectKeepsItsNodeOpenAndEveryCharacterLands)
 		EXPECT_TRUE(ui.IsTreeNodeOpen(c.node));
 		EXPECT_THAT(ui.ShownText(c.node), testing::StartsWith(std::string(c.shown) + "\n"));
 	}
-	// Extra data and a child at one position of one scope keep ids apart.
-	const vtlui::Item extra = ui.Within(child, { "[Extra Data] <NiStringExtraData> Prn###Extra Data##0" });
+	// Extra data and a child at one position of one scope keep ids apart:
+	// the open child leaves the extra data closed, and opening it leaves the
+	// child open.
+	const vtlui::Item extra = Root({ "[Extra Data] <NiStringExtraData> Prn###Extra Data##0" });
+	EXPECT_FALSE(ui.IsTreeNodeOpen(extra));
 	ASSERT_TRUE(ui.Open(extra));
 	EXPECT_TRUE(ui.Locate(ui.Within(extra, { "Value" })).has_value());
 	EXPECT_TRUE(ui.IsTreeNodeOpen(child));
