@@ -215,7 +215,11 @@ namespace vtlui
 			CheckTyped(row, control, row.high + span, row.clamped ? row.high : row.high + span);
 		} else if (row.speed > 0.0f) {
 			CheckSpeed(row, control, kSpeedPixels);
+			// Typing passes any ends a drag has; dragging on past them does not.
 			CheckTyped(row, control, -10000.0, -10000.0);
+			CheckSpeed(row, control, -kSpeedPixels);
+			CheckTyped(row, control, 10000.0, 10000.0);
+			CheckSpeed(row, control, kSpeedPixels);
 		}
 	}
 
@@ -305,10 +309,10 @@ namespace vtlui
 	{
 		const double before = Number(row);
 		ASSERT_TRUE(_ui.Drag(control, ImVec2(pixels, 0.0f)));
-		const double moved = Number(row) - before;
-		const double expected = static_cast<double>(pixels) * static_cast<double>(row.speed);
-		EXPECT_LE(moved, expected * 1.001) << "dragged " << pixels << " pixels at speed " << row.speed;
-		EXPECT_GE(moved, expected * kDroppedShare) << "dragged " << pixels << " pixels at speed " << row.speed;
+		// As a share of the move expected, so that a drag either way reads alike.
+		const double moved = (Number(row) - before) / (static_cast<double>(pixels) * static_cast<double>(row.speed));
+		EXPECT_LE(moved, 1.001) << "dragged " << pixels << " pixels at speed " << row.speed;
+		EXPECT_GE(moved, kDroppedShare) << "dragged " << pixels << " pixels at speed " << row.speed;
 	}
 
 	void ControlTable::CheckEnd(const ControlRow& row, const Item& control, bool high)

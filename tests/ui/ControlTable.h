@@ -35,7 +35,8 @@
 // - a range (`low` < `high`, in the units the control shows): dragged past
 //   either end the control shows that end in `format`; a value typed past
 //   either end shows the end when `clamped`, else the typed value. Drags
-//   without bounds (`speed` > 0, `low` == `high`) keep a typed -10000.
+//   without bounds (`speed` > 0, `low` == `high`) keep a typed -10000 and
+//   10000, and drag on away from either at their speed.
 // Rows run in order, each on what the rows before it left; a row's drags and
 // typed ends leave its field moved.
 //
