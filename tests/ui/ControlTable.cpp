@@ -299,7 +299,8 @@ namespace vtlui
 			EXPECT_FALSE(row.reloads) << "the table has no probe of the water's reload";
 		}
 		if (_effects.reports) {
-			EXPECT_EQ(_effects.reports() > reports, row.reported) << (row.reported ? "the panel did not report the change" : "the panel reported a change");
+			EXPECT_EQ(_effects.reports() > reports, row.reported)
+				<< (row.reported ? "the panel did not report the change" : "the panel reported a change");
 		} else {
 			EXPECT_FALSE(row.reported) << "the table has no probe of the panel's reports";
 		}

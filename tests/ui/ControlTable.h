@@ -169,7 +169,8 @@ namespace vtlui
 		void Check(const ControlRow& row);
 		testing::AssertionResult Perform(const ControlRow& row, const Item& control);
 		testing::AssertionResult Holds(const ControlRow& row) const;
-		void CheckEffects(const ControlRow& row, const std::string& stored, std::uint64_t forces, std::uint64_t reloads, std::uint64_t reports);
+		void CheckEffects(const ControlRow& row, const std::string& stored, std::uint64_t forces, std::uint64_t reloads,
+			std::uint64_t reports);
 		void CheckSpeed(const ControlRow& row, const Item& control, float pixels);
 		void CheckEnd(const ControlRow& row, const Item& control, bool high);
 		void CheckTyped(const ControlRow& row, const Item& control, double typed, double shown);
