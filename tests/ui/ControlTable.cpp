@@ -54,6 +54,8 @@ namespace vtlui
 
 		// Pixels past a slider's end that its drag goes.
 		constexpr float kPastEnd = 10.0f;
+		// The longest stroke of a drag to a range's end, well within the screen.
+		constexpr float kStroke = 200.0f;
 		// How far a speed check drags, at most half a bounded drag's range.
 		constexpr float kSpeedPixels = 30.0f;
 		// The share of those pixels that must count: ImGui may drop the first.
@@ -186,6 +188,7 @@ namespace vtlui
 		const std::string stored = _effects.stored ? _effects.stored() : "";
 		const std::uint64_t forces = _effects.forces ? _effects.forces() : 0;
 		const std::uint64_t reloads = _effects.reloads ? _effects.reloads() : 0;
+		const std::uint64_t reports = _effects.reports ? _effects.reports() : 0;
 
 		EXPECT_FALSE(Holds(row)) << "the field holds its value before the change, which then proves nothing";
 		ASSERT_TRUE(Perform(row, control));
@@ -198,7 +201,7 @@ namespace vtlui
 			}
 		}
 		EXPECT_EQ(changed.str(), "") << "bytes changed besides the field";
-		CheckEffects(row, stored, forces, reloads);
+		CheckEffects(row, stored, forces, reloads, reports);
 
 		if (row.low < row.high) {
 			CheckEnd(row, control, false);
@@ -212,7 +215,11 @@ namespace vtlui
 			CheckTyped(row, control, row.high + span, row.clamped ? row.high : row.high + span);
 		} else if (row.speed > 0.0f) {
 			CheckSpeed(row, control, kSpeedPixels);
+			// Typing passes any ends a drag has; dragging on past them does not.
 			CheckTyped(row, control, -10000.0, -10000.0);
+			CheckSpeed(row, control, -kSpeedPixels);
+			CheckTyped(row, control, 10000.0, 10000.0);
+			CheckSpeed(row, control, kSpeedPixels);
 		}
 	}
 
@@ -266,7 +273,8 @@ namespace vtlui
 		}
 	}
 
-	void ControlTable::CheckEffects(const ControlRow& row, const std::string& stored, std::uint64_t forces, std::uint64_t reloads)
+	void ControlTable::CheckEffects(const ControlRow& row, const std::string& stored, std::uint64_t forces, std::uint64_t reloads,
+		std::uint64_t reports)
 	{
 		if (_effects.stored && _effects.current) {
 			const std::string now = _effects.stored();
@@ -290,24 +298,34 @@ namespace vtlui
 		} else {
 			EXPECT_FALSE(row.reloads) << "the table has no probe of the water's reload";
 		}
+		if (_effects.reports) {
+			EXPECT_EQ(_effects.reports() > reports, row.reported)
+				<< (row.reported ? "the panel did not report the change" : "the panel reported a change");
+		} else {
+			EXPECT_FALSE(row.reported) << "the table has no probe of the panel's reports";
+		}
 	}
 
 	void ControlTable::CheckSpeed(const ControlRow& row, const Item& control, float pixels)
 	{
 		const double before = Number(row);
 		ASSERT_TRUE(_ui.Drag(control, ImVec2(pixels, 0.0f)));
-		const double moved = Number(row) - before;
-		const double expected = static_cast<double>(pixels) * static_cast<double>(row.speed);
-		EXPECT_LE(moved, expected * 1.001) << "dragged " << pixels << " pixels at speed " << row.speed;
-		EXPECT_GE(moved, expected * kDroppedShare) << "dragged " << pixels << " pixels at speed " << row.speed;
+		// As a share of the move expected, so that a drag either way reads alike.
+		const double moved = (Number(row) - before) / (static_cast<double>(pixels) * static_cast<double>(row.speed));
+		EXPECT_LE(moved, 1.001) << "dragged " << pixels << " pixels at speed " << row.speed;
+		EXPECT_GE(moved, kDroppedShare) << "dragged " << pixels << " pixels at speed " << row.speed;
 	}
 
 	void ControlTable::CheckEnd(const ControlRow& row, const Item& control, bool high)
 	{
 		const float direction = high ? 1.0f : -1.0f;
 		if (row.speed > 0.0f) {
+			// A range of more pixels than the screen holds takes strokes of its own.
 			const float pixels = static_cast<float>((row.high - row.low) / row.speed) + 2.0f * kPastEnd;
-			ASSERT_TRUE(_ui.Drag(control, ImVec2(direction * pixels, 0.0f)));
+			const int strokes = static_cast<int>(std::ceil(pixels / kStroke));
+			for (int i = 0; i < strokes; ++i) {
+				ASSERT_TRUE(_ui.Drag(control, ImVec2(direction * (pixels / static_cast<float>(strokes) + kPastEnd), 0.0f)));
+			}
 		} else {
 			// A slider follows the mouse: from its middle to past its end.
 			ASSERT_TRUE(_ui.Hover(control));
