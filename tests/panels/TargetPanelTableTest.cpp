@@ -181,6 +181,58 @@ TEST_F(TargetPanelTable, TheGuardsGraphVariablesWriteTheirLiveValues)
 	Table({ std::begin(objects), std::end(objects) }, Guard()).Walk(rows);
 }
 
+// The members of an active node, each at its offset in the node: the class
+// chain's root members first. Drags of the narrow integers are left out of
+// the speed rows, which type -10000.
+TEST_F(TargetPanelTable, AnActiveNodesMembersWriteTheNodeAtTheirOffsets)
+{
+	Pick(kGuard);
+	const std::uint8_t* machine = nullptr;
+	const RE::hkNodeMap* clones = Graph(0)->behaviorGraph->nodeClones;
+	for (std::int32_t slot = 0; slot <= clones->mask; ++slot) {
+		const auto* node = reinterpret_cast<const RE::hkbNode*>(clones->entries[slot].value);
+		if (clones->entries[slot].key != RE::kEmptyNodeKey && std::strcmp(RE::FlaggedText(node->name), "LocomotionMachine") == 0) {
+			machine = reinterpret_cast<const std::uint8_t*>(node);
+		}
+	}
+	ASSERT_NE(machine, nullptr);
+	const auto member = [](int offset, vtlui::RowPart name) {
+		return vtlui::RowPath{ Node("Behavior"), Node("Graph"), Node("GuardBehavior##0"), Node("Active Nodes"), 2,
+			Node("[hkbStateMachine] LocomotionMachine"), offset, std::move(name) };
+	};
+	const auto transform = [&](const char* part) {
+		vtlui::RowPath path = member(0x70, Node("startTransform"));
+		path.emplace_back(part);
+		return path;
+	};
+	const std::vector<vtlui::ControlRow> rows = {
+		{ .path = member(0x40, "enable"), .act = Act::Click, .offset = 0x40, .type = Field::U8, .value = machine[0x40] != 0 ? 0.0 : 1.0 },
+		{ .path = member(0x48, "userData"), .input = "77", .offset = 0x48, .type = Field::U32, .value = 77 },
+		{ .path = member(0x50, "id"), .input = "300", .offset = 0x50, .type = Field::U16, .value = 300, .speed = 1, .format = "%d" },
+		{ .path = transform("Translation"), .input = "12.5", .component = 0, .offset = 0x70, .value = 12.5, .speed = 1,
+			.format = "%.3f" },
+		{ .path = transform("Rotation"), .input = "0.5", .component = 1, .offset = 0x80 + 4, .value = 0.5, .speed = 1,
+			.format = "%.3f" },
+		{ .path = transform("Scale"), .input = "3", .component = 2, .offset = 0x90 + 8, .value = 3, .speed = 1, .format = "%.3f" },
+		{ .path = member(0xA0, "speed"), .input = "4.5", .offset = 0xA0, .value = 4.5, .speed = 1, .format = "%.3f" },
+		{ .path = member(0xB0, "weights"), .input = "0.75", .component = 1, .offset = 0xB0 + 4, .value = 0.75, .speed = 1,
+			.format = "%.3f" },
+		{ .path = member(0xC0, "startStateId"), .input = "-12", .offset = 0xC0, .type = Field::I32, .value = -12, .speed = 1,
+			.format = "%d" },
+		{ .path = member(0xC4, "flags"), .input = "200", .offset = 0xC4, .type = Field::U8, .value = 200 },
+		{ .path = member(0xC5, "letter"), .input = "-5", .offset = 0xC5, .type = Field::U8, .value = 251 },
+		{ .path = member(0xC6, "offset"), .input = "100", .offset = 0xC6, .type = Field::U8, .value = 100 },
+		{ .path = member(0xC8, "mode"), .input = "40000", .offset = 0xC8, .type = Field::U16, .value = 40000 },
+		{ .path = member(0xCC, "mask"), .input = "123456", .offset = 0xCC, .type = Field::U32, .value = 123456 },
+		{ .path = member(0xD0, "ticks"), .input = "1234567", .offset = 0xD0, .type = Field::I32, .value = 1234567 },
+		{ .path = member(0xD8, "seed"), .input = "99", .offset = 0xD8, .type = Field::U32, .value = 99 },
+		{ .path = member(0xE0, "scale"), .input = "2.5", .component = 3, .offset = 0xE0 + 12, .value = 2.5, .speed = 1,
+			.format = "%.3f" },
+		{ .path = member(0xF0, "step"), .input = "-300", .offset = 0xF0, .type = Field::U16, .value = 65236 },
+	};
+	Table({ { machine, 0x100 } }, Guard()).Walk(rows);
+}
+
 TEST_F(TargetPanelTable, TheTreesFourValuesAreDraggedAtTheirSpeedAndNotRecorded)
 {
 	// The tree stands in view for the pick.
