@@ -46,12 +46,11 @@ namespace
 	class TargetPanelTable : public vtltest::TargetFixture
 	{
 	protected:
-		vtlui::ControlTable Table(std::vector<vtlui::ObjectBytes> objects, RE::TESForm* recorded, bool reloads = false)
+		// `recorded`: the form whose record the rows check.
+		vtlui::ControlTable Table(std::vector<vtlui::ObjectBytes> objects, RE::TESForm* recorded)
 		{
 			vtlui::TableEffects effects = vtltest::RecordEffects(folders.writerFolder() / "QuarrowWrapper.dll", recorded);
-			if (reloads) {
-				effects.reloads = [this] { return static_cast<std::uint64_t>(world().waterRefreshes.size()); };
-			}
+			effects.reloads = [this] { return static_cast<std::uint64_t>(world().waterRefreshes.size()); };
 			return vtlui::ControlTable(
 				ui,
 				[this](const std::vector<vtlui::PathPart>& path) {
@@ -273,7 +272,7 @@ TEST_F(TargetPanelTable, TheWaterTypeIsRecordedForTheActivatorAndReloadsTheWater
 		{ .path = { "Enabled" }, .act = Act::Click, .object = kReference, .offset = kFormFlags, .type = Field::U32,
 			.value = static_cast<double>(reference->formFlags | kDisabled) },
 	};
-	Table({ vtlui::Bytes(activator), vtlui::Bytes(reference) }, activator, true).Walk(rows);
+	Table({ vtlui::Bytes(activator), vtlui::Bytes(reference) }, activator).Walk(rows);
 }
 
 TEST_F(TargetPanelTable, TheTrackersControlsAreShownOnlyWhileTrackingIsOn)
