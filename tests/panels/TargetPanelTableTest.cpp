@@ -180,6 +180,29 @@ TEST_F(TargetPanelTable, TheGuardsGraphVariablesWriteTheirLiveValues)
 	Table({ std::begin(objects), std::end(objects) }, Guard()).Walk(rows);
 }
 
+// Actor values go through the actor's value interface into the game's own
+// list of them; nothing is recorded.
+TEST_F(TargetPanelTable, TheGuardsActorValuesWriteTheGamesValues)
+{
+	Pick(kGuard);
+	const float* values = game::ActorValues(Guard());
+	ASSERT_NE(values, nullptr);
+	const auto value = [](int index, const char* label, const char* input, double value) {
+		return vtlui::ControlRow{ .path = { Node("Actor Values"), index, label }, .input = input,
+			.offset = static_cast<std::size_t>(index) * 4, .value = value, .speed = 0.1f, .format = "%.3f" };
+	};
+	const std::vector<vtlui::ControlRow> rows = {
+		value(0, "Aggression", "2", 2),
+		value(24, "Health", "175.5", 175.5),
+		value(25, "Magicka", "-12.25", -12.25),
+		value(26, "Stamina", "300", 300),
+		// A record without a name is labelled by its index.
+		value(161, "161", "0.5", 0.5),
+		value(163, "ActorValue163", "1000", 1000),
+	};
+	Table({ { values, RE::ActorValueList::kCount * sizeof(float) } }, Guard()).Walk(rows);
+}
+
 // The members of an active node, each at its offset in the node: the class
 // chain's root members first. Drags of the narrow integers are left out of
 // the speed rows, which type -10000.
