@@ -1,5 +1,6 @@
-// The target panel as a table: the guard's graph variables and foot-IK
-// legs, the tree's four values and the water activator's controls, each
+// The target panel as a table: the guard's actor values, graph variables,
+// active-node members and foot-IK legs, the tree's four values and the water
+// activator's controls, each
 // with the field it writes, its speed and range, and whether a change is
 // recorded or reloads the water; then the controls shown only while their
 // switch is set.
