@@ -1,9 +1,8 @@
 // The target panel as a table: the guard's actor values, graph variables,
 // active-node members and foot-IK legs, the tree's four values and the water
-// activator's controls, each
-// with the field it writes, its speed and range, and whether a change is
-// recorded or reloads the water; then the controls shown only while their
-// switch is set.
+// activator's controls, each with the field it writes, its speed and range,
+// and whether a change is recorded or reloads the water; then the controls
+// shown only while their switch is set.
 #include <game/World.h>
 
 #include <array>
