@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <sstream>
+#include <utility>
 
 namespace vtlui
 {
@@ -14,6 +16,7 @@ namespace vtlui
 		{
 			switch (type) {
 			case Field::U8:
+			case Field::I8:
 				return 1;
 			case Field::U16:
 				return 2;
@@ -25,16 +28,22 @@ namespace vtlui
 			}
 		}
 
-		// The value as a control with that printf format shows it.
-		std::string Shown(const std::string& format, double value)
+		// The conversion of a printf format ('f' of "%.3f"), 0 when it has none.
+		char Conversion(const std::string& format)
 		{
 			const std::size_t percent = format.find('%');
 			const std::size_t conversion = format.find_first_of("diouxXeEfFgGaA", percent);
-			if (percent == std::string::npos || conversion == std::string::npos) {
+			return percent == std::string::npos || conversion == std::string::npos ? '\0' : format[conversion];
+		}
+
+		// The value as a control with that printf format shows it.
+		std::string Shown(const std::string& format, double value)
+		{
+			const char c = Conversion(format);
+			if (c == '\0') {
 				return format;
 			}
 			char text[64];
-			const char c = format[conversion];
 			if (c == 'd' || c == 'i') {
 				std::snprintf(text, sizeof(text), format.c_str(), static_cast<int>(std::lround(value)));
 			} else if (std::strchr("ouxX", c) != nullptr) {
@@ -48,8 +57,32 @@ namespace vtlui
 		std::string Typed(double value)
 		{
 			char text[32];
-			std::snprintf(text, sizeof(text), "%g", value);
+			// Whole numbers in full: "%g" would give 4294967295 as 4.29497e+09.
+			std::snprintf(text, sizeof(text), value == std::trunc(value) ? "%.0f" : "%g", value);
 			return text;
+		}
+
+		// The least and greatest value that can be typed: what the field's
+		// type holds when the control shows it as it is, an integer.
+		std::pair<double, double> Limits(const ControlRow& row)
+		{
+			if (const char c = Conversion(row.format); c == '\0' || std::strchr("diouxX", c) == nullptr) {
+				return { -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity() };
+			}
+			switch (row.type) {
+			case Field::U8:
+				return { 0.0, 255.0 };
+			case Field::I8:
+				return { -128.0, 127.0 };
+			case Field::U16:
+				return { 0.0, 65535.0 };
+			case Field::U32:
+				return { 0.0, 4294967295.0 };
+			case Field::I32:
+				return { -2147483648.0, 2147483647.0 };
+			default:
+				return { -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity() };
+			}
 		}
 
 		// Pixels past a slider's end that its drag goes.
@@ -146,6 +179,8 @@ namespace vtlui
 		switch (row.type) {
 		case Field::U8:
 			return *at;
+		case Field::I8:
+			return static_cast<std::int8_t>(*at);
 		case Field::U16: {
 			std::uint16_t v;
 			std::memcpy(&v, at, sizeof(v));
@@ -186,6 +221,7 @@ namespace vtlui
 		const std::string stored = _effects.stored ? _effects.stored() : "";
 		const std::uint64_t forces = _effects.forces ? _effects.forces() : 0;
 		const std::uint64_t reloads = _effects.reloads ? _effects.reloads() : 0;
+		const std::uint64_t refreshes = _effects.refreshes ? _effects.refreshes() : 0;
 
 		EXPECT_FALSE(Holds(row)) << "the field holds its value before the change, which then proves nothing";
 		ASSERT_TRUE(Perform(row, control));
@@ -198,7 +234,7 @@ namespace vtlui
 			}
 		}
 		EXPECT_EQ(changed.str(), "") << "bytes changed besides the field";
-		CheckEffects(row, stored, forces, reloads);
+		CheckEffects(row, stored, forces, reloads, refreshes);
 
 		if (row.low < row.high) {
 			CheckEnd(row, control, false);
@@ -208,11 +244,16 @@ namespace vtlui
 			CheckEnd(row, control, true);
 			// Below the low end first: a value clamped to the one it had is no edit.
 			const double span = row.high - row.low;
-			CheckTyped(row, control, row.low - span, row.clamped ? row.low : row.low - span);
-			CheckTyped(row, control, row.high + span, row.clamped ? row.high : row.high + span);
+			const auto [least, most] = Limits(row);
+			const double below = std::max(row.low - span, least);
+			const double above = std::min(row.high + span, most);
+			CheckTyped(row, control, below, row.clamped ? row.low : below);
+			CheckTyped(row, control, above, row.clamped ? row.high : above);
 		} else if (row.speed > 0.0f) {
 			CheckSpeed(row, control, kSpeedPixels);
-			CheckTyped(row, control, -10000.0, -10000.0);
+			const auto [least, most] = Limits(row);
+			const double far = least == 0.0 ? most : -10000.0;
+			CheckTyped(row, control, far, far);
 		}
 	}
 
@@ -266,7 +307,8 @@ namespace vtlui
 		}
 	}
 
-	void ControlTable::CheckEffects(const ControlRow& row, const std::string& stored, std::uint64_t forces, std::uint64_t reloads)
+	void ControlTable::CheckEffects(const ControlRow& row, const std::string& stored, std::uint64_t forces, std::uint64_t reloads,
+		std::uint64_t refreshes)
 	{
 		if (_effects.stored && _effects.current) {
 			const std::string now = _effects.stored();
@@ -289,6 +331,11 @@ namespace vtlui
 			EXPECT_EQ(_effects.reloads() > reloads, row.reloads) << (row.reloads ? "the water was not reloaded" : "the water was reloaded");
 		} else {
 			EXPECT_FALSE(row.reloads) << "the table has no probe of the water's reload";
+		}
+		if (_effects.refreshes) {
+			EXPECT_EQ(_effects.refreshes() > refreshes, row.refreshed) << (row.refreshed ? "the sky was not refreshed" : "the sky was refreshed");
+		} else {
+			EXPECT_FALSE(row.refreshed) << "the table has no probe of the sky's refresh";
 		}
 	}
 
