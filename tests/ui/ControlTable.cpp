@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <sstream>
 #include <utility>
@@ -87,6 +88,10 @@ namespace vtlui
 
 		// Pixels past a slider's end that its drag goes.
 		constexpr float kPastEnd = 10.0f;
+		// The longest drag toward a drag's end: the cursor stops at the screen's
+		// edge. In that many moves.
+		constexpr float kStroke = 250.0f;
+		constexpr int kStrokeSteps = 8;
 		// How far a speed check drags, at most half a bounded drag's range.
 		constexpr float kSpeedPixels = 30.0f;
 		// The share of those pixels that must count: ImGui may drop the first.
@@ -351,18 +356,32 @@ namespace vtlui
 
 	void ControlTable::CheckEnd(const ControlRow& row, const Item& control, bool high)
 	{
+		// From the control's middle to where `to` says for its rectangle, in
+		// few steps: a drag adds up the mouse's moves, a slider follows it.
+		const auto drag = [&](const std::function<float(const ImRect&)>& to, int steps) -> testing::AssertionResult {
+			if (auto hovered = _ui.Hover(control); !hovered) {
+				return hovered;
+			}
+			const auto rect = _ui.Locate(control);
+			if (!rect) {
+				return testing::AssertionFailure() << control.path << " is not drawn";
+			}
+			const ImVec2 from = rect->GetCenter();
+			return _ui.DragScreen(from, ImVec2(to(*rect), from.y), steps);
+		};
 		const float direction = high ? 1.0f : -1.0f;
 		if (row.speed > 0.0f) {
+			// In strokes that stay on the screen, each a little longer for
+			// what the drag threshold takes of it.
 			const float pixels = static_cast<float>((row.high - row.low) / row.speed) + 2.0f * kPastEnd;
-			ASSERT_TRUE(_ui.Drag(control, ImVec2(direction * pixels, 0.0f)));
+			const int strokes = static_cast<int>(std::ceil(pixels / kStroke));
+			const float stroke = direction * (pixels / static_cast<float>(strokes) + kPastEnd);
+			for (int i = 0; i < strokes; ++i) {
+				ASSERT_TRUE(drag([&](const ImRect& rect) { return rect.GetCenter().x + stroke; }, kStrokeSteps));
+			}
 		} else {
-			// A slider follows the mouse: from its middle to past its end.
-			ASSERT_TRUE(_ui.Hover(control));
-			const auto rect = _ui.Locate(control);
-			ASSERT_TRUE(rect.has_value());
-			const ImVec2 from = rect->GetCenter();
-			const ImVec2 to(high ? rect->Max.x + kPastEnd : rect->Min.x - kPastEnd, from.y);
-			ASSERT_TRUE(_ui.DragScreen(from, to, 3));
+			// To past its end.
+			ASSERT_TRUE(drag([&](const ImRect& rect) { return high ? rect.Max.x + kPastEnd : rect.Min.x - kPastEnd; }, 3));
 		}
 		EXPECT_EQ(_ui.ShownValue(control), Shown(row.format, high ? row.high : row.low)) << (high ? "high end" : "low end");
 	}
