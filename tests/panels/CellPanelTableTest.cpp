@@ -1,8 +1,8 @@
 // The cell panel as a table, on the test room: every control with the field
 // it writes in the cell, its lighting data or an extra-data entry, its speed
-// and range, and whether a change records the cell, refreshes the sky or
-// reloads the water; then the controls that are shown only while another is
-// set. The panels it nests record their own forms, never the cell.
+// (no drag has bounds), and whether a change records the cell, refreshes the
+// sky or reloads the water; then the controls that are shown only while
+// another is set. The panels it nests record their own forms, never the cell.
 #include <game/World.h>
 
 #include "ControlTable.h"
