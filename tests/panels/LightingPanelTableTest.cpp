@@ -10,7 +10,6 @@
 
 namespace
 {
-	using vtlui::Act;
 	using vtlui::Field;
 	using vtlui::Node;
 
