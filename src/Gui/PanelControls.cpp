@@ -78,12 +78,12 @@ namespace VTL
 		return FloatColorEdit(label, &color->red, &color->green, &color->blue, &color->alpha);
 	}
 
-	bool SliderDegrees(const char* label, float* degrees, float minDegrees, float maxDegrees, const char* format)
+	bool SliderDegrees(const char* label, float* degrees, float minDegrees, float maxDegrees, const char* format, int flags)
 	{
 		// SliderAngle writes its value back on every call, changed or not; the
 		// copy keeps that write away from the game's value.
 		float radians = *degrees / kDegreesPerRadian;
-		if (!ImGui::SliderAngle(label, &radians, minDegrees, maxDegrees, format)) {
+		if (!ImGui::SliderAngle(label, &radians, minDegrees, maxDegrees, format, flags)) {
 			return false;
 		}
 		*degrees = radians * kDegreesPerRadian;

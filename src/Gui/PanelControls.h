@@ -38,6 +38,7 @@ namespace VTL
 	// ImGui's angle slider on an angle kept in degrees: the slider works on a
 	// copy in radians (degrees / 57.29578), and the angle is stored back
 	// (radians x 57.29578) only when the slider reports a change. True then.
+	// `flags` are ImGui's slider flags.
 	bool SliderDegrees(const char* label, float* degrees, float minDegrees, float maxDegrees,
-		const char* format = "%.0f deg");
+		const char* format = "%.0f deg", int flags = 0);
 }

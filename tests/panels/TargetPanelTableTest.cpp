@@ -230,7 +230,7 @@ TEST_F(TargetPanelTable, AnActiveNodesMembersWriteTheNodeAtTheirOffsets)
 	const std::vector<vtlui::ControlRow> rows = {
 		{ .path = member(0x40, "enable"), .act = Act::Click, .offset = 0x40, .type = Field::U8, .value = machine[0x40] != 0 ? 0.0 : 1.0 },
 		{ .path = member(0x48, "userData"), .input = "77", .offset = 0x48, .type = Field::U32, .value = 77 },
-		{ .path = member(0x50, "id"), .input = "300", .offset = 0x50, .type = Field::U16, .value = 300, .speed = 1, .format = "%d" },
+		{ .path = member(0x50, "id"), .input = "300", .offset = 0x50, .type = Field::I16, .value = 300, .speed = 1, .format = "%d" },
 		{ .path = transform("Translation"), .input = "12.5", .component = 0, .offset = 0x70, .value = 12.5, .speed = 1,
 			.format = "%.3f" },
 		{ .path = transform("Rotation"), .input = "0.5", .component = 1, .offset = 0x80 + 4, .value = 0.5, .speed = 1,

@@ -4,7 +4,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <limits>
 #include <sstream>
+#include <utility>
 
 namespace vtlui
 {
@@ -14,8 +17,10 @@ namespace vtlui
 		{
 			switch (type) {
 			case Field::U8:
+			case Field::I8:
 				return 1;
 			case Field::U16:
+			case Field::I16:
 				return 2;
 			case Field::Pointer:
 			case Field::Text:
@@ -25,16 +30,22 @@ namespace vtlui
 			}
 		}
 
-		// The value as a control with that printf format shows it.
-		std::string Shown(const std::string& format, double value)
+		// The conversion of a printf format ('f' of "%.3f"), 0 when it has none.
+		char Conversion(const std::string& format)
 		{
 			const std::size_t percent = format.find('%');
 			const std::size_t conversion = format.find_first_of("diouxXeEfFgGaA", percent);
-			if (percent == std::string::npos || conversion == std::string::npos) {
+			return percent == std::string::npos || conversion == std::string::npos ? '\0' : format[conversion];
+		}
+
+		// The value as a control with that printf format shows it.
+		std::string Shown(const std::string& format, double value)
+		{
+			const char c = Conversion(format);
+			if (c == '\0') {
 				return format;
 			}
 			char text[64];
-			const char c = format[conversion];
 			if (c == 'd' || c == 'i') {
 				std::snprintf(text, sizeof(text), format.c_str(), static_cast<int>(std::lround(value)));
 			} else if (std::strchr("ouxX", c) != nullptr) {
@@ -48,14 +59,42 @@ namespace vtlui
 		std::string Typed(double value)
 		{
 			char text[32];
-			std::snprintf(text, sizeof(text), "%g", value);
+			// Whole numbers in full: "%g" would give 4294967295 as 4.29497e+09.
+			std::snprintf(text, sizeof(text), value == std::trunc(value) ? "%.0f" : "%g", value);
 			return text;
+		}
+
+		// The least and greatest value that can be typed: what the field's
+		// type holds when the control shows it as it is, an integer.
+		std::pair<double, double> Limits(const ControlRow& row)
+		{
+			if (const char c = Conversion(row.format); c == '\0' || std::strchr("diouxX", c) == nullptr) {
+				return { -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity() };
+			}
+			switch (row.type) {
+			case Field::U8:
+				return { 0.0, 255.0 };
+			case Field::I8:
+				return { -128.0, 127.0 };
+			case Field::U16:
+				return { 0.0, 65535.0 };
+			case Field::I16:
+				return { -32768.0, 32767.0 };
+			case Field::U32:
+				return { 0.0, 4294967295.0 };
+			case Field::I32:
+				return { -2147483648.0, 2147483647.0 };
+			default:
+				return { -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity() };
+			}
 		}
 
 		// Pixels past a slider's end that its drag goes.
 		constexpr float kPastEnd = 10.0f;
-		// The longest stroke of a drag to a range's end, well within the screen.
-		constexpr float kStroke = 200.0f;
+		// The longest drag toward a drag's end: the cursor stops at the screen's
+		// edge. In that many moves.
+		constexpr float kStroke = 250.0f;
+		constexpr int kStrokeSteps = 8;
 		// How far a speed check drags, at most half a bounded drag's range.
 		constexpr float kSpeedPixels = 30.0f;
 		// The share of those pixels that must count: ImGui may drop the first.
@@ -148,8 +187,15 @@ namespace vtlui
 		switch (row.type) {
 		case Field::U8:
 			return *at;
+		case Field::I8:
+			return static_cast<std::int8_t>(*at);
 		case Field::U16: {
 			std::uint16_t v;
+			std::memcpy(&v, at, sizeof(v));
+			return v;
+		}
+		case Field::I16: {
+			std::int16_t v;
 			std::memcpy(&v, at, sizeof(v));
 			return v;
 		}
@@ -189,6 +235,7 @@ namespace vtlui
 		const std::uint64_t forces = _effects.forces ? _effects.forces() : 0;
 		const std::uint64_t reloads = _effects.reloads ? _effects.reloads() : 0;
 		const std::uint64_t reports = _effects.reports ? _effects.reports() : 0;
+		const std::uint64_t refreshes = _effects.refreshes ? _effects.refreshes() : 0;
 
 		EXPECT_FALSE(Holds(row)) << "the field holds its value before the change, which then proves nothing";
 		ASSERT_TRUE(Perform(row, control));
@@ -201,7 +248,7 @@ namespace vtlui
 			}
 		}
 		EXPECT_EQ(changed.str(), "") << "bytes changed besides the field";
-		CheckEffects(row, stored, forces, reloads, reports);
+		CheckEffects(row, stored, forces, reloads, reports, refreshes);
 
 		if (row.low < row.high) {
 			CheckEnd(row, control, false);
@@ -211,15 +258,28 @@ namespace vtlui
 			CheckEnd(row, control, true);
 			// Below the low end first: a value clamped to the one it had is no edit.
 			const double span = row.high - row.low;
-			CheckTyped(row, control, row.low - span, row.clamped ? row.low : row.low - span);
-			CheckTyped(row, control, row.high + span, row.clamped ? row.high : row.high + span);
+			const auto [least, most] = Limits(row);
+			const double below = std::max(row.low - span, least);
+			const double above = std::min(row.high + span, most);
+			CheckTyped(row, control, below, row.clamped ? row.low : below);
+			CheckTyped(row, control, above, row.clamped ? row.high : above);
 		} else if (row.speed > 0.0f) {
 			CheckSpeed(row, control, kSpeedPixels);
-			// Typing passes any ends a drag has; dragging on past them does not.
-			CheckTyped(row, control, -10000.0, -10000.0);
-			CheckSpeed(row, control, -kSpeedPixels);
-			CheckTyped(row, control, 10000.0, 10000.0);
-			CheckSpeed(row, control, kSpeedPixels);
+			const auto [least, most] = Limits(row);
+			if (least == 0.0) {
+				// An unsigned whole number holds no -10000: its greatest value,
+				// and a drag on down from it.
+				CheckTyped(row, control, most, most);
+				CheckSpeed(row, control, -kSpeedPixels);
+			} else {
+				// Typing passes any ends a drag has; dragging on past them does not.
+				const double below = std::max(-10000.0, least);
+				const double above = std::min(10000.0, most);
+				CheckTyped(row, control, below, below);
+				CheckSpeed(row, control, -kSpeedPixels);
+				CheckTyped(row, control, above, above);
+				CheckSpeed(row, control, kSpeedPixels);
+			}
 		}
 	}
 
@@ -274,7 +334,7 @@ namespace vtlui
 	}
 
 	void ControlTable::CheckEffects(const ControlRow& row, const std::string& stored, std::uint64_t forces, std::uint64_t reloads,
-		std::uint64_t reports)
+		std::uint64_t reports, std::uint64_t refreshes)
 	{
 		if (_effects.stored && _effects.current) {
 			const std::string now = _effects.stored();
@@ -304,6 +364,11 @@ namespace vtlui
 		} else {
 			EXPECT_FALSE(row.reported) << "the table has no probe of the panel's reports";
 		}
+		if (_effects.refreshes) {
+			EXPECT_EQ(_effects.refreshes() > refreshes, row.refreshed) << (row.refreshed ? "the sky was not refreshed" : "the sky was refreshed");
+		} else {
+			EXPECT_FALSE(row.refreshed) << "the table has no probe of the sky's refresh";
+		}
 	}
 
 	void ControlTable::CheckSpeed(const ControlRow& row, const Item& control, float pixels)
@@ -318,22 +383,32 @@ namespace vtlui
 
 	void ControlTable::CheckEnd(const ControlRow& row, const Item& control, bool high)
 	{
+		// From the control's middle to where `to` says for its rectangle, in
+		// few steps: a drag adds up the mouse's moves, a slider follows it.
+		const auto drag = [&](const std::function<float(const ImRect&)>& to, int steps) -> testing::AssertionResult {
+			if (auto hovered = _ui.Hover(control); !hovered) {
+				return hovered;
+			}
+			const auto rect = _ui.Locate(control);
+			if (!rect) {
+				return testing::AssertionFailure() << control.path << " is not drawn";
+			}
+			const ImVec2 from = rect->GetCenter();
+			return _ui.DragScreen(from, ImVec2(to(*rect), from.y), steps);
+		};
 		const float direction = high ? 1.0f : -1.0f;
 		if (row.speed > 0.0f) {
-			// A range of more pixels than the screen holds takes strokes of its own.
+			// In strokes that stay on the screen, each a little longer for
+			// what the drag threshold takes of it.
 			const float pixels = static_cast<float>((row.high - row.low) / row.speed) + 2.0f * kPastEnd;
 			const int strokes = static_cast<int>(std::ceil(pixels / kStroke));
+			const float stroke = direction * (pixels / static_cast<float>(strokes) + kPastEnd);
 			for (int i = 0; i < strokes; ++i) {
-				ASSERT_TRUE(_ui.Drag(control, ImVec2(direction * (pixels / static_cast<float>(strokes) + kPastEnd), 0.0f)));
+				ASSERT_TRUE(drag([&](const ImRect& rect) { return rect.GetCenter().x + stroke; }, kStrokeSteps));
 			}
 		} else {
-			// A slider follows the mouse: from its middle to past its end.
-			ASSERT_TRUE(_ui.Hover(control));
-			const auto rect = _ui.Locate(control);
-			ASSERT_TRUE(rect.has_value());
-			const ImVec2 from = rect->GetCenter();
-			const ImVec2 to(high ? rect->Max.x + kPastEnd : rect->Min.x - kPastEnd, from.y);
-			ASSERT_TRUE(_ui.DragScreen(from, to, 3));
+			// To past its end.
+			ASSERT_TRUE(drag([&](const ImRect& rect) { return high ? rect.Max.x + kPastEnd : rect.Min.x - kPastEnd; }, 3));
 		}
 		EXPECT_EQ(_ui.ShownValue(control), Shown(row.format, high ? row.high : row.low)) << (high ? "high end" : "low end");
 	}

@@ -28,15 +28,18 @@
 //   its fields give it now, and it differs from the one held before; else the
 //   held record is untouched. `forced`: the weather was forced again, else
 //   not; `reloads`: the water objects were reloaded, else not; `reported`:
-//   the panel told its caller of a change, else not. A probe the table was
-//   not given is not read, and a row that claims its effect fails;
+//   the panel told its caller of a change, else not; `refreshed`: the sky
+//   was refreshed, else not. A probe the table was not given is not read,
+//   and a row that claims its effect fails;
 // - a drag (`speed` > 0, what one pixel adds to the field): a drag of a few
 //   pixels moves the field by about that many times `speed`;
 // - a range (`low` < `high`, in the units the control shows): dragged past
 //   either end the control shows that end in `format`; a value typed past
 //   either end shows the end when `clamped`, else the typed value. Drags
 //   without bounds (`speed` > 0, `low` == `high`) keep a typed -10000 and
-//   10000, and drag on away from either at their speed.
+//   10000 (an unsigned field its greatest value), and drag on away from
+//   either at their speed. A control that shows its integer field as it is
+//   ("%d", "%u") is typed nothing the type cannot hold.
 // Rows run in order, each on what the rows before it left; a row's drags and
 // typed ends leave its field moved.
 //
@@ -75,7 +78,9 @@ namespace vtlui
 	enum class Field
 	{
 		U8,
+		I8,
 		U16,
+		I16,
 		U32,
 		I32,
 		Float,
@@ -112,6 +117,7 @@ namespace vtlui
 		bool forced{ false };
 		bool reloads{ false };
 		bool reported{ false };
+		bool refreshed{ false };
 	};
 
 	// Something the walker does to a switch; see the Clicking and Picking
@@ -145,6 +151,7 @@ namespace vtlui
 		std::function<std::uint64_t()> forces;
 		std::function<std::uint64_t()> reloads;
 		std::function<std::uint64_t()> reports;  // the changes the panel returned to its caller
+		std::function<std::uint64_t()> refreshes;  // of the sky
 	};
 
 	class ControlTable
@@ -170,7 +177,7 @@ namespace vtlui
 		testing::AssertionResult Perform(const ControlRow& row, const Item& control);
 		testing::AssertionResult Holds(const ControlRow& row) const;
 		void CheckEffects(const ControlRow& row, const std::string& stored, std::uint64_t forces, std::uint64_t reloads,
-			std::uint64_t reports);
+			std::uint64_t reports, std::uint64_t refreshes);
 		void CheckSpeed(const ControlRow& row, const Item& control, float pixels);
 		void CheckEnd(const ControlRow& row, const Item& control, bool high);
 		void CheckTyped(const ControlRow& row, const Item& control, double typed, double shown);
