@@ -334,8 +334,13 @@ TEST_F(Cache, ClearPutsAWorkerOnLookOutSoTheNextMissesWakeNoOne)
 		return !census.lookout && census.sleeping == 2;
 	}));
 	cache.Clear();
-	// A sleeper is woken to look out.
-	ASSERT_TRUE(WaitFor([&] { return cache.compilations().lookout; }));
+	// A sleeper is woken to look out, and is up.
+	ASSERT_TRUE(WaitFor([&] {
+		const auto census = cache.compilations();
+		return census.lookout && census.sleeping == 1;
+	}));
+	// Neither a miss outside a technique begin nor those of one wake a worker.
+	cache.GetPixelShader(Sky(), 3);
 	{
 		ShaderCache::TechniqueBegin begin(cache);
 		cache.GetVertexShader(Sky(), 3);
@@ -343,7 +348,10 @@ TEST_F(Cache, ClearPutsAWorkerOnLookOutSoTheNextMissesWakeNoOne)
 	}
 	EXPECT_EQ(cache.compilations().wakeUpsByCallers, 0u);
 	// The look-out hands them out.
-	EXPECT_TRUE(WaitFor([&] { return cache.GetVertexShader(Sky(), 3) != nullptr && cache.GetPixelShader(Sky(), 4) != nullptr; }));
+	EXPECT_TRUE(WaitFor([&] {
+		return cache.GetVertexShader(Sky(), 3) != nullptr && cache.GetPixelShader(Sky(), 4) != nullptr &&
+		       cache.GetPixelShader(Sky(), 3) != nullptr;
+	}));
 }
 
 TEST(ShaderCacheWorkers, AWorkerThatCannotStartEndsConstructionWithTheSystemError)
