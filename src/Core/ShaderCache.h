@@ -117,7 +117,7 @@ namespace VTL
 		// only when none is on look-out: the first frame after "Clear", whose
 		// every technique misses, pays no wake-up at all. The look-out also
 		// frees what "Clear" retired, and stays on look-out while some of it
-		// must wait.
+		// must wait; every worker does that too as it comes for a task.
 		class CompilationSet
 		{
 		public:
@@ -127,8 +127,9 @@ namespace VTL
 				Later,  // the caller calls WakeOne once it has queued all it will
 			};
 
-			// `lookoutDuty` runs on the worker on look-out at each look, outside
-			// the set's lock; it says whether it has more to do at a later look.
+			// `lookoutDuty` runs on the worker on look-out at each look, and on
+			// every worker as it comes for a task, outside the set's lock; it
+			// says whether it has more to do at a later look.
 			explicit CompilationSet(std::function<bool()> lookoutDuty = {});
 
 			// Queues the task unless it is queued or in progress. Whether a

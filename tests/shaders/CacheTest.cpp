@@ -374,3 +374,19 @@ TEST(ShaderCompilationTask, ItsIdentityHoldsClassTypeAndDescriptor)
 	EXPECT_EQ(task, (VTL::ShaderCompilationTask{ VTL::ShaderClass::Pixel, &water, 0x1D }));
 	EXPECT_NE(task.GetId(), (VTL::ShaderCompilationTask{ VTL::ShaderClass::Vertex, &water, 0x1D }).GetId());
 }
+
+TEST_F(Cache, AWorkerThatFindsATaskWaitingStillDoesTheLookOutsDuty)
+{
+	// Failing keys queued again on every frame can keep every worker busy,
+	// none ever on look-out: each still frees what was retired as it comes.
+	int looks = 0;
+	ShaderCache::CompilationSet set([&] {
+		++looks;
+		return false;
+	});
+	set.Add({ VTL::ShaderClass::Vertex, &Sky(), 3 });
+	const std::optional<VTL::ShaderCompilationTask> task = set.WaitTake();
+	ASSERT_TRUE(task.has_value());
+	EXPECT_EQ(task->descriptor, 3u);
+	EXPECT_EQ(looks, 1);
+}
