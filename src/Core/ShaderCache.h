@@ -77,7 +77,8 @@ namespace VTL
 		// technique begin and no bound shader of the game's can reach them.
 		void Clear();
 		// Frees the cleared records that nothing can reach any more; whether
-		// some still wait. The worker on look-out calls it at every look.
+		// some still wait. The worker on look-out calls it at every look, and
+		// every worker as it comes for a task.
 		bool FreeRetired() { return retiredShaders.Free(); }
 
 		// One technique begin of the game's, for as long as it runs on its
