@@ -117,8 +117,8 @@ namespace VTL
 		// those still without one. So whoever queues a task wakes a worker
 		// only when none is on look-out: the first frame after "Clear", whose
 		// every technique misses, pays no wake-up at all. The look-out also
-		// frees what "Clear" retired, and stays on look-out while some of it
-		// must wait; every worker does that too as it comes for a task.
+		// frees what "Clear" retired (so does every worker as it comes for a
+		// task), and stays on look-out while some of it must wait.
 		class CompilationSet
 		{
 		public:
