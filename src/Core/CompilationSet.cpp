@@ -71,10 +71,13 @@ namespace VTL
 
 	std::optional<ShaderCompilationTask> ShaderCache::CompilationSet::WaitTake()
 	{
+		// Every worker looks once as it comes for a task: one that always
+		// finds a task waiting never goes on look-out, and what "Clear"
+		// retired would pile up while failing keys keep the workers busy.
+		bool dutyLeft = lookoutDuty && lookoutDuty();
 		std::unique_lock guard(mutex);
 		bool onLookout = false;
 		int looksLeft = 0;
-		bool dutyLeft = false;
 		for (;;) {
 			if (stopping) {
 				lookout = lookout && !onLookout;

@@ -228,7 +228,7 @@ namespace VTL
 			}
 		}
 		retiredShaders.Retire(std::move(vertex), std::move(pixel));
-		// The worker that goes on look-out frees them.
+		// The workers free them: the one that goes on look-out, or the next to take a task.
 		compilationSet.Clear();
 	}
 

@@ -77,7 +77,8 @@ namespace VTL
 		// technique begin and no bound shader of the game's can reach them.
 		void Clear();
 		// Frees the cleared records that nothing can reach any more; whether
-		// some still wait. The worker on look-out calls it at every look.
+		// some still wait. The worker on look-out calls it at every look, and
+		// every worker as it comes for a task.
 		bool FreeRetired() { return retiredShaders.Free(); }
 
 		// One technique begin of the game's, for as long as it runs on its
@@ -116,8 +117,8 @@ namespace VTL
 		// those still without one. So whoever queues a task wakes a worker
 		// only when none is on look-out: the first frame after "Clear", whose
 		// every technique misses, pays no wake-up at all. The look-out also
-		// frees what "Clear" retired, and stays on look-out while some of it
-		// must wait.
+		// frees what "Clear" retired (so does every worker as it comes for a
+		// task), and stays on look-out while some of it must wait.
 		class CompilationSet
 		{
 		public:
@@ -127,8 +128,9 @@ namespace VTL
 				Later,  // the caller calls WakeOne once it has queued all it will
 			};
 
-			// `lookoutDuty` runs on the worker on look-out at each look, outside
-			// the set's lock; it says whether it has more to do at a later look.
+			// `lookoutDuty` runs on the worker on look-out at each look, and on
+			// every worker as it comes for a task, outside the set's lock; it
+			// says whether it has more to do at a later look.
 			explicit CompilationSet(std::function<bool()> lookoutDuty = {});
 
 			// Queues the task unless it is queued or in progress. Whether a

@@ -334,8 +334,13 @@ TEST_F(Cache, ClearPutsAWorkerOnLookOutSoTheNextMissesWakeNoOne)
 		return !census.lookout && census.sleeping == 2;
 	}));
 	cache.Clear();
-	// A sleeper is woken to look out.
-	ASSERT_TRUE(WaitFor([&] { return cache.compilations().lookout; }));
+	// A sleeper is woken to look out, and is up.
+	ASSERT_TRUE(WaitFor([&] {
+		const auto census = cache.compilations();
+		return census.lookout && census.sleeping == 1;
+	}));
+	// Neither a miss outside a technique begin nor those of one wake a worker.
+	cache.GetPixelShader(Sky(), 3);
 	{
 		ShaderCache::TechniqueBegin begin(cache);
 		cache.GetVertexShader(Sky(), 3);
@@ -343,7 +348,10 @@ TEST_F(Cache, ClearPutsAWorkerOnLookOutSoTheNextMissesWakeNoOne)
 	}
 	EXPECT_EQ(cache.compilations().wakeUpsByCallers, 0u);
 	// The look-out hands them out.
-	EXPECT_TRUE(WaitFor([&] { return cache.GetVertexShader(Sky(), 3) != nullptr && cache.GetPixelShader(Sky(), 4) != nullptr; }));
+	EXPECT_TRUE(WaitFor([&] {
+		return cache.GetVertexShader(Sky(), 3) != nullptr && cache.GetPixelShader(Sky(), 4) != nullptr &&
+		       cache.GetPixelShader(Sky(), 3) != nullptr;
+	}));
 }
 
 TEST(ShaderCacheWorkers, AWorkerThatCannotStartEndsConstructionWithTheSystemError)
@@ -365,4 +373,20 @@ TEST(ShaderCompilationTask, ItsIdentityHoldsClassTypeAndDescriptor)
 	EXPECT_EQ(task.GetId(), ((1ull << 28) + 3) * (1ull << 32) + 0x1D);
 	EXPECT_EQ(task, (VTL::ShaderCompilationTask{ VTL::ShaderClass::Pixel, &water, 0x1D }));
 	EXPECT_NE(task.GetId(), (VTL::ShaderCompilationTask{ VTL::ShaderClass::Vertex, &water, 0x1D }).GetId());
+}
+
+TEST_F(Cache, AWorkerThatFindsATaskWaitingStillDoesTheLookOutsDuty)
+{
+	// Failing keys queued again on every frame can keep every worker busy,
+	// none ever on look-out: each still frees what was retired as it comes.
+	int looks = 0;
+	ShaderCache::CompilationSet set([&] {
+		++looks;
+		return false;
+	});
+	set.Add({ VTL::ShaderClass::Vertex, &Sky(), 3 });
+	const std::optional<VTL::ShaderCompilationTask> task = set.WaitTake();
+	ASSERT_TRUE(task.has_value());
+	EXPECT_EQ(task->descriptor, 3u);
+	EXPECT_EQ(looks, 1);
 }

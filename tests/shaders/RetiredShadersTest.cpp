@@ -108,3 +108,23 @@ TEST_F(RetiredShaders, ARecordStaysWhileABeginMayBindItOrTheGameHoldsItAndGoesTh
 	EXPECT_EQ(References(vertexObject), 1u);
 	EXPECT_EQ(References(compiledObject), 1u);
 }
+
+TEST_F(RetiredShaders, ACacheDestroyedWhileTheGameHoldsARetiredRecordFreesItAndStops)
+{
+	const long live = vtld3d::sim::LiveShaders();
+	auto cache = std::make_unique<ShaderCache>(2);
+	cache->isAsync = false;
+	RE::BSGraphics::VertexShader* vertex = cache->GetVertexShader(Sky(), game::Technique::kSkyDome);
+	RE::BSGraphics::PixelShader* pixel = cache->GetPixelShader(Sky(), game::Technique::kSkyDome);
+	ASSERT_NE(vertex, nullptr);
+	ASSERT_NE(pixel, nullptr);
+	cache->Bind(vertex, pixel, [] {});
+	cache->Clear();
+	// A look-out keeps watching for the game to bind others in their place.
+	ASSERT_TRUE(WaitFor([&] { return cache->compilations().lookout; }));
+	EXPECT_TRUE(cache->FreeRetired());
+	EXPECT_EQ(vtld3d::sim::LiveShaders(), live + 2);
+	// At exit the look-out stops with the others, and what it kept goes too.
+	cache.reset();
+	EXPECT_EQ(vtld3d::sim::LiveShaders(), live);
+}
