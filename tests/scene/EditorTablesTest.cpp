@@ -232,3 +232,68 @@ TEST_F(EditorTables, ShaderControlsWriteTheirFieldsAtTheirSpeedsInTheirRanges)
 	};
 	Table().Walk(rows);
 }
+
+TEST_F(EditorTables, ExtraDataControlsWriteTheirFieldsAtTheirSpeedsInTheirRanges)
+{
+	const vtlui::RowPart glass = Node(kGlassEntry);
+	const vtlui::RowPart blend = Node("[Property] <NiAlphaProperty>##0");
+	const vtlui::RowPart timing = Node("[Contoller] <NiInterpController>##0");
+	const vtlui::RowPart lines = Node("[Modifier] <BSPSysLinearMotion> ##0");
+	const std::size_t blendFlags = OffsetOf(alpha, &alpha->flags);
+	const std::size_t timingFlags = OffsetOf(controller, &controller->flags);
+	const std::vector<vtlui::ControlRow> rows = {
+		{ .path = { glass, blend, "Alpha Threshold" }, .input = "128", .object = kAlpha, .offset = OffsetOf(alpha, &alpha->threshold),
+			.type = Field::U8, .value = 128, .format = "%u", .low = 0, .high = 255, .clamped = true },
+		{ .path = { glass, blend, "Enabled Blending" }, .act = Act::Click, .object = kAlpha, .offset = blendFlags, .type = Field::U16,
+			.value = 0x1 },
+		{ .path = { glass, blend, "Source Blend Mode" }, .act = Act::Combo, .input = "kSrcAlpha", .object = kAlpha,
+			.offset = blendFlags, .type = Field::U16, .value = 0x1 | (6 << 1) },
+		{ .path = { glass, blend, "Destination Blend Mode" }, .act = Act::Combo, .input = "kInvSrcAlpha", .object = kAlpha,
+			.offset = blendFlags, .type = Field::U16, .value = 0x1 | (6 << 1) | (7 << 5) },
+		{ .path = { glass, blend, "Enabled Testing" }, .act = Act::Click, .object = kAlpha, .offset = blendFlags, .type = Field::U16,
+			.value = 0x1 | (6 << 1) | (7 << 5) | 0x200 },
+		{ .path = { glass, blend, "Alpha Test Function" }, .act = Act::Combo, .input = "kGreater", .object = kAlpha,
+			.offset = blendFlags, .type = Field::U16, .value = 0x1 | (6 << 1) | (7 << 5) | 0x200 | (4 << 10) },
+		{ .path = { glass, blend, "No Sorter" }, .act = Act::Click, .object = kAlpha, .offset = blendFlags, .type = Field::U16,
+			.value = 0x1 | (6 << 1) | (7 << 5) | 0x200 | (4 << 10) | 0x2000 },
+
+		{ .path = { Node("[Collision] <NiCollisionObject>"), Node("Flags"), "kNotify" }, .act = Act::Click, .object = kCollision,
+			.offset = 0x20, .type = Field::U32, .value = 0x4 },
+		{ .path = { Node("[Collision] <NiCollisionObject>"), Node("Flags"), "kDismemberLimb" }, .act = Act::Click,
+			.object = kCollision, .offset = 0x20, .type = Field::U32, .value = 0x804 },
+
+		{ .path = { timing, "Anim Type" }, .act = Act::Combo, .input = "kAppInit", .object = kController, .offset = timingFlags,
+			.type = Field::U16, .value = 0x1 },
+		{ .path = { timing, "Cycle Type" }, .act = Act::Combo, .input = "kClamp", .object = kController, .offset = timingFlags,
+			.type = Field::U16, .value = 0x1 | (2 << 1) },
+		{ .path = { timing, "kActive" }, .act = Act::Click, .object = kController, .offset = timingFlags, .type = Field::U16,
+			.value = 0x5 | 0x8 },
+		{ .path = { timing, "kPlayBackwards" }, .act = Act::Click, .object = kController, .offset = timingFlags, .type = Field::U16,
+			.value = 0xD | 0x10 },
+		{ .path = { timing, "kManagerControlled" }, .act = Act::Click, .object = kController, .offset = timingFlags,
+			.type = Field::U16, .value = 0x1D | 0x20 },
+		{ .path = { timing, "kComputeScaledTime" }, .act = Act::Click, .object = kController, .offset = timingFlags,
+			.type = Field::U16, .value = 0x3D | 0x40 },
+		{ .path = { timing, "kForceUpdate" }, .act = Act::Click, .object = kController, .offset = timingFlags, .type = Field::U16,
+			.value = 0x7D | 0x80 },
+		{ .path = { timing, "Frequency" }, .input = "2.5", .object = kController, .offset = OffsetOf(controller, &controller->frequency),
+			.value = 2.5, .speed = 0.1f, .format = "%.3f" },
+		{ .path = { timing, "Phase" }, .input = "0.75", .object = kController, .offset = OffsetOf(controller, &controller->phase),
+			.value = 0.75, .speed = 0.1f, .format = "%.3f" },
+		{ .path = { timing, "Start Time" }, .input = "1.25", .object = kController,
+			.offset = OffsetOf(controller, &controller->startTime), .value = 1.25, .speed = 0.1f, .format = "%.3f" },
+		{ .path = { timing, "End Time" }, .input = "9.5", .object = kController, .offset = OffsetOf(controller, &controller->endTime),
+			.value = 9.5, .speed = 0.1f, .format = "%.3f" },
+
+		{ .path = { Node("[Extra Data] <NiIntegerExtraData> Count###Extra Data##0"), "Value" }, .input = "42", .object = kInteger,
+			.offset = OffsetOf(integer, &integer->value), .type = Field::I32, .value = 42, .speed = 1, .format = "%d" },
+
+		{ .path = { Node(kSparksEntry), lines, "Linear Velocity" }, .input = "12.5", .object = kMotion,
+			.offset = OffsetOf(motion, &motion->linearVelocity), .value = 12.5, .speed = 1, .format = "%.3f" },
+		{ .path = { Node(kSparksEntry), lines, "Linear Rotation" }, .input = "-3.5", .object = kMotion,
+			.offset = OffsetOf(motion, &motion->linearRotation), .value = -3.5, .speed = 1, .format = "%.3f" },
+		{ .path = { Node(kSparksEntry), lines, "Maximum Distance" }, .input = "250", .object = kMotion,
+			.offset = OffsetOf(motion, &motion->maximumDistance), .value = 250, .speed = 1, .format = "%.3f" },
+	};
+	Table().Walk(rows);
+}
