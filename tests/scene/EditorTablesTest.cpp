@@ -33,6 +33,10 @@ namespace
 		kController,
 		kInteger,
 		kMotion,
+		kEffect,
+		kMarker,
+		kObjectFlags,
+		kLod,
 	};
 
 	// Where the fields lie in the game's objects.
@@ -51,6 +55,8 @@ namespace
 	constexpr const char* kSparksEntry = "[Child] <NiParticleSystem> Sparks###Child##1";
 	constexpr const char* kBoardEntry = "[Child] <NiBillboardNode> Board###Child##2";
 	constexpr const char* kGlassEntry = "[Child] <BSTriShape> Glass###Child##3";
+	constexpr const char* kEffectMaterial[] = { "[Child] <BSTriShape> Effect###Child##4", "[Property] <BSEffectShaderProperty>##0",
+		"[Material] <BSEffectShaderMaterial>" };
 
 	template <class T, class M>
 	std::size_t OffsetOf(const T* object, const M* member)
@@ -114,6 +120,28 @@ namespace
 
 			motion = game::New<RE::BSPSysLinearMotion>(GameClass::LinearMotion);
 			RE::NiParticleSystem_AddModifier(sparks, motion);
+			lod = game::New<RE::BSPSysLODModifier>(GameClass::LODModifier);
+			RE::NiParticleSystem_AddModifier(sparks, lod);
+
+			auto* effectShape = game::New<RE::BSTriShape>(GameClass::TriShape);
+			RE::BSFixedString_Set(&effectShape->name, "Effect");
+			auto* effectProperty = game::New<RE::BSEffectShaderProperty>(GameClass::EffectShaderProperty);
+			effect = static_cast<RE::BSEffectShaderMaterial*>(game::NewMaterial(GameClass::EffectMaterial));
+			game::SetMaterial(effectProperty, effect);
+			effectProperty->IncRefCount();
+			effectShape->properties[0] = effectProperty;
+			game::AttachChild(root, effectShape);
+
+			// Listed by name: "Count", "FRN", "Flags".
+			furniture = game::New<RE::BSFurnitureMarkerNode>(GameClass::FurnitureMarker);
+			RE::BSFixedString_Set(&furniture->name, "FRN");
+			furniture->markers = static_cast<RE::BSFurnitureMarker*>(RE::malloc(sizeof(RE::BSFurnitureMarker)));
+			*furniture->markers = { { 1.0f, 2.0f, 3.0f }, 0.5f, 1, 1 };
+			furniture->count = 1;
+			RE::NiNamedObject_AddExtraData(root, furniture);
+			objectFlags = game::New<RE::BSXFlags>(GameClass::ObjectFlagsExtraData);
+			RE::BSFixedString_Set(&objectFlags->name, "Flags");
+			RE::NiNamedObject_AddExtraData(root, objectFlags);
 			ui.Frame();
 		}
 
@@ -122,7 +150,8 @@ namespace
 			const vtlui::ObjectBytes objects[] = { vtlui::Bytes(static_cast<RE::NiNode*>(root)), vtlui::Bytes(body->body),
 				vtlui::Bytes(static_cast<RE::BSLightingShaderProperty*>(property)), vtlui::Bytes(property->emissiveColor),
 				vtlui::Bytes(static_cast<RE::BSLightingShaderMaterialEnvmap*>(material)), vtlui::Bytes(sparks), vtlui::Bytes(board),
-				vtlui::Bytes(alpha), vtlui::Bytes(collision), vtlui::Bytes(controller), vtlui::Bytes(integer), vtlui::Bytes(motion) };
+				vtlui::Bytes(alpha), vtlui::Bytes(collision), vtlui::Bytes(controller), vtlui::Bytes(integer), vtlui::Bytes(motion),
+				vtlui::Bytes(effect), vtlui::Bytes(furniture->markers), vtlui::Bytes(objectFlags), vtlui::Bytes(lod) };
 			return vtlui::ControlTable(
 				ui,
 				[this](const std::vector<vtlui::PathPart>& path) {
@@ -151,6 +180,10 @@ namespace
 		RE::NiInterpController* controller{ nullptr };
 		RE::NiIntegerExtraData* integer{ nullptr };
 		RE::BSPSysLinearMotion* motion{ nullptr };
+		RE::BSPSysLODModifier* lod{ nullptr };
+		RE::BSEffectShaderMaterial* effect{ nullptr };
+		RE::BSFurnitureMarkerNode* furniture{ nullptr };
+		RE::BSXFlags* objectFlags{ nullptr };
 	};
 }
 
@@ -198,6 +231,11 @@ TEST_F(EditorTables, ShaderControlsWriteTheirFieldsAtTheirSpeedsInTheirRanges)
 		path.insert(path.end(), rest.begin(), rest.end());
 		return path;
 	};
+	const auto inEffect = [](std::initializer_list<vtlui::RowPart> rest) {
+		vtlui::RowPath path{ Node(kEffectMaterial[0]), Node(kEffectMaterial[1]), Node(kEffectMaterial[2]) };
+		path.insert(path.end(), rest.begin(), rest.end());
+		return path;
+	};
 	const std::size_t flags = OffsetOf(property, &property->flags);
 	const auto at = [&](const auto* field) { return OffsetOf(this->material, field); };
 	const std::vector<vtlui::ControlRow> rows = {
@@ -229,6 +267,24 @@ TEST_F(EditorTables, ShaderControlsWriteTheirFieldsAtTheirSpeedsInTheirRanges)
 			.format = "%.3f" },
 		{ .path = inMaterial({ "Envmap Scale" }), .input = "1.75", .object = kMaterial, .offset = 0x70, .value = 1.75, .speed = 0.01f,
 			.format = "%.3f" },
+
+		{ .path = inEffect({ "Falloff Angle Range" }), .input = "0.5", .component = 0, .object = kEffect, .offset = 0x30, .value = 0.5,
+			.speed = 0.1f, .format = "%.3f" },
+		{ .path = inEffect({ "Falloff Angle Range" }), .input = "0.25", .component = 1, .object = kEffect, .offset = 0x34,
+			.value = 0.25, .speed = 0.1f, .format = "%.3f" },
+		{ .path = inEffect({ "Falloff Opacity Range" }), .input = "0.75", .component = 0, .object = kEffect, .offset = 0x38,
+			.value = 0.75, .speed = 0.1f, .format = "%.3f" },
+		{ .path = inEffect({ "Falloff Opacity Range" }), .input = "0.125", .component = 1, .object = kEffect, .offset = 0x3C,
+			.value = 0.125, .speed = 0.1f, .format = "%.3f" },
+		{ .path = inEffect({ "Base Color", "##X" }), .input = "153", .object = kEffect, .offset = 0x40, .value = 153.0 / 255.0 },
+		{ .path = inEffect({ "Base Color", "##W" }), .input = "204", .object = kEffect, .offset = 0x4C, .value = 204.0 / 255.0 },
+		{ .path = inEffect({ "Soft Falloff Depth" }), .input = "8", .object = kEffect, .offset = 0x60, .value = 8, .speed = 0.1f,
+			.format = "%.3f" },
+		// The float after the soft falloff depth, which no other control edits.
+		{ .path = inEffect({ "Base Color Scale" }), .input = "1.5", .object = kEffect, .offset = 0x64, .value = 1.5, .speed = 0.1f,
+			.format = "%.3f" },
+		{ .path = inEffect({ "Texture Clamp Mode" }), .act = Act::Combo, .input = "kWrapSWrapT", .object = kEffect, .offset = 0x78,
+			.type = Field::U8, .value = 3 },
 	};
 	Table().Walk(rows);
 }
@@ -239,6 +295,9 @@ TEST_F(EditorTables, ExtraDataControlsWriteTheirFieldsAtTheirSpeedsInTheirRanges
 	const vtlui::RowPart blend = Node("[Property] <NiAlphaProperty>##0");
 	const vtlui::RowPart timing = Node("[Contoller] <NiInterpController>##0");
 	const vtlui::RowPart lines = Node("[Modifier] <BSPSysLinearMotion> ##0");
+	const vtlui::RowPart level = Node("[Modifier] <BSPSysLODModifier> ##1");
+	const vtlui::RowPart frn = Node("[Extra Data] <BSFurnitureMarkerNode> FRN###Extra Data##1");
+	const vtlui::RowPart bsx = Node("[Extra Data] <BSXFlags> Flags###Extra Data##2");
 	const std::size_t blendFlags = OffsetOf(alpha, &alpha->flags);
 	const std::size_t timingFlags = OffsetOf(controller, &controller->flags);
 	const std::vector<vtlui::ControlRow> rows = {
@@ -294,6 +353,30 @@ TEST_F(EditorTables, ExtraDataControlsWriteTheirFieldsAtTheirSpeedsInTheirRanges
 			.offset = OffsetOf(motion, &motion->linearRotation), .value = -3.5, .speed = 1, .format = "%.3f" },
 		{ .path = { Node(kSparksEntry), lines, "Maximum Distance" }, .input = "250", .object = kMotion,
 			.offset = OffsetOf(motion, &motion->maximumDistance), .value = 250, .speed = 1, .format = "%.3f" },
+		{ .path = { Node(kSparksEntry), level, "LOD Distance Range" }, .input = "100", .component = 0, .object = kLod, .offset = 0x30,
+			.value = 100, .speed = 0.1f, .format = "%.3f" },
+		{ .path = { Node(kSparksEntry), level, "LOD Distance Range" }, .input = "400", .component = 1, .object = kLod, .offset = 0x34,
+			.value = 400, .speed = 0.1f, .format = "%.3f" },
+		{ .path = { Node(kSparksEntry), level, "End Emit Scale" }, .input = "0.5", .object = kLod, .offset = 0x38, .value = 0.5,
+			.speed = 0.1f, .format = "%.3f" },
+		{ .path = { Node(kSparksEntry), level, "Soft Falloff Depth" }, .input = "16", .object = kLod, .offset = 0x3C, .value = 16,
+			.speed = 0.1f, .format = "%.3f" },
+
+		{ .path = { frn, "Offset##0" }, .input = "-40", .component = 2, .object = kMarker, .offset = 0x08, .value = -40, .speed = 1,
+			.format = "%.3f" },
+		{ .path = { frn, "Offset##0" }, .input = "7", .component = 0, .object = kMarker, .offset = 0x00, .value = 7, .speed = 1,
+			.format = "%.3f" },
+		{ .path = { frn, "Heading##0" }, .input = "1.25", .object = kMarker, .offset = 0x0C, .value = 1.25, .format = "%.3f",
+			.low = -3.14159274, .high = 3.14159274 },
+		{ .path = { frn, "Animation Type##0" }, .act = Act::Combo, .input = "kLean", .object = kMarker, .offset = 0x10,
+			.type = Field::U16, .value = 4 },
+		{ .path = { frn, "Entry Type##0" }, .act = Act::Combo, .input = "kUp", .object = kMarker, .offset = 0x12, .type = Field::U16,
+			.value = 16 },
+
+		{ .path = { bsx, "kLights" }, .act = Act::Click, .object = kObjectFlags, .offset = OffsetOf(objectFlags, &objectFlags->value),
+			.type = Field::U32, .value = 0x800 },
+		{ .path = { bsx, "kSearchedBreakable" }, .act = Act::Click, .object = kObjectFlags,
+			.offset = OffsetOf(objectFlags, &objectFlags->value), .type = Field::U32, .value = 0x2800 },
 	};
 	Table().Walk(rows);
 }
