@@ -37,6 +37,7 @@ namespace
 		kMarker,
 		kObjectFlags,
 		kLod,
+		kNote,
 	};
 
 	// Where the fields lie in the game's objects.
@@ -132,7 +133,7 @@ namespace
 			effectShape->properties[0] = effectProperty;
 			game::AttachChild(root, effectShape);
 
-			// Listed by name: "Count", "FRN", "Flags".
+			// Listed by name: "Count", "FRN", "Flags", "Note".
 			furniture = game::New<RE::BSFurnitureMarkerNode>(GameClass::FurnitureMarker);
 			RE::BSFixedString_Set(&furniture->name, "FRN");
 			furniture->markers = static_cast<RE::BSFurnitureMarker*>(RE::malloc(sizeof(RE::BSFurnitureMarker)));
@@ -142,6 +143,9 @@ namespace
 			objectFlags = game::New<RE::BSXFlags>(GameClass::ObjectFlagsExtraData);
 			RE::BSFixedString_Set(&objectFlags->name, "Flags");
 			RE::NiNamedObject_AddExtraData(root, objectFlags);
+			note = game::New<RE::NiStringExtraData>(GameClass::StringExtraData);
+			RE::BSFixedString_Set(&note->name, "Note");
+			RE::NiNamedObject_AddExtraData(root, note);
 			ui.Frame();
 		}
 
@@ -151,7 +155,8 @@ namespace
 				vtlui::Bytes(static_cast<RE::BSLightingShaderProperty*>(property)), vtlui::Bytes(property->emissiveColor),
 				vtlui::Bytes(static_cast<RE::BSLightingShaderMaterialEnvmap*>(material)), vtlui::Bytes(sparks), vtlui::Bytes(board),
 				vtlui::Bytes(alpha), vtlui::Bytes(collision), vtlui::Bytes(controller), vtlui::Bytes(integer), vtlui::Bytes(motion),
-				vtlui::Bytes(effect), vtlui::Bytes(furniture->markers), vtlui::Bytes(objectFlags), vtlui::Bytes(lod) };
+				vtlui::Bytes(effect), vtlui::Bytes(furniture->markers), vtlui::Bytes(objectFlags), vtlui::Bytes(lod),
+				vtlui::Bytes(note) };
 			return vtlui::ControlTable(
 				ui,
 				[this](const std::vector<vtlui::PathPart>& path) {
@@ -184,6 +189,7 @@ namespace
 		RE::BSEffectShaderMaterial* effect{ nullptr };
 		RE::BSFurnitureMarkerNode* furniture{ nullptr };
 		RE::BSXFlags* objectFlags{ nullptr };
+		RE::NiStringExtraData* note{ nullptr };
 	};
 }
 
@@ -377,6 +383,9 @@ TEST_F(EditorTables, ExtraDataControlsWriteTheirFieldsAtTheirSpeedsInTheirRanges
 			.type = Field::U32, .value = 0x800 },
 		{ .path = { bsx, "kSearchedBreakable" }, .act = Act::Click, .object = kObjectFlags,
 			.offset = OffsetOf(objectFlags, &objectFlags->value), .type = Field::U32, .value = 0x2800 },
+
+		{ .path = { Node("[Extra Data] <NiStringExtraData> Note###Extra Data##3"), "Value" }, .act = Act::Text, .input = "Lit at dusk",
+			.object = kNote, .offset = OffsetOf(note, &note->value), .type = Field::Text },
 	};
 	Table().Walk(rows);
 }
