@@ -1,7 +1,8 @@
-// The scene-graph editors as tables: every control of the scene object,
-// shader and extra-data editors with the field it writes in the game object,
-// its speed and its range, walked through real frames on a graph of the
-// test's own.
+// The scene-graph editors as tables: the controls of the scene object,
+// shader and extra-data editors, each with the field it writes in the game
+// object, its speed and its range, walked through real frames on a graph of
+// the test's own. The controls that write more than one field (the UV pairs,
+// the mass through the motion's setter) have tests of their own.
 #include <game/Materials.h>
 
 #include <cstddef>
