@@ -3,8 +3,9 @@
 // writes in the game object, its speed and its range, and that its change is
 // reported by the editor, walked through real frames on a particle system of
 // the test's own; then the controls shown only while a switch is on. The
-// directions handed to the game's setter have their drags tested with the
-// setters; the collider list's removal and adding have tests of their own.
+// directions handed to the game's setter, which keeps them of length 1, are
+// walked for their field only; the setters, the collider list's removal and
+// adding have tests of their own.
 #include <cstddef>
 #include <initializer_list>
 #include <iterator>
@@ -100,7 +101,8 @@ namespace
 		return Path({ kModifiers[Of(GameClass::PSysColliderManager)].node, kColliders[index] }, control);
 	}
 
-	// The kinds of control the editors draw, each change reported by the editor.
+	// The kinds of control the editors draw; each change is reported by the editor.
+
 	// A float drag, "%.3f" without bounds, or component `component` of a vector drag.
 	ControlRow Drag(RowPath path, const char* input, int object, std::size_t offset, double value, float speed, int component = -1)
 	{
