@@ -159,16 +159,8 @@ namespace
 				vtlui::Bytes(effect), vtlui::Bytes(furniture->markers), vtlui::Bytes(objectFlags), vtlui::Bytes(lod),
 				vtlui::Bytes(note) };
 			return vtlui::ControlTable(
-				ui,
-				[this](const std::vector<vtlui::PathPart>& path) {
-					vtlui::Item item = Root({});
-					for (const auto& part : path) {
-						item.id = part.Hash(item.id);
-						item.path += " > " + part.Text();
-					}
-					return item;
-				},
-				{ std::begin(objects), std::end(objects) }, {});
+				ui, [this](const std::vector<vtlui::PathPart>& path) { return UnderRoot(path); }, { std::begin(objects), std::end(objects) },
+				{});
 		}
 
 		std::string MaterialEntry() const
