@@ -237,13 +237,25 @@ namespace vtlui
 		const std::uint64_t reports = _effects.reports ? _effects.reports() : 0;
 		const std::uint64_t refreshes = _effects.refreshes ? _effects.refreshes() : 0;
 
+		const auto checkAlso = [&](const char* when) {
+			for (const AlsoWritten& also : row.also) {
+				EXPECT_TRUE(also.holds()) << "the field at 0x" << std::hex << also.offset << " " << when;
+			}
+		};
+		const auto written = [&](std::size_t i) {
+			const auto within = [i](std::size_t offset, std::size_t size) { return i >= offset && i < offset + size; };
+			return within(row.offset, SizeOf(row.type)) || std::any_of(row.also.begin(), row.also.end(), [&](const AlsoWritten& also) {
+				return within(also.offset, also.size);
+			});
+		};
+
 		EXPECT_FALSE(Holds(row)) << "the field holds its value before the change, which then proves nothing";
 		ASSERT_TRUE(Perform(row, control));
 		EXPECT_TRUE(Holds(row));
+		checkAlso("after the change");
 		std::ostringstream changed;
 		for (std::size_t i = 0; i < object.size; ++i) {
-			const bool field = i >= row.offset && i < row.offset + SizeOf(row.type);
-			if (!field && data[i] != before[i]) {
+			if (!written(i) && data[i] != before[i]) {
 				changed << " 0x" << std::hex << i;
 			}
 		}
@@ -281,6 +293,7 @@ namespace vtlui
 				CheckSpeed(row, control, kSpeedPixels);
 			}
 		}
+		checkAlso("after the drags and typed ends");
 	}
 
 	testing::AssertionResult ControlTable::Perform(const ControlRow& row, const Item& control)
@@ -373,10 +386,11 @@ namespace vtlui
 
 	void ControlTable::CheckSpeed(const ControlRow& row, const Item& control, float pixels)
 	{
-		const double before = Number(row);
+		const auto shown = [&] { return row.shows ? row.shows(Number(row)) : Number(row); };
+		const double before = shown();
 		ASSERT_TRUE(_ui.Drag(control, ImVec2(pixels, 0.0f)));
 		// As a share of the move expected, so that a drag either way reads alike.
-		const double moved = (Number(row) - before) / (static_cast<double>(pixels) * static_cast<double>(row.speed));
+		const double moved = (shown() - before) / (static_cast<double>(pixels) * static_cast<double>(row.speed));
 		EXPECT_LE(moved, 1.001) << "dragged " << pixels << " pixels at speed " << row.speed;
 		EXPECT_GE(moved, kDroppedShare) << "dragged " << pixels << " pixels at speed " << row.speed;
 	}

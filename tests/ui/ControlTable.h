@@ -23,7 +23,10 @@
 //   objects the table was given) holds `value`; a pointer holds `pointer`,
 //   text holds `input`. A field that held its value before the change fails
 //   the row: it would prove nothing;
-// - every other byte of that object is as it was;
+// - every other byte of that object is as it was, but for the fields in
+//   `also`: those that the change writes too (a copy the object keeps of the
+//   field, a texture the game loads for a path), each checked by its own
+//   `holds` after the change and again after the row's drags and typed ends;
 // - the effects: when `recorded`, the record store holds the form's record as
 //   its fields give it now, and it differs from the one held before; else the
 //   held record is untouched. `forced`: the weather was forced again, else
@@ -32,7 +35,9 @@
 //   was refreshed, else not. A probe the table was not given is not read,
 //   and a row that claims its effect fails;
 // - a drag (`speed` > 0, what one pixel adds to the field): a drag of a few
-//   pixels moves the field by about that many times `speed`;
+//   pixels moves the field by about that many times `speed` (what the
+//   control shows of it, when `shows` converts the field's value: the mass
+//   of an inverse mass);
 // - a range (`low` < `high`, in the units the control shows): dragged past
 //   either end the control shows that end in `format`; a value typed past
 //   either end shows the end when `clamped`, else the typed value. Drags
@@ -97,6 +102,14 @@ namespace vtlui
 		Pick,   // the form picker's row `input` chosen
 	};
 
+	// A field that a row's change writes besides its own.
+	struct AlsoWritten
+	{
+		std::size_t offset{ 0 };
+		std::size_t size{ 0 };
+		std::function<testing::AssertionResult()> holds;
+	};
+
 	struct ControlRow
 	{
 		RowPath path;
@@ -108,6 +121,8 @@ namespace vtlui
 		Field type{ Field::Float };
 		double value{ 0.0 };
 		const void* pointer{ nullptr };
+		std::vector<AlsoWritten> also;
+		std::function<double(double)> shows;  // the field's value as the control shows it; empty: as it is
 		float speed{ 0.0f };
 		std::string format;   // as the control formats its value
 		double low{ 0.0 };
