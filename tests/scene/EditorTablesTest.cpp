@@ -77,20 +77,25 @@ namespace
 
 	FlagList Listed(std::span<const vtltest::FlagName> names) { return { names.begin(), names.end() }; }
 
-	// One click row per checkbox of a flags tree, in the tree's order, each
-	// turning its bit over in what the rows before it left (`flags`). Of a
-	// 64-bit field the half that holds the bit is read.
+	// Click rows over the checkboxes of a flags tree, in the tree's order,
+	// each turning its bit over in what the rows before it left (`flags`):
+	// every box once, then every box back, so that each is clicked while
+	// the boxes after it stand both ways. Of a 64-bit field the half that
+	// holds the bit is read.
 	std::vector<vtlui::ControlRow> FlagRows(const vtlui::RowPath& tree, int object, std::size_t offset, const FlagList& names,
 		std::uint64_t flags)
 	{
 		std::vector<vtlui::ControlRow> rows;
-		for (const auto& [name, value] : names) {
-			flags ^= value;
-			const int half = (value >> 32) != 0 ? 1 : 0;
-			vtlui::RowPath path = tree;
-			path.emplace_back(name);
-			rows.push_back({ .path = std::move(path), .act = Act::Click, .object = object, .offset = offset + 4 * static_cast<std::size_t>(half),
-				.type = Field::U32, .value = static_cast<double>(static_cast<std::uint32_t>(flags >> (32 * half))), .reported = true });
+		for (int pass = 0; pass < 2; ++pass) {
+			for (const auto& [name, value] : names) {
+				flags ^= value;
+				const int half = (value >> 32) != 0 ? 1 : 0;
+				vtlui::RowPath path = tree;
+				path.emplace_back(name);
+				rows.push_back({ .path = std::move(path), .act = Act::Click, .object = object,
+					.offset = offset + 4 * static_cast<std::size_t>(half), .type = Field::U32,
+					.value = static_cast<double>(static_cast<std::uint32_t>(flags >> (32 * half))), .reported = true });
+			}
 		}
 		return rows;
 	}
@@ -209,16 +214,8 @@ namespace
 				vtlui::Bytes(effect), vtlui::Bytes(furniture->markers), vtlui::Bytes(objectFlags), vtlui::Bytes(lod),
 				vtlui::Bytes(note), vtlui::Bytes(manager) };
 			return vtlui::ControlTable(
-				ui,
-				[this](const std::vector<vtlui::PathPart>& path) {
-					vtlui::Item item = Root({});
-					for (const auto& part : path) {
-						item.id = part.Hash(item.id);
-						item.path += " > " + part.Text();
-					}
-					return item;
-				},
-				{ std::begin(objects), std::end(objects) }, { .reports = [this] { return reports; } });
+				ui, [this](const std::vector<vtlui::PathPart>& path) { return InRoot(path); }, { std::begin(objects), std::end(objects) },
+				{ .reports = [this] { return reports; } });
 		}
 
 		std::string MaterialEntry() const

@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "Gui/MainWindow.h"
 #include "Gui/NiObjectEditor.h"
@@ -212,6 +213,16 @@ namespace vtltest
 		}
 
 		vtlui::Item Root(vtlui::Path path) const { return ui.Within(InScene({ "", vtlui::PathPart::Pointer(root) }), path); }
+		// The same for a path built at run time, as a control table's rows give it.
+		vtlui::Item InRoot(const std::vector<vtlui::PathPart>& path) const
+		{
+			vtlui::Item item = Root({});
+			for (const auto& part : path) {
+				item.id = part.Hash(item.id);
+				item.path += " > " + part.Text();
+			}
+			return item;
+		}
 
 		RE::NiNode* root{ nullptr };
 	};
