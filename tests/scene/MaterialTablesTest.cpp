@@ -306,4 +306,11 @@ TEST_F(MaterialTables, EachFlaggedControlAndSlotShowsOnlyWhileItsFlagIsSet)
 	table.Walk({ row(Slot(2, 7), "kModelSpaceNormals") });
 	property->flags = Bit(12);
 	table.Walk({ row(Slot(2, 7), "kSpecular") });
+
+	// The property's emissive colour is an object of its own, which this
+	// property has not had so far.
+	table.Walk({ vtlui::ShownWhileRow{ { Node(kShape), Node(kProperty), "Emissive Color", "##X" }, [this] {
+		property->emissiveColor = game::NewColor({ 1.0f, 0.5f, 0.0f });
+		return testing::AssertionSuccess();
+	} } });
 }
