@@ -7,7 +7,6 @@
 
 #include <cstddef>
 #include <cstring>
-#include <limits>
 #include <span>
 #include <utility>
 
@@ -214,8 +213,8 @@ namespace
 				vtlui::Bytes(effect), vtlui::Bytes(furniture->markers), vtlui::Bytes(objectFlags), vtlui::Bytes(lod),
 				vtlui::Bytes(note), vtlui::Bytes(manager) };
 			return vtlui::ControlTable(
-				ui, [this](const std::vector<vtlui::PathPart>& path) { return InRoot(path); }, { std::begin(objects), std::end(objects) },
-				{ .reports = [this] { return reports; } });
+				ui, [this](const std::vector<vtlui::PathPart>& path) { return InRoot(path); },
+				{ std::begin(objects), std::end(objects) }, { .reports = [this] { return reports; } });
 		}
 
 		std::string MaterialEntry() const
@@ -251,7 +250,8 @@ TEST_F(EditorTables, SceneObjectControlsWriteTheirFieldsAtTheirSpeedsInTheirRang
 	};
 	std::vector<vtlui::ControlRow> rows = {
 		{ .path = { "Name" }, .act = Act::Text, .input = "Altar", .offset = kName, .type = Field::Text, .reported = true },
-		{ .path = { Node("Flags"), "kHidden" }, .act = Act::Click, .offset = kFlags, .type = Field::U32, .value = 0x1, .reported = true },
+		{ .path = { Node("Flags"), "kHidden" }, .act = Act::Click, .offset = kFlags, .type = Field::U32, .value = 0x1,
+			.reported = true },
 		{ .path = { Node("Flags"), "kSaveExternalGeometryData" }, .act = Act::Click, .offset = kFlags, .type = Field::U32,
 			.value = 0x201, .reported = true },
 		{ .path = { Node("Flags"), "kPreProcessedNode" }, .act = Act::Click, .offset = kFlags, .type = Field::U32,
@@ -319,7 +319,8 @@ TEST_F(EditorTables, ShaderControlsWriteTheirFieldsAtTheirSpeedsInTheirRanges)
 		{ .path = { Node(kShape), Node(kShaderProperty), "Emissive Color", "##Z" }, .input = "68", .object = kEmissive, .offset = 8,
 			.value = 68.0 / 255.0, .reported = true },
 		{ .path = { Node(kShape), Node(kShaderProperty), "Emissive Multiplier" }, .input = "1.5", .object = kProperty,
-			.offset = OffsetOf(property, &property->emissiveMultiplier), .value = 1.5, .speed = 0.01f, .format = "%.3f", .reported = true },
+			.offset = OffsetOf(property, &property->emissiveMultiplier), .value = 1.5, .speed = 0.01f, .format = "%.3f",
+			.reported = true },
 
 		{ .path = inMaterial({ "Texture Clamp Mode" }), .act = Act::Combo, .input = "kWrapSClampT", .object = kMaterial,
 			.offset = 0x3C, .type = Field::U32, .value = 2, .reported = true },
@@ -338,7 +339,8 @@ TEST_F(EditorTables, ShaderControlsWriteTheirFieldsAtTheirSpeedsInTheirRanges)
 		{ .path = inMaterial({ "Refraction Power" }), .input = "0.375", .object = kMaterial,
 			.offset = at(&this->material->refractionPower), .value = 0.375, .speed = 0.01f, .format = "%.3f", .reported = true },
 		{ .path = inMaterial({ "Subsurface Light Rolloff" }), .input = "0.625", .object = kMaterial,
-			.offset = at(&this->material->subsurfaceLightRolloff), .value = 0.625, .speed = 0.01f, .format = "%.3f", .reported = true },
+			.offset = at(&this->material->subsurfaceLightRolloff), .value = 0.625, .speed = 0.01f, .format = "%.3f",
+			.reported = true },
 		{ .path = inMaterial({ "Rim Light Power" }), .input = "3", .object = kMaterial, .offset = 0x6C, .value = 3, .speed = 0.01f,
 			.format = "%.3f", .reported = true },
 		{ .path = inMaterial({ "Envmap Scale" }), .input = "1.75", .object = kMaterial, .offset = 0x70, .value = 1.75, .speed = 0.01f,
@@ -383,7 +385,6 @@ TEST_F(EditorTables, ShaderControlsWriteTheirFieldsAtTheirSpeedsInTheirRanges)
 	rows.insert(rows.end(), flagRows.begin(), flagRows.end());
 	Table().Walk(rows);
 }
-
 
 TEST_F(EditorTables, ExtraDataControlsWriteTheirFieldsAtTheirSpeedsInTheirRanges)
 {
@@ -439,11 +440,13 @@ TEST_F(EditorTables, ExtraDataControlsWriteTheirFieldsAtTheirSpeedsInTheirRanges
 			.offset = OffsetOf(controller, &controller->startTime), .value = 1.25, .speed = 0.1f, .format = "%.3f", .reported = true },
 		{ .path = { timing, "End Time" }, .input = "9.5", .object = kController, .offset = OffsetOf(controller, &controller->endTime),
 			.value = 9.5, .speed = 0.1f, .format = "%.3f", .reported = true },
-		{ .path = { Node("[Contoller] <NiControllerManager>##1"), "Cumulative" }, .act = Act::Click, .object = kManager, .offset = 0x48,
-			.type = Field::U8, .value = 1, .reported = true },
+		// The manager's byte after the controller's fields.
+		{ .path = { Node("[Contoller] <NiControllerManager>##1"), "Cumulative" }, .act = Act::Click, .object = kManager,
+			.offset = 0x48, .type = Field::U8, .value = 1, .reported = true },
 
 		{ .path = { Node("[Extra Data] <NiIntegerExtraData> Count###Extra Data##0"), "Value" }, .input = "42", .object = kInteger,
-			.offset = OffsetOf(integer, &integer->value), .type = Field::I32, .value = 42, .speed = 1, .format = "%d", .reported = true },
+			.offset = OffsetOf(integer, &integer->value), .type = Field::I32, .value = 42, .speed = 1, .format = "%d",
+			.reported = true },
 
 		{ .path = { Node(kSparksEntry), lines, "Linear Velocity" }, .input = "12.5", .object = kMotion,
 			.offset = OffsetOf(motion, &motion->linearVelocity), .value = 12.5, .speed = 1, .format = "%.3f", .reported = true },

@@ -109,17 +109,16 @@ namespace
 	// An unbounded float drag of the material, `component` of a float-N one.
 	vtlui::ControlRow Drag(vtlui::RowPath path, int component, const char* input, std::size_t offset, double value, float speed)
 	{
-		return { .path = std::move(path), .input = input, .component = component, .object = kMaterial, .offset = offset, .value = value,
-			.speed = speed, .format = "%.3f", .reported = true };
+		return { .path = std::move(path), .input = input, .component = component, .object = kMaterial, .offset = offset,
+			.value = value, .speed = speed, .format = "%.3f", .reported = true };
 	}
 
 	// A colour channel of the material, typed as a byte.
 	vtlui::ControlRow Channel(vtlui::RowPath path, int byte, std::size_t offset)
 	{
-		return { .path = std::move(path), .input = std::to_string(byte), .object = kMaterial, .offset = offset, .value = byte / 255.0,
-			.reported = true };
+		return { .path = std::move(path), .input = std::to_string(byte), .object = kMaterial, .offset = offset,
+			.value = byte / 255.0, .reported = true };
 	}
-
 }
 
 TEST_F(MaterialTables, EachMaterialTypesControlsWriteTheirFieldsAtTheirSpeeds)
