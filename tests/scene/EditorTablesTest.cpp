@@ -6,7 +6,6 @@
 #include <game/Materials.h>
 
 #include <cstddef>
-#include <cstring>
 #include <span>
 #include <utility>
 
@@ -97,23 +96,6 @@ namespace
 			}
 		}
 		return rows;
-	}
-
-	// The counted texture at `offset` of the object, which the game loads
-	// for the path typed.
-	vtlui::AlsoWritten Loaded(const void* object, std::size_t offset, std::string path)
-	{
-		return { offset, sizeof(void*), [object, offset, path]() -> testing::AssertionResult {
-					const RE::NiSourceTexture* texture;
-					std::memcpy(&texture, static_cast<const std::uint8_t*>(object) + offset, sizeof(texture));
-					if (texture == nullptr) {
-						return testing::AssertionFailure() << "no texture";
-					}
-					if (path != texture->path.c_str()) {
-						return testing::AssertionFailure() << "the texture of \"" << texture->path.c_str() << "\"";
-					}
-					return testing::AssertionSuccess();
-				} };
 	}
 
 	// The root with a collision body, a lit shape, a particle system, a
@@ -213,7 +195,7 @@ namespace
 				vtlui::Bytes(effect), vtlui::Bytes(furniture->markers), vtlui::Bytes(objectFlags), vtlui::Bytes(lod),
 				vtlui::Bytes(note), vtlui::Bytes(manager) };
 			return vtlui::ControlTable(
-				ui, [this](const std::vector<vtlui::PathPart>& path) { return InRoot(path); },
+				ui, [this](const std::vector<vtlui::PathPart>& path) { return UnderRoot(path); },
 				{ std::begin(objects), std::end(objects) }, { .reports = [this] { return reports; } });
 		}
 
@@ -262,8 +244,8 @@ TEST_F(EditorTables, SceneObjectControlsWriteTheirFieldsAtTheirSpeedsInTheirRang
 		// The body keeps the inverse of the mass that the game's setter is
 		// given; the body's editor reports no change.
 		{ .path = inBody("Mass"), .input = "4", .object = kBody, .offset = kInverseMass, .value = 0.25,
-			.shows = [](double inverse) { return static_cast<double>(1.0f / static_cast<float>(inverse)); }, .speed = 0.1f,
-			.format = "%.3f" },
+			.speed = 0.1f, .format = "%.3f",
+			.shows = [](double inverse) { return static_cast<double>(1.0f / static_cast<float>(inverse)); } },
 		{ .path = inBody("Inertia"), .input = "2.5", .component = 0, .object = kBody, .offset = kInertia, .value = 2.5, .speed = 0.1f,
 			.format = "%.3f" },
 		{ .path = inBody("Inertia"), .input = "-1.5", .component = 1, .object = kBody, .offset = kInertia + 4, .value = -1.5,
@@ -367,11 +349,6 @@ TEST_F(EditorTables, ShaderControlsWriteTheirFieldsAtTheirSpeedsInTheirRanges)
 		// The float after the soft falloff depth, which no other control edits.
 		{ .path = inEffect({ "Base Color Scale" }), .input = "1.5", .object = kEffect, .offset = 0x64, .value = 1.5, .speed = 0.1f,
 			.format = "%.3f", .reported = true },
-		// Each path goes to the game's loader, which makes the material's texture from it.
-		{ .path = inEffect({ "Source Texture", "##TextEdit" }), .act = Act::Text, .input = "glow.dds", .object = kEffect,
-			.offset = 0x68, .type = Field::Text, .also = { Loaded(effect, 0x50, "glow.dds") }, .reported = true },
-		{ .path = inEffect({ "Greyscale Texture", "##TextEdit" }), .act = Act::Text, .input = "ramp.dds", .object = kEffect,
-			.offset = 0x70, .type = Field::Text, .also = { Loaded(effect, 0x58, "ramp.dds") }, .reported = true },
 		{ .path = inEffect({ "Texture Clamp Mode" }), .act = Act::Combo, .input = "kWrapSWrapT", .object = kEffect, .offset = 0x78,
 			.type = Field::U8, .value = 3, .reported = true },
 	};

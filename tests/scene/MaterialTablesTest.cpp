@@ -7,7 +7,6 @@
 // change to their caller.
 #include <game/Materials.h>
 
-#include <cstring>
 #include <string>
 
 #include "ControlTable.h"
@@ -70,7 +69,7 @@ namespace
 		vtlui::ControlTable Table()
 		{
 			return vtlui::ControlTable(
-				ui, [this](const std::vector<vtlui::PathPart>& path) { return InRoot(path); },
+				ui, [this](const std::vector<vtlui::PathPart>& path) { return UnderRoot(path); },
 				{ { material, materialSize }, vtlui::Bytes(set) }, { .reports = [this] { return reports; } });
 		}
 
@@ -255,19 +254,10 @@ TEST_F(MaterialTables, EachTextureSlotHoldsThePathTypedIntoItsField)
 TEST_F(MaterialTables, TheFirstUVPairsCarryTheSecondAlongAtTheirSpeedAndReportNoChange)
 {
 	Give(GameClass::EnvmapMaterial, 0);
-	// The second pair follows the first: 0x18 after 0x10, 0x28 after 0x20.
-	const auto copy = [this](std::size_t from, std::size_t to) {
-		return vtlui::AlsoWritten{ to, sizeof(float), [this, from, to]() -> testing::AssertionResult {
-									  const auto* bytes = reinterpret_cast<const std::uint8_t*>(material);
-									  if (std::memcmp(bytes + from, bytes + to, sizeof(float)) != 0) {
-										  return testing::AssertionFailure() << "not the float at 0x" << std::hex << from;
-									  }
-									  return testing::AssertionSuccess();
-								  } };
-	};
+	// The second pair takes the first's value: 0x18 after 0x10, 0x28 after 0x20.
 	const auto uv = [&](const char* label, int component, const char* input, std::size_t offset, double value) {
 		return vtlui::ControlRow{ .path = InMaterial({ label }), .input = input, .component = component, .object = kMaterial,
-			.offset = offset, .value = value, .also = { copy(offset, offset + 8) }, .speed = 0.05f, .format = "%.3f" };
+			.offset = offset, .value = value, .also = { { offset + 8, Field::Float, value } }, .speed = 0.05f, .format = "%.3f" };
 	};
 	Table().Walk({
 		uv("UV Offset 0", 0, "0.5", 0x10, 0.5),

@@ -16,6 +16,7 @@
 #include <game/World.h>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -213,8 +214,8 @@ namespace vtltest
 		}
 
 		vtlui::Item Root(vtlui::Path path) const { return ui.Within(InScene({ "", vtlui::PathPart::Pointer(root) }), path); }
-		// The same for a path built at run time, as a control table's rows give it.
-		vtlui::Item InRoot(const std::vector<vtlui::PathPart>& path) const
+		// The same for a control table's finder.
+		vtlui::Item UnderRoot(const std::vector<vtlui::PathPart>& path) const
 		{
 			vtlui::Item item = Root({});
 			for (const auto& part : path) {

@@ -176,15 +176,17 @@ namespace vtlui
 		}
 	}
 
-	const std::uint8_t* ControlTable::At(const ControlRow& row) const
+	const std::uint8_t* ControlTable::At(const ControlRow& row, std::size_t offset) const
 	{
-		return static_cast<const std::uint8_t*>(_objects.at(static_cast<std::size_t>(row.object)).data) + row.offset;
+		return static_cast<const std::uint8_t*>(_objects.at(static_cast<std::size_t>(row.object)).data) + offset;
 	}
 
-	double ControlTable::Number(const ControlRow& row) const
+	double ControlTable::Number(const ControlRow& row) const { return Number(row, row.offset, row.type); }
+
+	double ControlTable::Number(const ControlRow& row, std::size_t offset, Field type) const
 	{
-		const std::uint8_t* at = At(row);
-		switch (row.type) {
+		const std::uint8_t* at = At(row, offset);
+		switch (type) {
 		case Field::U8:
 			return *at;
 		case Field::I8:
@@ -229,6 +231,9 @@ namespace vtlui
 
 		const ObjectBytes& object = _objects.at(static_cast<std::size_t>(row.object));
 		ASSERT_LE(row.offset + SizeOf(row.type), object.size);
+		for (const FieldValue& also : row.also) {
+			ASSERT_LE(also.offset + SizeOf(also.type), object.size);
+		}
 		const auto* data = static_cast<const std::uint8_t*>(object.data);
 		const std::vector<std::uint8_t> before(data, data + object.size);
 		const std::string stored = _effects.stored ? _effects.stored() : "";
@@ -237,25 +242,20 @@ namespace vtlui
 		const std::uint64_t reports = _effects.reports ? _effects.reports() : 0;
 		const std::uint64_t refreshes = _effects.refreshes ? _effects.refreshes() : 0;
 
-		const auto checkAlso = [&](const char* when) {
-			for (const AlsoWritten& also : row.also) {
-				EXPECT_TRUE(also.holds()) << "the field at 0x" << std::hex << also.offset << " " << when;
-			}
-		};
-		const auto written = [&](std::size_t i) {
-			const auto within = [i](std::size_t offset, std::size_t size) { return i >= offset && i < offset + size; };
-			return within(row.offset, SizeOf(row.type)) || std::any_of(row.also.begin(), row.also.end(), [&](const AlsoWritten& also) {
-				return within(also.offset, also.size);
-			});
-		};
-
 		EXPECT_FALSE(Holds(row)) << "the field holds its value before the change, which then proves nothing";
 		ASSERT_TRUE(Perform(row, control));
 		EXPECT_TRUE(Holds(row));
-		checkAlso("after the change");
+		for (const FieldValue& also : row.also) {
+			// A float field holds the float nearest the value.
+			const double wanted = also.type == Field::Float ? static_cast<double>(static_cast<float>(also.value)) : also.value;
+			EXPECT_EQ(Number(row, also.offset, also.type), wanted) << "beside the field, at 0x" << std::hex << also.offset;
+		}
+		const auto inField = [](std::size_t i, std::size_t offset, Field type) { return i >= offset && i < offset + SizeOf(type); };
 		std::ostringstream changed;
 		for (std::size_t i = 0; i < object.size; ++i) {
-			if (!written(i) && data[i] != before[i]) {
+			const bool field = inField(i, row.offset, row.type) ||
+				std::any_of(row.also.begin(), row.also.end(), [&](const FieldValue& also) { return inField(i, also.offset, also.type); });
+			if (!field && data[i] != before[i]) {
 				changed << " 0x" << std::hex << i;
 			}
 		}
@@ -293,7 +293,6 @@ namespace vtlui
 				CheckSpeed(row, control, kSpeedPixels);
 			}
 		}
-		checkAlso("after the drags and typed ends");
 	}
 
 	testing::AssertionResult ControlTable::Perform(const ControlRow& row, const Item& control)

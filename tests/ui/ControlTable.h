@@ -22,11 +22,10 @@
 // - the field: the `type` at `offset` of object `object` (an index into the
 //   objects the table was given) holds `value`; a pointer holds `pointer`,
 //   text holds `input`. A field that held its value before the change fails
-//   the row: it would prove nothing;
-// - every other byte of that object is as it was, but for the fields in
-//   `also`: those that the change writes too (a copy the object keeps of the
-//   field, a texture the game loads for a path), each checked by its own
-//   `holds` after the change and again after the row's drags and typed ends;
+//   the row: it would prove nothing. Each of `also`, a field of the same
+//   object that the control writes beside its own (a square, a reciprocal),
+//   holds its value too;
+// - every other byte of that object is as it was;
 // - the effects: when `recorded`, the record store holds the form's record as
 //   its fields give it now, and it differs from the one held before; else the
 //   held record is untouched. `forced`: the weather was forced again, else
@@ -93,6 +92,14 @@ namespace vtlui
 		Text,     // a pointer to text (a game string)
 	};
 
+	// A number field beside a row's own, and what the row's change leaves there.
+	struct FieldValue
+	{
+		std::size_t offset{ 0 };
+		Field type{ Field::Float };
+		double value{ 0.0 };
+	};
+
 	enum class Act
 	{
 		Type,   // `input` typed into a slider, drag, scalar or colour channel
@@ -100,14 +107,6 @@ namespace vtlui
 		Click,
 		Combo,  // the entry `input` chosen
 		Pick,   // the form picker's row `input` chosen
-	};
-
-	// A field that a row's change writes besides its own.
-	struct AlsoWritten
-	{
-		std::size_t offset{ 0 };
-		std::size_t size{ 0 };
-		std::function<testing::AssertionResult()> holds;
 	};
 
 	struct ControlRow
@@ -121,10 +120,10 @@ namespace vtlui
 		Field type{ Field::Float };
 		double value{ 0.0 };
 		const void* pointer{ nullptr };
-		std::vector<AlsoWritten> also;
-		std::function<double(double)> shows;  // the field's value as the control shows it; empty: as it is
+		std::vector<FieldValue> also;
 		float speed{ 0.0f };
 		std::string format;   // as the control formats its value
+		std::function<double(double)> shows;  // the field's value as the control shows it; empty: as it is
 		double low{ 0.0 };
 		double high{ 0.0 };
 		bool clamped{ false };
@@ -197,7 +196,9 @@ namespace vtlui
 		void CheckEnd(const ControlRow& row, const Item& control, bool high);
 		void CheckTyped(const ControlRow& row, const Item& control, double typed, double shown);
 		double Number(const ControlRow& row) const;
-		const std::uint8_t* At(const ControlRow& row) const;
+		double Number(const ControlRow& row, std::size_t offset, Field type) const;
+		const std::uint8_t* At(const ControlRow& row, std::size_t offset) const;
+		const std::uint8_t* At(const ControlRow& row) const { return At(row, row.offset); }
 
 		Driver& _ui;
 		Finder _find;
