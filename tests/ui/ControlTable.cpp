@@ -382,10 +382,11 @@ namespace vtlui
 
 	void ControlTable::CheckSpeed(const ControlRow& row, const Item& control, float pixels)
 	{
-		const double before = Number(row);
+		const auto shown = [&] { return row.shows ? row.shows(Number(row)) : Number(row); };
+		const double before = shown();
 		ASSERT_TRUE(_ui.Drag(control, ImVec2(pixels, 0.0f)));
 		// As a share of the move expected, so that a drag either way reads alike.
-		const double moved = (Number(row) - before) / (static_cast<double>(pixels) * static_cast<double>(row.speed));
+		const double moved = (shown() - before) / (static_cast<double>(pixels) * static_cast<double>(row.speed));
 		EXPECT_LE(moved, 1.001) << "dragged " << pixels << " pixels at speed " << row.speed;
 		EXPECT_GE(moved, kDroppedShare) << "dragged " << pixels << " pixels at speed " << row.speed;
 	}

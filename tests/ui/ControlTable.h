@@ -36,7 +36,9 @@
 //   was refreshed, else not. A probe the table was not given is not read,
 //   and a row that claims its effect fails;
 // - a drag (`speed` > 0, what one pixel adds to the field): a drag of a few
-//   pixels moves the field by about that many times `speed`;
+//   pixels moves the field by about that many times `speed` (what the
+//   control shows of it, when `shows` converts the field's value: the mass
+//   of an inverse mass);
 // - a range (`low` < `high`, in the units the control shows): dragged past
 //   either end the control shows that end in `format`; a value typed past
 //   either end shows the end when `clamped`, else the typed value. Drags
@@ -124,6 +126,7 @@ namespace vtlui
 		std::vector<FieldValue> also;
 		float speed{ 0.0f };
 		std::string format;   // as the control formats its value
+		std::function<double(double)> shows;  // the field's value as the control shows it; empty: as it is
 		double low{ 0.0 };
 		double high{ 0.0 };
 		bool clamped{ false };
