@@ -1,0 +1,665 @@
+#include "Soak.h"
+
+#include <dlfcn.h>
+#include <imgui_input_queue.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <stdexcept>
+
+#include <game/Host.h>
+
+namespace vtlsoak
+{
+	namespace
+	{
+		ImGuiContext& G() { return *GImGui; }
+
+		// The editor's window inside the 1280 x 720 display, the picture
+		// beside it free for picks.
+		constexpr const char* kMainWindow = "Vantorel";
+		const ImVec2 kMainPosition(20.0f, 10.0f);
+		const ImVec2 kMainSize(560.0f, 700.0f);
+		// A point of the picture that no window covers, where a click closes
+		// what popups are open.
+		const ImVec2 kEmptyPoint(1270.0f, 712.0f);
+
+		constexpr std::uint32_t kF7 = 0x41;
+
+		// Text typed into fields: no separators or dots, so a typed path
+		// stays in the game's folder.
+		constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 _-";
+		constexpr const char* kOtherLetters[] = { "\xC3\xA9", "\xC3\x9F", "\xD0\x96", "\xC3\xBC", "\xE6\x97\xA5" };
+
+		template <class F>
+		F Export(void* library, const char* name)
+		{
+			auto* found = reinterpret_cast<F>(dlsym(library, name));
+			if (found == nullptr) {
+				throw std::runtime_error(std::string("the spy writer has no ") + name);
+			}
+			return found;
+		}
+
+		bool Inside(const ImGuiWindow* window, const std::string& popup)
+		{
+			for (; window != nullptr; window = window->ParentWindow) {
+				if (popup == window->Name) {
+					return true;
+				}
+			}
+			return false;
+		}
+
+		double Weight(const Shape& shape, bool inPopup)
+		{
+			switch (shape.kind) {
+			case ShapeKind::ClosedArrow:
+				return 6.0;
+			case ShapeKind::OpenArrow:
+				return 0.4;
+			case ShapeKind::Frame:
+				return 3.0;
+			case ShapeKind::Button:
+				return 2.0;
+			case ShapeKind::Grab:
+			case ShapeKind::Header:
+				return 1.5;
+			case ShapeKind::CheckMark:
+				return 0.5;
+			case ShapeKind::Text:
+				return inPopup ? 3.0 : 0.1;
+			}
+			return 1.0;
+		}
+
+		const char* KindName(ShapeKind kind)
+		{
+			switch (kind) {
+			case ShapeKind::Frame:
+				return "frame";
+			case ShapeKind::Button:
+				return "button";
+			case ShapeKind::Header:
+				return "header";
+			case ShapeKind::Grab:
+				return "grab";
+			case ShapeKind::CheckMark:
+				return "check mark";
+			case ShapeKind::ClosedArrow:
+				return "closed arrow";
+			case ShapeKind::OpenArrow:
+				return "open arrow";
+			case ShapeKind::Text:
+				return "text";
+			}
+			return "?";
+		}
+	}
+
+	Soak::Soak(game::Host& host, GameFrames& frames, std::uint64_t seed, const std::filesystem::path& spyWriter) :
+		_host(host), _frames(frames), _ui(frames), _random(seed)
+	{
+		// The library the plug-in loaded: the same file is the same library.
+		_spy = dlopen(spyWriter.c_str(), RTLD_NOW);
+		if (_spy == nullptr) {
+			throw std::runtime_error("cannot load the spy writer " + spyWriter.string());
+		}
+		_spyCount = Export<int (*)()>(_spy, "SpyCallCount");
+		_spyJson = Export<const char* (*)(int)>(_spy, "SpyCallJson");
+		_spyForget = Export<void (*)()>(_spy, "SpyForgetCalls");
+	}
+
+	Soak::~Soak() { dlclose(_spy); }
+
+	void Soak::MoveTo(ImVec2 at)
+	{
+		_frames.MouseMove(at);
+		Frame();
+	}
+
+	void Soak::ClickHere(ImGuiMouseButton button)
+	{
+		_frames.MouseButton(button, true);
+		Frame();
+		_frames.MouseButton(button, false);
+		Frame();
+		_ui.Wait(ImGui::GetIO().MouseDoubleClickTime + 0.05f);
+	}
+
+	void Soak::PressGameKey(std::uint32_t scanCode)
+	{
+		_frames.GameKey(scanCode, true);
+		Frame();
+		_frames.GameKey(scanCode, false);
+		Frame();
+	}
+
+	// The overlay begins an ImGui frame at every Present while it is shown.
+	bool Soak::EditorShown()
+	{
+		const int before = ImGui::GetFrameCount();
+		Frame();
+		return ImGui::GetFrameCount() != before;
+	}
+
+	void Soak::EnsureShown()
+	{
+		for (int tries = 0; tries < 3 && !EditorShown(); ++tries) {
+			PressGameKey(kF7);
+			Frame();
+		}
+	}
+
+	// As the tests do: the window inside the display, so that every control
+	// can be scrolled into view (its first size reaches below the display).
+	void Soak::PlaceWindow()
+	{
+		if (ImGuiWindow* window = ImGui::FindWindowByName(kMainWindow)) {
+			if (window->Pos.x != kMainPosition.x || window->Pos.y != kMainPosition.y) {
+				ImGui::SetWindowPos(window->Name, kMainPosition);
+			}
+			if (window->Size.x != kMainSize.x || window->Size.y != kMainSize.y) {
+				ImGui::SetWindowSize(window->Name, kMainSize);
+			}
+		}
+	}
+
+	void Soak::ClosePopups()
+	{
+		if (G().OpenPopupStack.empty()) {
+			return;
+		}
+		MoveTo(kEmptyPoint);
+		ClickHere();
+	}
+
+	bool Soak::OnDisplay(ImVec2 at) const
+	{
+		const ImVec2 size = _frames.DisplaySize();
+		return at.x >= 2.0f && at.y >= 2.0f && at.x < size.x - 2.0f && at.y < size.y - 2.0f;
+	}
+
+	ImVec2 Soak::PointIn(const ImRect& rect)
+	{
+		std::uniform_real_distribution<float> across(0.25f, 0.75f);
+		return ImVec2(rect.Min.x + rect.GetWidth() * across(_random), rect.Min.y + rect.GetHeight() * across(_random));
+	}
+
+	// Controls that would take the editor apart rather than work it: a
+	// window's collapse button and resize edges, the file dialog's way out
+	// of the game's folder, and a build of the whole default rectangle
+	// (BuildOverheadBlock builds one block).
+	bool Soak::Excluded(ImGuiID id) const
+	{
+		for (ImGuiWindow* window : G().Windows) {
+			if (id == ImHashStr("#COLLAPSE", 0, window->ID)) {
+				return true;
+			}
+			for (int n = 0; n < 4; ++n) {
+				if (id == ImGui::GetWindowResizeCornerID(window, n) ||
+					id == ImGui::GetWindowResizeBorderID(window, static_cast<ImGuiDir>(n))) {
+					return true;
+				}
+			}
+			if (std::string_view(window->Name).starts_with("Choose File##") && id == ImHashStr("Up", 0, window->ID)) {
+				return true;
+			}
+		}
+		return id == _ui.Find(kMainWindow, { "Overhead Builder", "Build" }).id;
+	}
+
+	std::size_t Soak::Pick(const std::vector<double>& weights)
+	{
+		std::discrete_distribution<std::size_t> pick(weights.begin(), weights.end());
+		return pick(_random);
+	}
+
+	void Soak::Step()
+	{
+		EnsureShown();
+		PlaceWindow();
+		_action.clear();
+		double roll = Chance();
+		if (const char* forced = std::getenv("VTL_SOAK_ROLL")) roll = std::atof(forced);
+		if (roll < 0.05) {
+			PickReference();
+		} else if (roll < 0.065) {
+			ToggleEditorTwice();
+		} else if (roll < 0.095) {
+			SaveNif();
+		} else if (roll < 0.12) {
+			LoadNif();
+		} else if (roll < 0.135) {
+			ClearShaderCache();
+		} else if (roll < 0.14) {
+			BuildOverheadBlock();
+		} else if (roll < 0.16) {
+			MovePlayer();
+		} else if (roll < 0.24) {
+			Scroll();
+		} else if (roll < 0.255) {
+			PressRandomKey();
+		} else {
+			WorkControl();
+		}
+	}
+
+	std::vector<Soak::Candidate> Soak::Candidates(bool popupOnly, std::optional<ImRect> within)
+	{
+		const std::string popup = _ui.TopPopup();
+		std::vector<Candidate> found;
+		for (ImGuiWindow* window : WindowsShown()) {
+			const bool inPopup = !popup.empty() && Inside(window, popup);
+			if (popupOnly && !inPopup) {
+				continue;
+			}
+			for (Shape& shape : ShapesIn(*window)) {
+				if (!OnDisplay(shape.rect.GetCenter()) || (within && !within->Contains(shape.rect.GetCenter()))) {
+					continue;
+				}
+				const double weight = Weight(shape, inPopup);
+				found.push_back({ std::move(shape), weight });
+			}
+		}
+		// Closed nodes nearer the top of their tree first: each level deeper
+		// than the shallowest shown is less likely, so the editor opens out
+		// mostly level by level.
+		const float indent = std::max(GImGui->Style.IndentSpacing, 1.0f);
+		std::map<const ImGuiWindow*, float> shallowest;
+		for (const Candidate& c : found) {
+			if (c.shape.kind == ShapeKind::ClosedArrow) {
+				auto [it, added] = shallowest.try_emplace(c.shape.window, c.shape.rect.Min.x);
+				it->second = std::min(it->second, c.shape.rect.Min.x);
+			}
+		}
+		for (Candidate& c : found) {
+			if (c.shape.kind == ShapeKind::ClosedArrow) {
+				c.node = NodeKind(LabelOf(found, c.shape));
+				const auto opened = _openedKinds.find(c.node);
+				const double novelty = opened == _openedKinds.end() ? 8.0 : 1.0 / (1.0 + opened->second);
+				c.weight *= novelty * std::pow(0.85, (c.shape.rect.Min.x - shallowest[c.shape.window]) / indent);
+			}
+		}
+		return found;
+	}
+
+	// How much working a control would add: a tree node not opened yet the
+	// most, then controls by how seldom they were worked.
+	double Soak::Novelty(ShapeKind kind, ImGuiID id) const
+	{
+		const auto worked = _worked.find(id);
+		const double times = worked != _worked.end() ? worked->second : 0.0;
+		switch (kind) {
+		case ShapeKind::ClosedArrow:
+			return _opened.contains(id) ? 0.5 / (1.0 + times) : 4.0;
+		case ShapeKind::OpenArrow:
+			return 0.2;
+		default:
+			return 1.0 / (1.0 + times);
+		}
+	}
+
+	// What kind of node a label names: a scene object's node by its class
+	// and place ("[Child] <NiNode>"), not its name; a panel's node by its
+	// label, without numbers.
+	std::string Soak::NodeKind(const std::string& label)
+	{
+		std::string kind = label;
+		if (const auto open = kind.find('<'); open != std::string::npos) {
+			if (const auto close = kind.find('>', open); close != std::string::npos) {
+				kind.erase(close + 1);
+			}
+		}
+		std::erase_if(kind, [](char c) { return c >= '0' && c <= '9'; });
+		return kind;
+	}
+
+	// The text beside a shape on its row, for the report: a node's label, a
+	// button's, a field's.
+	std::string Soak::LabelOf(const std::vector<Candidate>& candidates, const Shape& shape) const
+	{
+		const Shape* label = nullptr;
+		for (const Candidate& candidate : candidates) {
+			const Shape& text = candidate.shape;
+			if (text.kind != ShapeKind::Text || text.window != shape.window || text.rect.Max.y < shape.rect.Min.y ||
+				text.rect.Min.y > shape.rect.Max.y || text.rect.Max.x < shape.rect.Min.x) {
+				continue;
+			}
+			if (label == nullptr || text.rect.Min.x < label->rect.Min.x) {
+				label = &text;
+			}
+		}
+		return label != nullptr ? label->text : "";
+	}
+
+	// A few controls the frame shows are hovered; the one that adds the most
+	// is worked.
+	bool Soak::WorkOneOf(const std::vector<Candidate>& candidates, int probes)
+	{
+		if (candidates.empty()) {
+			return false;
+		}
+		std::vector<double> weights;
+		for (const Candidate& candidate : candidates) {
+			weights.push_back(candidate.weight);
+		}
+		std::optional<std::size_t> best;
+		ImVec2 bestAt;
+		double bestScore = -1.0;
+		// Shapes with nothing under them (plain text) do not count as probes.
+		int hovered = 0;
+		for (int move = 0; move < probes * 3 && hovered < probes; ++move) {
+			if (std::all_of(weights.begin(), weights.end(), [](double w) { return w <= 0.0; })) {
+				break;
+			}
+			const std::size_t chosen = Pick(weights);
+			weights[chosen] = 0.0;
+			const ImVec2 at = PointIn(candidates[chosen].shape.rect);
+			MoveTo(at);
+			const ImGuiID id = G().HoveredId;
+			if (id == 0 || Excluded(id)) {
+				continue;
+			}
+			++hovered;
+			const double score = Novelty(candidates[chosen].shape.kind, id);
+			if (score > bestScore) {
+				best = chosen;
+				bestAt = at;
+				bestScore = score;
+			}
+			if (score >= 1.0) {
+				break;
+			}
+		}
+		if (!best) {
+			return false;
+		}
+		if (ImGui::GetIO().MousePos.x != bestAt.x || ImGui::GetIO().MousePos.y != bestAt.y) {
+			MoveTo(bestAt);
+		}
+		WorkHovered(candidates[*best].shape, bestAt, candidates[*best].node);
+		if (const std::string label = LabelOf(candidates, candidates[*best].shape); !label.empty()) {
+			_action += " (\"" + label + "\")";
+		}
+		return true;
+	}
+
+	// The rows of the focused subtree on the display: from under its node's
+	// row to the row of the node after it, or nothing when the subtree is
+	// not shown (its node closed or gone).
+	std::optional<ImRect> Soak::FocusRows()
+	{
+		const auto from = _ui.Locate(_focus->from);
+		if (!from || !_ui.IsTreeNodeOpen(_focus->from)) {
+			return std::nullopt;
+		}
+		const auto to = _ui.Locate(_focus->to);
+		const float bottom = to ? to->Min.y : FLT_MAX;
+		return ImRect(-FLT_MAX, from->Max.y, FLT_MAX, bottom);
+	}
+
+	void Soak::WorkControl()
+	{
+		// While a popup is open it takes the mouse: its controls are worked,
+		// and now and then a click elsewhere closes it.
+		const bool popupOnly = !G().OpenPopupStack.empty() && Chance() < 0.85;
+		// After a pick or a load, steps go to what it brought for a while.
+		std::optional<ImRect> within;
+		if (_focus && !popupOnly) {
+			within = --_focus->steps > 0 ? FocusRows() : std::nullopt;
+			if (!within) {
+				_focus.reset();
+			}
+		}
+		std::vector<Candidate> candidates = Candidates(popupOnly, within);
+		if (within && candidates.empty()) {
+			// Scrolled away from it: its node's row back in view.
+			_action = "scrolled back to " + _focus->from.path;
+			_ui.Reveal(_focus->from);
+			return;
+		}
+		// Opening a node is how new controls come to be shown: a good part of
+		// the steps go to closed nodes while any shows.
+		const auto closed = [](const Candidate& c) { return c.shape.kind == ShapeKind::ClosedArrow; };
+		const bool anyClosed = std::any_of(candidates.begin(), candidates.end(), closed);
+		const bool anyOther = !std::all_of(candidates.begin(), candidates.end(), closed);
+		const bool nodes = anyClosed && (!anyOther || (!popupOnly && Chance() < 0.4));
+		std::erase_if(candidates, [&](const Candidate& c) { return closed(c) != nodes; });
+		if (!WorkOneOf(candidates, 4)) {
+			// Nothing left to work in the focused subtree: the whole editor again.
+			_focus.reset();
+			_action = "nothing to work";
+			ClosePopups();
+		}
+	}
+
+	void Soak::WorkHovered(const Shape& shape, ImVec2 at, const std::string& node)
+	{
+		const ImGuiID id = G().HoveredId;
+		const ImGuiWindow* window = G().HoveredWindow;
+		_action = std::string(KindName(shape.kind)) + " in " + (window != nullptr ? window->Name : "no window") + " at " +
+		          std::to_string(static_cast<int>(at.x)) + ", " + std::to_string(static_cast<int>(at.y)) + ", id " +
+		          std::to_string(id);
+		if (id == 0 || Excluded(id)) {
+			return;
+		}
+		++_worked[id];
+		const bool hadPopup = !G().OpenPopupStack.empty();
+		switch (shape.kind) {
+		case ShapeKind::ClosedArrow:
+		case ShapeKind::OpenArrow:
+		case ShapeKind::Header:
+			ClickHere();
+			if (shape.kind == ShapeKind::ClosedArrow) {
+				_opened.insert(id);
+				++_openedKinds[node];
+			}
+			return;
+		default:
+			break;
+		}
+		if (Chance() < 0.05) {
+			_action += ", right click";
+			ClickHere(ImGuiMouseButton_Right);
+			if (!hadPopup && !G().OpenPopupStack.empty()) {
+				WorkPopup();
+			}
+			return;
+		}
+		_frames.MouseButton(ImGuiMouseButton_Left, true);
+		Frame();
+		const bool active = G().ActiveId == id;
+		if (active && G().InputTextState.ID == id) {
+			_frames.MouseButton(ImGuiMouseButton_Left, false);
+			Frame();
+			TypeInto(id, false);
+			return;
+		}
+		if (active && (shape.kind == ShapeKind::Frame || shape.kind == ShapeKind::Grab) && Chance() < 0.6) {
+			// A drag or a slider: the value follows the mouse.
+			const float by = static_cast<float>(Between(-240, 240));
+			const int moves = Between(2, 5);
+			_action += ", dragged by " + std::to_string(static_cast<int>(by));
+			for (int i = 1; i <= moves; ++i) {
+				_frames.MouseMove(ImVec2(at.x + by * static_cast<float>(i) / static_cast<float>(moves), at.y));
+				Frame();
+			}
+			_frames.MouseButton(ImGuiMouseButton_Left, false);
+			Frame();
+			_ui.Wait(ImGui::GetIO().MouseDoubleClickTime + 0.05f);
+			return;
+		}
+		_frames.MouseButton(ImGuiMouseButton_Left, false);
+		Frame();
+		_ui.Wait(ImGui::GetIO().MouseDoubleClickTime + 0.05f);
+		_action += ", clicked";
+		if (!hadPopup && !G().OpenPopupStack.empty()) {
+			if (Chance() < 0.85) {
+				WorkPopup();
+			}
+		} else if (shape.kind == ShapeKind::Frame && active && Chance() < 0.4) {
+			DoubleClickToType(id);
+		}
+	}
+
+	// A combo's list, a picker, a context menu just opened: a filter typed
+	// when it has one, keys that move through its list, or one of its entries.
+	void Soak::WorkPopup()
+	{
+		const std::string before = _action;
+		const ImGuiID active = G().ActiveId;
+		if (active != 0 && G().InputTextState.ID == active && Chance() < 0.5) {
+			std::string filter;
+			for (int i = Between(1, 3); i > 0; --i) {
+				filter += kLetters[Between(0, 25)];
+			}
+			_action = before + "; filtered by \"" + filter + "\"";
+			_ui.Type(filter);
+			if (Chance() < 0.5) {
+				static constexpr ImGuiKey kKeys[] = { ImGuiKey_DownArrow, ImGuiKey_UpArrow, ImGuiKey_PageDown, ImGuiKey_PageUp };
+				for (int i = Between(1, 4); i > 0; --i) {
+					_ui.PressKey(kKeys[Between(0, 3)]);
+				}
+				_ui.PressKey(Chance() < 0.8 ? ImGuiKey_Enter : ImGuiKey_Escape);
+				return;
+			}
+		}
+		std::vector<Candidate> candidates = Candidates(true, std::nullopt);
+		std::erase_if(candidates, [](const Candidate& c) {
+			return c.shape.kind == ShapeKind::OpenArrow || c.shape.kind == ShapeKind::ClosedArrow;
+		});
+		for (Candidate& candidate : candidates) {
+			candidate.weight = candidate.shape.kind == ShapeKind::Text ? 3.0 : 1.0;
+		}
+		const std::string opened = _action;
+		if (WorkOneOf(candidates, 1)) {
+			_action = opened + "; in its popup: " + _action;
+		}
+	}
+
+	void Soak::DoubleClickToType(ImGuiID id)
+	{
+		// A drag turns into a text field on a double click.
+		for (int i = 0; i < 2; ++i) {
+			_frames.MouseButton(ImGuiMouseButton_Left, true);
+			Frame();
+			_frames.MouseButton(ImGuiMouseButton_Left, false);
+			Frame();
+		}
+		if (G().ActiveId == id && (G().TempInputId == id || G().InputTextState.ID == id)) {
+			TypeInto(id, true);
+		} else {
+			_ui.Wait(ImGui::GetIO().MouseDoubleClickTime + 0.05f);
+		}
+	}
+
+	void Soak::ClearField(ImGuiID id)
+	{
+		// Ctrl+A does not reach ImGui through the game's keyboard: the text
+		// goes with Backspace from its end.
+		_ui.PressKey(ImGuiKey_End);
+		for (int left = G().InputTextState.CurLenW; left > 0 && G().ActiveId == id; --left) {
+			_ui.PressKey(ImGuiKey_Backspace);
+		}
+	}
+
+	void Soak::TypeInto(ImGuiID id, bool numeric)
+	{
+		const ImGuiInputTextFlags flags = G().InputTextState.Flags;
+		numeric = numeric || G().TempInputId == id ||
+		          (flags & (ImGuiInputTextFlags_CharsDecimal | ImGuiInputTextFlags_CharsScientific |
+		                       ImGuiInputTextFlags_CharsHexadecimal)) != 0;
+		if (!numeric && G().InputTextState.CurLenW <= 16 && Chance() < 0.5) {
+			ClearField(id);
+		}
+		const std::string text = numeric ? RandomNumber() : RandomText();
+		_action += ", typed \"" + text + "\"";
+		_ui.Type(text);
+		// Mostly confirmed, now and then given up or left with Tab.
+		static constexpr ImGuiKey kEnds[] = { ImGuiKey_Enter, ImGuiKey_KeypadEnter, ImGuiKey_Escape, ImGuiKey_Tab };
+		const double end = Chance();
+		_ui.PressKey(kEnds[end < 0.85 ? 0 : end < 0.9 ? 1 : end < 0.95 ? 2 : 3]);
+		// A multi-line field takes Enter as a new line.
+		if (G().ActiveId == id) {
+			_ui.PressKey(ImGuiKey_Escape);
+		}
+		_ui.Wait(ImGui::GetIO().MouseDoubleClickTime + 0.05f);
+	}
+
+	std::string Soak::RandomNumber()
+	{
+		static constexpr const char* kEdges[] = { "0", "1", "-1", "255", "256", "65535", "65536", "-32769", "1e9", "-1e9",
+			"1e30", "-3.4e38", "0.001" };
+		switch (Between(0, 5)) {
+		case 0:
+			return std::to_string(Between(-10, 10));
+		case 1:
+			return std::to_string(Between(0, 255));
+		case 2:
+			return std::to_string(Between(-5000, 5000));
+		case 3:
+			return std::to_string(Between(-1000, 1000) / 1000.0).substr(0, 6);
+		case 4:
+			return std::to_string(Between(0, 200000) / 10.0);
+		default:
+			return kEdges[Between(0, static_cast<int>(std::size(kEdges)) - 1)];
+		}
+	}
+
+	std::string Soak::RandomText()
+	{
+		std::string text;
+		const int length = Between(1, 10);
+		for (int i = 0; i < length; ++i) {
+			if (Chance() < 0.08) {
+				text += kOtherLetters[Between(0, static_cast<int>(std::size(kOtherLetters)) - 1)];
+			} else {
+				text += kLetters[Between(0, static_cast<int>(sizeof(kLetters)) - 2)];
+			}
+		}
+		return text;
+	}
+
+	// A few wheel steps over a window that scrolls.
+	void Soak::Scroll()
+	{
+		std::vector<ImGuiWindow*> scrolling;
+		for (ImGuiWindow* window : WindowsShown()) {
+			if (window->ScrollMax.y > 0.0f && OnDisplay(ImVec2(window->InnerClipRect.Min.x + 1.0f, window->InnerClipRect.GetCenter().y))) {
+				scrolling.push_back(window);
+			}
+		}
+		if (scrolling.empty()) {
+			_action = "nothing to scroll";
+			return;
+		}
+		ImGuiWindow* window = scrolling[static_cast<std::size_t>(Between(0, static_cast<int>(scrolling.size()) - 1))];
+		// Far by the scrollbar, or near by the wheel.
+		if (Chance() < 0.5) {
+			const float fraction = std::uniform_real_distribution<float>(0.0f, 1.0f)(_random);
+			_action = "dragged the scrollbar of " + std::string(window->Name) + " to " + std::to_string(fraction);
+			_ui.DragScrollbar(*window, fraction);
+			_ui.Wait(ImGui::GetIO().MouseDoubleClickTime + 0.05f);
+			return;
+		}
+		const int steps = Between(1, 12) * (Chance() < 0.6 ? -1 : 1);
+		_action = "scrolled " + std::string(window->Name) + " by " + std::to_string(steps);
+		MoveTo(ImVec2(window->InnerClipRect.Min.x + 1.0f, window->InnerClipRect.GetCenter().y));
+		_frames.MouseWheel(static_cast<float>(steps));
+		Frame();
+		Frame();
+	}
+
+	// A key over whatever the mouse is on: keys some controls take.
+	void Soak::PressRandomKey()
+	{
+		static constexpr ImGuiKey kKeys[] = { ImGuiKey_Delete, ImGuiKey_Enter, ImGuiKey_Escape, ImGuiKey_UpArrow,
+			ImGuiKey_DownArrow, ImGuiKey_LeftArrow, ImGuiKey_RightArrow, ImGuiKey_PageUp, ImGuiKey_PageDown, ImGuiKey_Home,
+			ImGuiKey_End, ImGuiKey_Space, ImGuiKey_Tab, ImGuiKey_Backspace };
+		const ImGuiKey key = kKeys[Between(0, static_cast<int>(std::size(kKeys)) - 1)];
+		_action = "pressed key " + std::to_string(key);
+		_ui.PressKey(key);
+	}
+}
