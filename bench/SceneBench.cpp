@@ -102,12 +102,12 @@ namespace
 			shown = root;
 			ui->Frame();
 			ImGuiWindow* window = ui->Window("Scene");
-			const vtlui::Item rootItem = ui->Find("Scene", { "", "<BSFadeNode> Root" });
+			const vtlui::Item rootItem = ui->Find("Scene", { "", vtlui::PathPart::Pointer(root) });
 			vtlui::Item item = rootItem;
 			window->StateStorage.SetInt(item.id, 1);
 			for (RE::NiNode* node = root; path && node->children.capacity > 0;) {
 				node = static_cast<RE::NiNode*>(node->children.data[0]);
-				item = ui->Within(item, { "[Child] <NiNode> Node##0" });
+				item = ui->Within(item, { "[Child] <NiNode> Node###Child##0" });
 				window->StateStorage.SetInt(item.id, 1);
 			}
 			bool drawn = true;
@@ -116,7 +116,7 @@ namespace
 				drawn = ui->PresenceOf(ui->Within(item, { "Add Child" })) != vtlui::Presence::NotDrawn;
 			}
 			if (shader) {
-				item = ui->Within(rootItem, { "[Child] <BSTriShape> Shape##" + std::to_string(root->children.size - 1) });
+				item = ui->Within(rootItem, { "[Child] <BSTriShape> Shape###Child##" + std::to_string(root->children.size - 1) });
 				for (const char* node : { "[Property] <BSLightingShaderProperty>##0", "[Material] <BSLightingShaderMaterialFacegenTint>",
 						 "[Texture Set] <BSShaderTextureSet>" }) {
 					window->StateStorage.SetInt(item.id, 1);

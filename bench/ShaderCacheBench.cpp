@@ -7,19 +7,25 @@
 //     cache's share of it;
 //   - BM_Compile32Keys/W: 32 keys compiled by W workers take at most
 //     1 / (0.7 * W) of the time one worker takes, for each W up to the pool
-//     size (the logical processors less four);
+//     size (the processors this process may run on, less four: pin it with
+//     taskset to measure a given set of cores);
 //   - BM_ColdStart and BM_WarmStart, sync (0) and async (1): the time until a
 //     frame binds the cache's shaders on every served pass, from a fresh
 //     process (run each cold case alone: --benchmark_filter=BM_ColdStart/1)
 //     and after "Clear custom shader cache"; "longest_begin_us" is the
-//     longest technique begin on the way, at most 20 us when async.
+//     longest technique begin on the way, at most 20 us when async, and
+//     "first_frame_begin_us" the longest on the first frame, at most 5 us
+//     when async on a quiet machine (medians over the iterations).
 #include <benchmark/benchmark.h>
 
 #include <RE/RenderPass.h>
 
+#include <sched.h>
+
 #include <algorithm>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include <game/Display.h>
 #include <game/Shaders.h>
@@ -87,6 +93,7 @@ namespace
 	{
 		int frames{ 0 };
 		double longestBegin{ 0 };
+		double firstFrameBegin{ 0 };
 	};
 
 	// Frames until one binds the cache's shaders on every served pass; the
@@ -99,7 +106,12 @@ namespace
 		game::ShaderState().longestPassTechnique = 0;
 		for (bool bound = false; !bound; ++start.frames) {
 			host.RunFrames(1);
-			start.longestBegin = std::max(start.longestBegin, static_cast<double>(game::ShaderState().longestPassTechnique) / 1000.0);
+			const double longest = static_cast<double>(game::ShaderState().longestPassTechnique) / 1000.0;
+			game::ShaderState().longestPassTechnique = 0;
+			start.longestBegin = std::max(start.longestBegin, longest);
+			if (start.frames == 0) {
+				start.firstFrameBegin = longest;
+			}
 			bound = true;
 			for (std::size_t pool = 0; pool < RE::kRenderPassPoolCount; ++pool) {
 				for (std::uint32_t i = 0; i < game::Display().passesQueued[pool]; ++i) {
@@ -116,10 +128,31 @@ namespace
 		return start;
 	}
 
-	void Report(benchmark::State& state, const Start& start)
+	// Medians over the iterations: a shared machine's spikes land in single ones.
+	void Report(benchmark::State& state, std::vector<Start> starts)
 	{
-		state.counters["frames"] = start.frames;
-		state.counters["longest_begin_us"] = start.longestBegin;
+		const auto median = [&](auto field) {
+			std::vector<double> values;
+			for (const Start& start : starts) {
+				values.push_back(static_cast<double>(start.*field));
+			}
+			std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2), values.end());
+			return values[values.size() / 2];
+		};
+		state.counters["frames"] = median(&Start::frames);
+		state.counters["longest_begin_us"] = median(&Start::longestBegin);
+		state.counters["first_frame_begin_us"] = median(&Start::firstFrameBegin);
+	}
+
+	// The processors this process may run on, as a pinned run (taskset) limits them.
+	int AllowedProcessors()
+	{
+		cpu_set_t set;
+		CPU_ZERO(&set);
+		if (sched_getaffinity(0, sizeof(set), &set) != 0) {
+			return static_cast<int>(std::thread::hardware_concurrency());
+		}
+		return CPU_COUNT(&set);
 	}
 
 	void BM_ColdStart(benchmark::State& state)
@@ -133,11 +166,11 @@ namespace
 		cache.isAsync = state.range(0) != 0;
 		cache.isEnabled = true;
 		g_compiledBefore = true;
-		Start start;
+		std::vector<Start> starts;
 		for (auto _ : state) {
-			start = RunUntilBound();
+			starts.push_back(RunUntilBound());
 		}
-		Report(state, start);
+		Report(state, starts);
 		cache.isEnabled = false;
 		cache.isAsync = true;
 	}
@@ -151,22 +184,22 @@ namespace
 		RunUntilBound();
 		g_compiledBefore = true;
 		cache.isAsync = state.range(0) != 0;
-		Start start;
+		std::vector<Start> starts;
 		for (auto _ : state) {
 			cache.Clear();
-			start = RunUntilBound();
+			starts.push_back(RunUntilBound());
 		}
-		Report(state, start);
+		Report(state, starts);
 		cache.isEnabled = false;
 		cache.isAsync = true;
 	}
 }
 
 BENCHMARK(BM_ColdStart)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_WarmStart)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WarmStart)->Arg(0)->Arg(1)->Iterations(9)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TechniqueBegin)->Arg(0)->Arg(1);
 BENCHMARK(BM_Compile32Keys)
-	->DenseRange(1, std::max(static_cast<int>(std::thread::hardware_concurrency()) - 4, 1))
+	->DenseRange(1, VTL::ShaderCache::WorkerCount(AllowedProcessors()))
 	->Unit(benchmark::kMillisecond)
 	->UseRealTime();
 BENCHMARK_MAIN();

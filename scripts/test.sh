@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Set up, build and run the test suite: a plain build, then one under
+# Set up, build and run the test suite: a plain build, every target built in
+# Release (compile and link only: -O3 brings warnings of its own), then one under
 # AddressSanitizer with UndefinedBehaviorSanitizer, then the tests that run
 # threads (label "tsan") under ThreadSanitizer, the soak for a bounded time
 # under each of the two (scripts/soak.sh), then each fuzz target for a
@@ -12,6 +13,8 @@ jobs=$(nproc)
 "$root/scripts/build.sh" "$root/build"
 rm -rf "$root/build/test-tmp"
 ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
+
+"$root/scripts/build.sh" "$root/build-release" -DCMAKE_BUILD_TYPE=Release
 
 "$root/scripts/build.sh" "$root/build-asan" -DVTL_SANITIZE=ON -DVTL_BENCH=OFF
 rm -rf "$root/build-asan/test-tmp"

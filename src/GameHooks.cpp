@@ -124,9 +124,13 @@ namespace VTL::Hooks
 			if (vertex == nullptr || pixel == nullptr) {
 				return false;
 			}
-			const auto& renderer = Renderer();
-			renderer.setVertexShader(nullptr, vertex);
-			renderer.setPixelShader(nullptr, skipPixelShader ? nullptr : pixel);
+			RE::BSGraphics::PixelShader* bound = skipPixelShader ? nullptr : pixel;
+			// Through the cache, which then knows which of its records the game holds.
+			ShaderCache::Instance().Bind(vertex, bound, [&] {
+				const auto& renderer = Renderer();
+				renderer.setVertexShader(nullptr, vertex);
+				renderer.setPixelShader(nullptr, bound);
+			});
 			return true;
 		}
 	}
@@ -136,6 +140,9 @@ namespace VTL::Hooks
 	{
 		Renderer();
 		auto& cache = ShaderCache::Instance();
+		// The records the cache gives stay alive until this ends, and the
+		// workers for the misses are woken once, as it ends.
+		const ShaderCache::TechniqueBegin begin(cache);
 		const auto vertexId = static_cast<std::uint32_t>(vertexDescriptor);
 		// The vertex shader is settled (and a difference logged) before the
 		// pixel shader is asked for, which may compile it here.

@@ -64,6 +64,13 @@ namespace game
 		return it != g_values.end() ? it->second[static_cast<std::size_t>(index)] : 0.0f;
 	}
 
+	const float* ActorValues(const RE::Actor* actor)
+	{
+		std::lock_guard guard(g_valuesLock);
+		const auto it = g_values.find(actor);
+		return it != g_values.end() ? it->second.data() : nullptr;
+	}
+
 	bool ActivatorIsWater(RE::TESForm* form) { return static_cast<RE::TESObjectACTI*>(form)->waterForm != nullptr; }
 	void TreeUpdate(RE::TESForm*) { g_counters.treeUpdates.fetch_add(1); }
 	void SetActivatorWater(RE::TESForm* activator, RE::TESWaterForm* water) { static_cast<RE::TESObjectACTI*>(activator)->waterForm = water; }

@@ -156,15 +156,20 @@ namespace game
 		reference->graphHolderVtbl = g_holderTable;
 	}
 
-	void UpdateActors(World& world, std::uint64_t frame)
+	std::vector<RE::TESObjectREFR*> LoadedActors(const World& world)
 	{
-		Script& script = TheScript();
 		std::vector<RE::TESObjectREFR*> actors;
 		ForEachLoadedReference(world, [&](const RE::TESObjectREFR& reference) {
 			if (&reference != world.player && reference.baseObject != nullptr && reference.baseObject->formType == RE::FormType::NPC) {
 				actors.push_back(const_cast<RE::TESObjectREFR*>(&reference));
 			}
 		});
+		return actors;
+	}
+
+	void UpdateActors(const std::vector<RE::TESObjectREFR*>& actors, std::uint64_t frame)
+	{
+		Script& script = TheScript();
 		const Way way = frame % 2 == 0 ? Way::Table : Way::Code;
 		for (RE::TESObjectREFR* actor : actors) {
 			RE::BSAnimationGraphEvent event{};

@@ -14,6 +14,8 @@ namespace game
 		using Particles = RE::BGSShaderParticleGeometryData;
 
 		std::atomic<std::int32_t> g_timeOfDay{ 1 };
+		// Noon until the game's first update notes its hour.
+		std::atomic<float> g_hour{ 12.0f };
 
 		// The cell's inherit flag of its ambient colour.
 		constexpr std::int32_t kInheritAmbient = 0x1;
@@ -117,6 +119,9 @@ namespace game
 	}
 
 	std::int32_t CurrentTimeOfDay() { return g_timeOfDay.load(); }
+
+	void NoteHour(float hour) { g_hour.store(hour); }
+	float NotedHour() { return g_hour.load(); }
 
 	void UpdateImageSpace(World& world)
 	{

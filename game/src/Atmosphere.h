@@ -19,6 +19,9 @@ namespace game
 
 	// The game's own note of the day fraction, with the time of day.
 	void NoteDayFraction(const World& world, float hour);
+	// And of the hour itself, which the picture from above darkens by at night.
+	void NoteHour(float hour);
+	float NotedHour();
 
 	// The current weather's "Sky Upper" colour for the time of day.
 	std::uint32_t SkyColour(const World& world);

@@ -64,6 +64,14 @@ namespace game
 			{ FormType::NPC, 0x0001A6B5, "WhiterunCitizen" },
 		};
 
+		// The default world's cells with an editor id: its interiors.
+		struct NamedCell
+		{
+			std::uint32_t formID;
+			const char* editorID;
+		};
+		constexpr NamedCell kInteriors[] = { { 0x00016DF5, "VantorelTestRoom" } };
+
 		constexpr int kGridSide = 5;
 		constexpr float kCellSize = 4096.0f;
 
@@ -86,6 +94,16 @@ namespace game
 			}
 			return cell;
 		}
+	}
+
+	std::optional<std::uint32_t> DefaultCellID(std::string_view editorID)
+	{
+		for (const NamedCell& interior : kInteriors) {
+			if (editorID == interior.editorID) {
+				return interior.formID;
+			}
+		}
+		return std::nullopt;
 	}
 
 	void LoadDefaultWorld(World& world)
@@ -124,7 +142,9 @@ namespace game
 			}
 		}
 		world.tes->gridCells = grid;
-		CreateCell(world, 0x00016DF5, "VantorelTestRoom", true, 0, 0, { skyrim });
+		for (const NamedCell& interior : kInteriors) {
+			CreateCell(world, interior.formID, interior.editorID, true, 0, 0, { skyrim });
+		}
 
 		RE::TESObjectCELL* centre = grid->cells[kGridSide / 2 + (kGridSide / 2) * kGridSide];
 		world.player = static_cast<RE::PlayerCharacter*>(world.CreateReference(Find(world, 0x7), centre, 0x14, { 0, 0, 0 }, { skyrim }));

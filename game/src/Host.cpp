@@ -9,11 +9,11 @@
 #include <REL/IDDatabaseFormat.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <mutex>
 #include <thread>
 
@@ -331,6 +331,9 @@ namespace game
 			_hooks.beforeFrame(frame);
 		}
 		vtlwin::sim::AdvanceClock(static_cast<std::int64_t>(seconds * 1e9));
+		if (_hooks.input) {
+			_hooks.input(frame);
+		}
 		_world->input().Poll(seconds);
 		_world->Update(seconds);
 	}
@@ -362,34 +365,65 @@ namespace game
 		std::condition_variable changed;
 		int posted = first - 1;    // the last frame handed to the render thread
 		int rendered = first - 1;  // the last frame it presented
-		std::atomic<bool> stop{ false };
+		// The loaded actors of each frame posted, for the actors' thread.
+		std::deque<std::vector<RE::TESObjectREFR*>> actorsOfFrame;
 
 		// The input thread polls the devices at its own pace and dispatches
-		// what changed, whatever the other threads are doing.
+		// what changed, whatever the other threads are doing; a frame's input
+		// hook wakes it and waits for a poll that began after the hook.
+		std::mutex pollLock;
+		std::condition_variable pollWanted;
+		std::condition_variable polled;
+		std::uint64_t pollsBegun = 0;
+		std::uint64_t pollsEnded = 0;
+		bool wanted = false;
+		bool stop = false;
 		std::thread input([&] {
 			using Clock = std::chrono::steady_clock;
 			auto last = Clock::now();
-			const auto poll = [&] {
+			std::unique_lock guard(pollLock);
+			while (true) {
+				++pollsBegun;
+				guard.unlock();
 				const auto now = Clock::now();
 				_world->input().Poll(std::chrono::duration<double>(now - last).count());
 				last = now;
-			};
-			while (!stop.load()) {
-				poll();
-				std::this_thread::sleep_for(kInputPollPeriod);
+				guard.lock();
+				++pollsEnded;
+				polled.notify_all();
+				if (stop) {
+					break;
+				}
+				pollWanted.wait_for(guard, kInputPollPeriod, [&] { return wanted || stop; });
+				wanted = false;
 			}
-			poll();
 		});
+		const auto dispatchFrameInput = [&](int frame) {
+			_hooks.input(frame);
+			std::unique_lock guard(pollLock);
+			// The devices hold the frame's input now: a poll that begins from
+			// here on sees it, and one already under way ends before it.
+			const std::uint64_t poll = pollsBegun + 1;
+			wanted = true;
+			pollWanted.notify_one();
+			polled.wait(guard, [&] { return pollsEnded >= poll; });
+		};
 		// The actors' animation, AI and movement run on a game thread of their
-		// own, one update for each frame the game thread has posted.
+		// own, one update for each frame the game thread has posted, of the
+		// actors it found loaded then: that thread never walks the cells,
+		// which the render thread may change meanwhile (the overhead builder
+		// moves the player).
 		_world->SetActorsOnOwnThread(true);
 		std::thread actors([&] {
 			for (int frame = first; frame < end; ++frame) {
+				std::vector<RE::TESObjectREFR*> loaded;
 				{
 					std::unique_lock guard(lock);
 					changed.wait(guard, [&] { return posted >= frame; });
+					loaded = std::move(actorsOfFrame.front());
+					actorsOfFrame.pop_front();
 				}
-				UpdateActors(*_world, static_cast<std::uint64_t>(frame));
+				UpdateActors(loaded, static_cast<std::uint64_t>(frame));
 			}
 		});
 		std::thread render([&] {
@@ -414,16 +448,32 @@ namespace game
 			}
 			vtlwin::sim::AdvanceClock(static_cast<std::int64_t>(secondsPerFrame * 1e9));
 			_world->Update(secondsPerFrame);
-			std::unique_lock guard(lock);
-			changed.wait(guard, [&] { return rendered >= frame - 1; });
-			posted = frame;
-			guard.unlock();
+			{
+				std::unique_lock guard(lock);
+				changed.wait(guard, [&] { return rendered >= frame - 1; });
+			}
+			// The frame before is presented and the render thread waits for
+			// this one: its input reaches the game between the two pictures,
+			// and may change the world (a script moves the player).
+			if (_hooks.input) {
+				dispatchFrameInput(frame);
+			}
+			std::vector<RE::TESObjectREFR*> loaded = LoadedActors(*_world);
+			{
+				std::lock_guard guard(lock);
+				actorsOfFrame.push_back(std::move(loaded));
+				posted = frame;
+			}
 			changed.notify_all();
 		}
 		render.join();
 		actors.join();
 		_world->SetActorsOnOwnThread(false);
-		stop.store(true);
+		{
+			std::lock_guard guard(pollLock);
+			stop = true;
+		}
+		pollWanted.notify_one();
 		input.join();
 		_frame = end;
 	}

@@ -84,12 +84,14 @@ namespace game
 		}
 
 		// What is left of the payload is the record as the full save wrote
-		// it, or the game's own tag; anything else is left for the load's
-		// size check.
+		// it, from which a rigid body's body is built, or the game's own tag,
+		// which leaves the body as it was made; anything else is left for the
+		// load's size check.
 		void LoadRecord(RE::NiObject* object, RE::NiStream* stream)
 		{
 			auto* havok = static_cast<HavokObject*>(object);
-			const auto layout = RecordLayout(ClassOf(object));
+			const GameClass type = ClassOf(object);
+			const auto layout = RecordLayout(type);
 			const std::size_t left = nifio::Remaining(stream);
 			if (!layout.empty() && left == RecordBytes(layout)) {
 				for (const auto& w : layout) {
@@ -99,6 +101,9 @@ namespace game
 					} else {
 						nifio::Read(stream, havok->record + w.offset, w.bytes);
 					}
+				}
+				if (IsA(type, GameClass::RigidBody) && havok->body != nullptr) {
+					BuildFromRigidBodyRecord(*havok->body, havok->record);
 				}
 			} else if (left == sizeof(kOwnRecordTag) || left == sizeof(kOwnShapeTag)) {
 				(void)nifio::Read<std::uint32_t>(stream);
@@ -231,15 +236,37 @@ namespace game
 			state.links.push_back({ object, field, index, offset });
 		}
 
-		// A list's count, refused (as an overrun) when the payload cannot hold it.
-		std::uint32_t ReadCount(RE::NiStream* stream)
+		// A count of `unit`-byte entries. One that the rest of the payload
+		// cannot hold is the payload's fault, named at the count, and reads
+		// as 0.
+		std::uint32_t ReadCount(RE::NiStream* stream, std::uint64_t unit)
 		{
+			const std::size_t at = nifio::StateOf(stream).position;
 			const auto count = nifio::Read<std::uint32_t>(stream);
-			if (static_cast<std::uint64_t>(count) * 4 > nifio::Remaining(stream)) {
-				nifio::StateOf(stream).overrun = true;
+			if (count * unit > nifio::Remaining(stream)) {
+				nifio::Fault(stream, at, "count past the end of the payload");
 				return 0;
 			}
 			return count;
+		}
+
+		// A string's text, or a material's class name: false for none. A
+		// length past the payload is its fault, named at the length, and
+		// reads as none.
+		bool ReadText(RE::NiStream* stream, std::string& text)
+		{
+			const std::size_t at = nifio::StateOf(stream).position;
+			const auto length = nifio::Read<std::uint32_t>(stream);
+			if (length == nif::kNoString) {
+				return false;
+			}
+			if (length > nifio::Remaining(stream)) {
+				nifio::Fault(stream, at, "length past the end of the payload");
+				return false;
+			}
+			text.assign(length, '\0');
+			nifio::Read(stream, text.data(), length);
+			return true;
 		}
 
 		RE::NiObject* LoadMaterial(RE::NiObject* owner, const Field& field, RE::NiStream* stream);
@@ -255,17 +282,10 @@ namespace game
 					nifio::Read(stream, &At<std::uint8_t>(object, field.offset), field.size);
 					break;
 				case FieldKind::String: {
-					const auto length = nifio::Read<std::uint32_t>(stream);
-					if (length == nif::kNoString) {
-						break;
+					std::string text;
+					if (ReadText(stream, text)) {
+						SetGameString(At<RE::BSFixedString>(object, field.offset), text.c_str());
 					}
-					if (length > nifio::Remaining(stream)) {
-						nifio::StateOf(stream).overrun = true;
-						break;
-					}
-					std::string text(length, '\0');
-					nifio::Read(stream, text.data(), length);
-					SetGameString(At<RE::BSFixedString>(object, field.offset), text.c_str());
 					break;
 				}
 				case FieldKind::Owned:
@@ -282,9 +302,10 @@ namespace game
 					At<RE::NiObject*>(object, field.offset) = LoadMaterial(object, field, stream);
 					break;
 				case FieldKind::Boxed: {
-					const auto present = nifio::Read<std::uint32_t>(stream);
-					if (present > 1 || (present == 1 && field.size > nifio::Remaining(stream))) {
-						nifio::StateOf(stream).overrun = true;
+					const std::size_t at = nifio::StateOf(stream).position;
+					const std::uint32_t present = ReadCount(stream, field.size);
+					if (present > 1) {
+						nifio::Fault(stream, at, "count of a boxed value neither 0 nor 1");
 						break;
 					}
 					if (present == 1) {
@@ -298,11 +319,7 @@ namespace game
 				case FieldKind::MaterialLink:
 					break;
 				case FieldKind::Records: {
-					const auto count = nifio::Read<std::uint32_t>(stream);
-					if (static_cast<std::uint64_t>(count) * field.size > nifio::Remaining(stream)) {
-						nifio::StateOf(stream).overrun = true;
-						break;
-					}
+					const std::uint32_t count = ReadCount(stream, field.size);
 					if (count > 0) {
 						auto* records = static_cast<std::uint8_t*>(HeapAllocate(std::size_t{ count } * field.size));
 						nifio::Read(stream, records, std::size_t{ count } * field.size);
@@ -317,7 +334,7 @@ namespace game
 				case FieldKind::ObjectArray:
 				case FieldKind::ShortArray:
 				case FieldKind::BoneList: {
-					const std::uint32_t count = ReadCount(stream);
+					const std::uint32_t count = ReadCount(stream, 4);
 					if (field.kind == FieldKind::BoneList) {
 						static_cast<RE::NiSkinInstance*>(object)->bones =
 							static_cast<RE::NiAVObject**>(HeapAllocate(sizeof(void*) * (count + 1)));
@@ -345,16 +362,11 @@ namespace game
 		// unknown class fails the load.
 		RE::NiObject* LoadMaterial(RE::NiObject* owner, const Field& field, RE::NiStream* stream)
 		{
-			const auto length = nifio::Read<std::uint32_t>(stream);
-			if (length == nif::kNoString) {
+			const std::size_t at = nifio::StateOf(stream).position;
+			std::string name;
+			if (!ReadText(stream, name)) {
 				return nullptr;
 			}
-			if (length > nifio::Remaining(stream)) {
-				nifio::StateOf(stream).overrun = true;
-				return nullptr;
-			}
-			std::string name(length, '\0');
-			nifio::Read(stream, name.data(), length);
 			for (const ClassRow& row : ClassRows()) {
 				if (row.type != GameClass::ShaderMaterial && IsA(row.type, GameClass::ShaderMaterial) && name == row.name) {
 					RE::BSShaderMaterial* material = NewMaterial(row.type);
@@ -365,7 +377,7 @@ namespace game
 					return object;
 				}
 			}
-			nifio::StateOf(stream).unknownMaterial = true;
+			nifio::Fault(stream, at, "unknown material class");
 			return nullptr;
 		}
 
@@ -391,10 +403,14 @@ namespace game
 			g_shapeSave(object, stream);
 		}
 
+		// A rigid body's record holds its body's current values.
 		std::uint8_t* GetCinfo(HavokObject* object, bool* created)
 		{
 			++object->recordGets;
 			*created = object->createdFlag;
+			if (IsA(ClassOf(object), GameClass::RigidBody) && object->body != nullptr) {
+				FillRigidBodyRecord(*object->body, object->record);
+			}
 			return object->record;
 		}
 

@@ -7,6 +7,7 @@
 // one line in the log each.
 #include <VtlPaths.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -97,8 +98,13 @@ namespace game
 				return Failure{ "not a NIF file (bad magic)", std::nullopt, 0 };
 			}
 			std::uint16_t version = 0;
-			if (!in.Get(version) || version != nif::kVersion) {
-				return Failure{ "unsupported version", std::nullopt, 4 };
+			if (!in.Get(version)) {
+				return Failure{ "truncated header", std::nullopt, 4 };
+			}
+			if (version != nif::kVersion) {
+				return Failure{ "unsupported version " + std::to_string(version) + " (this game reads version " +
+									std::to_string(nif::kVersion) + ")",
+					std::nullopt, 4 };
 			}
 			std::uint32_t count = 0;
 			const std::size_t countAt = in.at();
@@ -112,7 +118,7 @@ namespace game
 			if (static_cast<std::uint64_t>(count) * 6 > in.left()) {
 				return Failure{ "block list past the end of the file", std::nullopt, countAt };
 			}
-			std::uint64_t payloads = 0;
+			std::vector<std::size_t> sizeAt;
 			for (std::uint32_t i = 0; i < count; ++i) {
 				const std::size_t entryAt = in.at();
 				std::uint16_t length = 0;
@@ -122,6 +128,7 @@ namespace game
 				const std::string name(reinterpret_cast<const char*>(in.here()), length);
 				in.Skip(length);
 				std::uint32_t size = 0;
+				sizeAt.push_back(in.at());
 				if (!in.Get(size)) {
 					return Failure{ "block list past the end of the file", i, entryAt };
 				}
@@ -134,14 +141,14 @@ namespace game
 					return Failure{ "unknown class \"" + shown + "\"", i, entryAt };
 				}
 				layout.blocks.push_back({ *type, 0, size });
-				payloads += size;
 			}
-			if (payloads > in.left()) {
-				return Failure{ "payloads past the end of the file", std::nullopt, in.at() };
-			}
-			for (Block& block : layout.blocks) {
+			// The first size whose payload runs past the end is the wrong one.
+			for (std::uint32_t i = 0; i < count; ++i) {
+				Block& block = layout.blocks[i];
 				block.payloadOffset = in.at();
-				in.Skip(block.payloadSize);
+				if (!in.Skip(block.payloadSize)) {
+					return Failure{ "payload size past the end of the file", i, sizeAt[i] };
+				}
 			}
 			std::uint32_t topCount = 0;
 			const std::size_t topAt = in.at();
@@ -177,11 +184,49 @@ namespace game
 			}
 		};
 
+		// Each block has at most one owner, so the owned links make a forest
+		// unless a walk up the owners comes back onto itself. Each block is
+		// walked once. The link that closes a cycle is the last one of it in
+		// the file: the cycle's links before it still made a forest.
+		std::optional<Failure> CheckCycles(const std::vector<std::int32_t>& owner, const std::vector<std::size_t>& ownedAt)
+		{
+			enum : std::uint8_t
+			{
+				kUnseen,
+				kOnWalk,
+				kDone
+			};
+			std::vector<std::uint8_t> seen(owner.size(), kUnseen);
+			std::vector<std::size_t> walk;
+			for (std::size_t start = 0; start < owner.size(); ++start) {
+				walk.clear();
+				std::int32_t at = static_cast<std::int32_t>(start);
+				while (at != -1 && seen[static_cast<std::size_t>(at)] == kUnseen) {
+					seen[static_cast<std::size_t>(at)] = kOnWalk;
+					walk.push_back(static_cast<std::size_t>(at));
+					at = owner[static_cast<std::size_t>(at)];
+				}
+				if (at != -1 && seen[static_cast<std::size_t>(at)] == kOnWalk) {
+					// The cycle: the walk from `at` on, each block with the link that owns it.
+					std::size_t closing = static_cast<std::size_t>(at);
+					for (auto it = std::find(walk.begin(), walk.end(), static_cast<std::size_t>(at)); it != walk.end(); ++it) {
+						closing = ownedAt[*it] > ownedAt[closing] ? *it : closing;
+					}
+					return Failure{ "owned links make a cycle", static_cast<std::uint32_t>(owner[closing]), ownedAt[closing] };
+				}
+				for (const std::size_t block : walk) {
+					seen[block] = kDone;
+				}
+			}
+			return std::nullopt;
+		}
+
 		std::optional<Failure> CheckLinks(const std::vector<nifio::PendingLink>& links, const Made& made, const Layout& layout,
 			const std::unordered_map<const RE::NiObject*, std::uint32_t>& blockOf)
 		{
 			const std::size_t count = made.objects.size();
 			std::vector<std::int32_t> owner(count, -1);
+			std::vector<std::size_t> ownedAt(count, 0);  // the owning link's offset in the file
 			for (const auto& link : links) {
 				const std::uint32_t block = blockOf.at(link.object);
 				const std::size_t offset = layout.blocks[block].payloadOffset + link.offset;
@@ -200,19 +245,10 @@ namespace game
 						return Failure{ "object owned twice or by itself", block, offset };
 					}
 					owner[static_cast<std::size_t>(link.index)] = static_cast<std::int32_t>(block);
+					ownedAt[static_cast<std::size_t>(link.index)] = offset;
 				}
 			}
-			// Each block has at most one owner; a walk up from any block that
-			// comes back to it is a cycle.
-			for (std::size_t start = 0; start < count; ++start) {
-				std::size_t steps = 0;
-				for (std::int32_t at = owner[start]; at != -1; at = owner[static_cast<std::size_t>(at)]) {
-					if (static_cast<std::size_t>(at) == start || ++steps > count) {
-						return Failure{ "owned links make a cycle", static_cast<std::uint32_t>(start), layout.blocks[start].payloadOffset };
-					}
-				}
-			}
-			return std::nullopt;
+			return CheckCycles(owner, ownedAt);
 		}
 
 		// Which blocks outlive the load: its own count on each goes at its end,
@@ -356,14 +392,10 @@ namespace game
 				const auto* payload = bytes.data() + block.payloadOffset;
 				state.input.assign(payload, payload + block.payloadSize);
 				state.position = 0;
-				state.overrun = false;
-				state.unknownMaterial = false;
+				state.fault.reset();
 				RE::VCall<void>(made.objects[i], RE::NiObject::kLoadBinary, stream);
-				if (state.unknownMaterial) {
-					return Failure{ "unknown material class", i, block.payloadOffset };
-				}
-				if (state.overrun) {
-					return Failure{ "payload ends early", i, block.payloadOffset + block.payloadSize };
+				if (state.fault) {
+					return Failure{ state.fault->what, i, block.payloadOffset + state.fault->at };
 				}
 				if (state.position != block.payloadSize) {
 					return Failure{ "payload longer than its class reads", i, block.payloadOffset + state.position };

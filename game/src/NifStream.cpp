@@ -222,18 +222,29 @@ namespace game
 			if (target.has_parent_path()) {
 				std::filesystem::create_directories(target.parent_path(), ec);
 			}
+			// Whatever fails, the file at the target stays as it was and no
+			// temporary file is left; a temporary that cannot be opened (a
+			// folder of that name) was never ours to remove.
 			std::filesystem::path temporary = target;
 			temporary += ".tmp";
 			{
 				std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+				if (!out) {
+					return false;
+				}
 				out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+				out.close();
 				if (!out) {
 					std::filesystem::remove(temporary, ec);
 					return false;
 				}
 			}
 			std::filesystem::rename(temporary, target, ec);
-			return !ec;
+			if (ec) {
+				std::filesystem::remove(temporary, ec);
+				return false;
+			}
+			return true;
 		}
 	}
 
@@ -250,12 +261,20 @@ namespace game
 			return index ? static_cast<std::int32_t>(*index) : nif::kNoLink;
 		}
 
+		void Fault(RE::NiStream* stream, std::size_t at, const char* what)
+		{
+			StreamState& state = StateOf(stream);
+			if (!state.fault) {
+				state.fault = PayloadFault{ at, what };
+			}
+		}
+
 		void Read(RE::NiStream* stream, void* to, std::size_t size)
 		{
 			StreamState& state = StateOf(stream);
 			if (state.position + size > state.input.size()) {
 				std::memset(to, 0, size);
-				state.overrun = true;
+				Fault(stream, state.position, "payload ends early");
 				state.position = state.input.size();
 				return;
 			}

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,19 +27,31 @@ namespace game::nifio
 		std::size_t offset;  // of the index in its payload
 	};
 
+	// The first wrong field of a payload: where it starts in the payload
+	// (a count or a length that runs past the end, a field cut off by the
+	// end, a material class the game does not know), and what is wrong.
+	struct PayloadFault
+	{
+		std::size_t at;
+		const char* what;
+	};
+
 	// The stream's own state behind its 0x620 bytes.
 	struct StreamState
 	{
 		std::vector<std::uint8_t> input;   // the payload being read
 		std::size_t position{ 0 };
-		bool overrun{ false };
-		bool unknownMaterial{ false };     // a material of a class the game does not know
+		std::optional<PayloadFault> fault;
 		std::vector<PendingLink> links;
 		NifOutput out;                     // what a save writes
 	};
 	StreamState& StateOf(RE::NiStream* stream);
 
-	// Reads `size` bytes of the payload; past its end: zeros and the overrun flag.
+	// Keeps the payload's first fault; the read goes on, so that the object
+	// stays whole for its release.
+	void Fault(RE::NiStream* stream, std::size_t at, const char* what);
+	// Reads `size` bytes of the payload; past its end: zeros and a fault at
+	// the field.
 	void Read(RE::NiStream* stream, void* to, std::size_t size);
 	template <class T>
 	T Read(RE::NiStream* stream)

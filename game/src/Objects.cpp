@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 
 #include "Internal.h"
 #include "game/World.h"
@@ -310,7 +311,12 @@ namespace game
 	void DestroyObject(RE::NiObject* object)
 	{
 		ReleaseFields(object, ClassOf(object));
-		TheWorld().destroyedSceneObjects.push_back(object);
+		{
+			// An object goes on whichever thread drops its last count.
+			static std::mutex recording;
+			std::lock_guard guard(recording);
+			TheWorld().destroyedSceneObjects.push_back(object);
+		}
 		HeapFree(object);
 	}
 

@@ -1,7 +1,7 @@
 // The game's side of overhead pictures: the worldspace's map of loaded cells
 // and its cell lookup, the grid of cells loaded around the player, the
 // editor-id map, the calls and switches around a shot (kept in a call log),
-// and the render-target manager that saves the presented picture.
+// and the render-target manager that saves the game's render target.
 #include <filesystem>
 
 #include "Internal.h"
@@ -42,8 +42,9 @@ namespace game
 		void PlayerCall90(RE::PlayerCharacter*, float value) { LogOverheadCall(TheWorld(), "PlayerCall90", std::to_string(value)); }
 		void PlayerCall0(RE::PlayerCharacter*, float value) { LogOverheadCall(TheWorld(), "PlayerCall0", std::to_string(value)); }
 
-		// Saves what the frame being presented shows, under a name relative to
-		// the game's working folder.
+		// Saves the game's render target, the scene of the frame being
+		// presented without what an overlay draws over it, under a name
+		// relative to the game's working folder.
 		void SaveToFile(RE::BSGraphicsRenderTargetManager*, std::uint32_t, const char* fileName, std::uint32_t)
 		{
 			World& world = TheWorld();
@@ -51,7 +52,7 @@ namespace game
 			LogOverheadCall(world, "SaveToFile", name);
 			world.savedPictures.push_back(name);
 			if (world.savePictureFiles && !name.empty()) {
-				world.renderer().Screenshot(std::filesystem::current_path() / name);
+				world.renderer().SaveRenderTarget(std::filesystem::current_path() / name);
 			}
 		}
 

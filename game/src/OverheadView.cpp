@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Atmosphere.h"
 #include "Internal.h"
 #include "Scene.h"
 #include "game/Display.h"
@@ -21,17 +22,6 @@ namespace game
 		constexpr double kCellSize = 4096.0;
 		// A reference from above: a square this many world units wide.
 		constexpr double kReferenceSize = 512.0;
-
-		float GameHour(const World& world)
-		{
-			for (RE::TESForm* form : world.dataHandler->GetFormArray(RE::FormType::Global)) {
-				const char* id = form->GetFormEditorID();
-				if (id != nullptr && std::string_view(id) == "GameHour") {
-					return static_cast<RE::TESGlobal*>(form)->value;
-				}
-			}
-			return 12.0f;
-		}
 
 		std::uint32_t Darker(std::uint32_t rgb)
 		{
@@ -74,7 +64,9 @@ namespace game
 		const OverheadSpan span = OverheadSpanOf(world, frustum);
 		const double perColumn = (span.right - span.left) / width;
 		const double perRow = (span.top - span.bottom) / height;
-		const bool night = IsNight(GameHour(world));
+		// The hour the game's update noted: the render thread draws while the
+		// game's thread moves the clock on.
+		const bool night = IsNight(NotedHour());
 		const bool land = IsObjectTypeShown(RE::ObjectType::Land);
 
 		// Runs of columns in one cell and on its border or not, worked out

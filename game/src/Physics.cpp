@@ -1,8 +1,10 @@
 // The physics bodies that the game's world objects wrap: game-heap blocks
 // with virtual tables of their own (the body's and its motion's), made with
-// their wrappers and freed with them.
+// their wrappers and freed with them; a rigid body's construction record
+// filled from its body, and its body built from a record.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <utility>
 
 #include "Objects.h"
@@ -19,11 +21,13 @@ namespace game
 		const std::uintptr_t* g_bodyTable = nullptr;
 		const std::uintptr_t* g_motionTable = nullptr;
 
-		// No mass is a body nothing moves: inverse mass 0.
+		// No mass is a body nothing moves: inverse mass 0, and back.
+		float Inverse(float value) { return value == 0.0f ? 0.0f : 1.0f / value; }
+
 		void SetMass(RE::hkpMotion* motion, float mass)
 		{
 			TheWorld().setMassCalls.emplace_back(motion, mass);
-			motion->inverseMass = mass == 0.0f ? 0.0f : 1.0f / mass;
+			motion->inverseMass = Inverse(mass);
 		}
 	}
 
@@ -54,6 +58,34 @@ namespace game
 			HeapFree(body->collidable);
 			HeapFree(body);
 		}
+	}
+
+	void FillRigidBodyRecord(const RE::hkpRigidBody& body, std::uint8_t* record)
+	{
+		auto* cinfo = reinterpret_cast<RE::hkpRigidBodyCinfo*>(record);
+		for (std::size_t row = 0; row < 3; ++row) {
+			for (std::size_t column = 0; column < 4; ++column) {
+				cinfo->inertiaTensor[row][column] = row == column ? body.motion.inertia[row] : 0.0f;
+			}
+		}
+		// The set-mass keeps 1 / mass: the mass this gives makes that same
+		// inverse again.
+		cinfo->mass = Inverse(body.motion.inverseMass);
+		cinfo->friction = body.friction;
+		cinfo->restitution = body.restitution;
+		cinfo->rollingFrictionMultiplier = std::bit_cast<float>(std::uint32_t{ body.rollingFrictionMultiplier } << 16);
+	}
+
+	void BuildFromRigidBodyRecord(RE::hkpRigidBody& body, const std::uint8_t* record)
+	{
+		const auto* cinfo = reinterpret_cast<const RE::hkpRigidBodyCinfo*>(record);
+		for (std::size_t axis = 0; axis < 3; ++axis) {
+			body.motion.inertia[axis] = cinfo->inertiaTensor[axis][axis];
+		}
+		body.motion.inverseMass = Inverse(cinfo->mass);
+		body.friction = cinfo->friction;
+		body.restitution = cinfo->restitution;
+		body.rollingFrictionMultiplier = static_cast<std::uint16_t>(std::bit_cast<std::uint32_t>(cinfo->rollingFrictionMultiplier) >> 16);
 	}
 
 	void SetRigidBodyShape(RigidBodyObject* body, RE::NiObject* shape)

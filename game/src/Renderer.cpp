@@ -96,6 +96,17 @@ namespace game
 		}
 		_swapChain->GetBuffer(0, IID_ID3D11Texture2D, reinterpret_cast<void**>(&_backBuffer));
 		_device->CreateRenderTargetView(_backBuffer, nullptr, &_backBufferView);
+		D3D11_TEXTURE2D_DESC target{};
+		target.Width = kWidth;
+		target.Height = kHeight;
+		target.MipLevels = 1;
+		target.ArraySize = 1;
+		target.Format = DXGI_FORMAT_R8G8B8A8_UNORM;
+		target.SampleDesc = { 1, 0 };
+		target.Usage = D3D11_USAGE_DEFAULT;
+		target.BindFlags = D3D11_BIND_RENDER_TARGET | D3D11_BIND_SHADER_RESOURCE;
+		_device->CreateTexture2D(&target, nullptr, &_renderTarget);
+		_device->CreateRenderTargetView(_renderTarget, nullptr, &_renderTargetView);
 		SetRendererDevice(_device, _context);
 		return true;
 	}
@@ -196,13 +207,23 @@ namespace game
 		const std::uint32_t sky = SkyShown(_world) ? SkyColour(_world) : kInteriorCeilingColour;
 		const FLOAT clear[4] = { static_cast<float>((sky >> 16) & 0xFF) / 255.0f, static_cast<float>((sky >> 8) & 0xFF) / 255.0f,
 			static_cast<float>(sky & 0xFF) / 255.0f, 1.0f };
-		_context->OMSetRenderTargets(1, &_backBufferView, nullptr);
-		_context->ClearRenderTargetView(_backBufferView, clear);
-		D3D11_MAPPED_SUBRESOURCE mapped{};
-		if (SUCCEEDED(_context->Map(_backBuffer, 0, D3D11_MAP_WRITE, 0, &mapped))) {
-			DrawScene(static_cast<std::uint8_t*>(mapped.pData), mapped.RowPitch);
-			_context->Unmap(_backBuffer, 0);
+		_context->OMSetRenderTargets(1, &_renderTargetView, nullptr);
+		_context->ClearRenderTargetView(_renderTargetView, clear);
+		D3D11_MAPPED_SUBRESOURCE scene{};
+		if (SUCCEEDED(_context->Map(_renderTarget, 0, D3D11_MAP_READ_WRITE, 0, &scene))) {
+			DrawScene(static_cast<std::uint8_t*>(scene.pData), scene.RowPitch);
+			// The scene's last pass: into the back buffer, which Present shows.
+			D3D11_MAPPED_SUBRESOURCE back{};
+			if (SUCCEEDED(_context->Map(_backBuffer, 0, D3D11_MAP_WRITE, 0, &back))) {
+				for (int y = 0; y < kHeight; ++y) {
+					std::memcpy(static_cast<std::uint8_t*>(back.pData) + static_cast<std::size_t>(y) * back.RowPitch,
+						static_cast<const std::uint8_t*>(scene.pData) + static_cast<std::size_t>(y) * scene.RowPitch, kWidth * 4);
+				}
+				_context->Unmap(_backBuffer, 0);
+			}
+			_context->Unmap(_renderTarget, 0);
 		}
+		_context->OMSetRenderTargets(1, &_backBufferView, nullptr);
 		// The passes the frame draws begin their techniques.
 		BeginPassTechniques();
 		Present(1, 0);
@@ -247,18 +268,32 @@ namespace game
 		return pixels;
 	}
 
+	namespace
+	{
+		bool WritePng(ID3D11DeviceContext* context, ID3D11Texture2D* texture, const std::filesystem::path& file)
+		{
+			D3D11_MAPPED_SUBRESOURCE mapped{};
+			if (FAILED(context->Map(texture, 0, D3D11_MAP_READ, 0, &mapped))) {
+				return false;
+			}
+			std::error_code ec;
+			if (file.has_parent_path()) {
+				std::filesystem::create_directories(file.parent_path(), ec);
+			}
+			const int written =
+				stbi_write_png(file.c_str(), Renderer::kWidth, Renderer::kHeight, 4, mapped.pData, static_cast<int>(mapped.RowPitch));
+			context->Unmap(texture, 0);
+			return written != 0;
+		}
+	}
+
 	bool Renderer::Screenshot(const std::filesystem::path& file) const
 	{
-		D3D11_MAPPED_SUBRESOURCE mapped{};
-		if (!ready() || FAILED(_context->Map(_backBuffer, 0, D3D11_MAP_READ, 0, &mapped))) {
-			return false;
-		}
-		std::error_code ec;
-		if (file.has_parent_path()) {
-			std::filesystem::create_directories(file.parent_path(), ec);
-		}
-		const int written = stbi_write_png(file.c_str(), kWidth, kHeight, 4, mapped.pData, static_cast<int>(mapped.RowPitch));
-		_context->Unmap(_backBuffer, 0);
-		return written != 0;
+		return ready() && WritePng(_context, _backBuffer, file);
+	}
+
+	bool Renderer::SaveRenderTarget(const std::filesystem::path& file) const
+	{
+		return ready() && WritePng(_context, _renderTarget, file);
 	}
 }

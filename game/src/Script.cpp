@@ -11,6 +11,7 @@
 #include "game/Host.h"
 #include "game/Input.h"
 #include "game/Renderer.h"
+#include "game/World.h"
 
 namespace game
 {
@@ -205,6 +206,18 @@ namespace game
 				Action a{ frame++, Kind::Screenshot };
 				a.file = std::string(args[0]);
 				script._actions.push_back(a);
+			} else if (command == "cell") {
+				if (args.size() != 1) {
+					return fail("expected cell ID");
+				}
+				const auto cell = DefaultCellID(args[0]);
+				if (!cell) {
+					return fail("unknown cell " + std::string(args[0]));
+				}
+				if (!fits(1)) {
+					return tooLong();
+				}
+				script._actions.push_back({ frame++, Kind::Cell, *cell });
 			} else {
 				return fail("unknown command " + std::string(command));
 			}
@@ -236,7 +249,10 @@ namespace game
 		std::mutex writtenLock;
 		std::vector<std::filesystem::path> written;
 		Host::FrameHooks hooks;
-		hooks.beforeFrame = [&](int frame) {
+		// Each frame's input, and a move into a cell, through the host's
+		// input hook, which dispatches the input on that very frame, stepped
+		// or threaded, while the render thread waits.
+		hooks.input = [&](int frame) {
 			Input& input = host.input();
 			for (const Action& a : _actions) {
 				if (a.frame != frame - start) {
@@ -257,6 +273,9 @@ namespace game
 					break;
 				case Action::Kind::Move:
 					input.MoveCursor(a.x, a.y);
+					break;
+				case Action::Kind::Cell:
+					host.world().MovePlayerTo(static_cast<RE::TESObjectCELL*>(host.world().LookupForm(a.code)));
 					break;
 				case Action::Kind::Screenshot:
 					break;

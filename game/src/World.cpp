@@ -140,10 +140,11 @@ namespace game
 		if (hour != nullptr) {
 			NoteTimeOfDay(*this, hour->value);
 			NoteDayFraction(*this, hour->value);
+			NoteHour(hour->value);
 		}
 		UpdateFreeCamera(*this);
 		if (!_actorsOnOwnThread) {
-			UpdateActors(*this, _updates);
+			UpdateActors(LoadedActors(*this), _updates);
 		}
 		++_updates;
 		RenderShaderPasses();

@@ -13,6 +13,9 @@ namespace VTL
 {
 	namespace
 	{
+		// The technique begin running on this thread, if any.
+		thread_local ShaderCache::TechniqueBegin* t_techniqueBegin = nullptr;
+
 		// The game's device, the first member of its renderer state.
 		ID3D11Device* GameDevice()
 		{
@@ -83,7 +86,8 @@ namespace VTL
 		return cache;
 	}
 
-	ShaderCache::ShaderCache(std::int32_t workers)
+	ShaderCache::ShaderCache(std::int32_t workers) :
+		compilationSet([this] { return FreeRetired(); })
 	{
 		// The tables the workers read are made first, so that at process exit
 		// they outlive the cache, whose workers finish their compilations.
@@ -130,8 +134,27 @@ namespace VTL
 		if (!isAsync.load(std::memory_order_relaxed)) {
 			return (this->*makeAndAdd)(shader, *key);
 		}
-		compilationSet.Add({ shaderClass, &shader, *key });
+		TechniqueBegin* begin = t_techniqueBegin;
+		if (begin != nullptr && &begin->_cache == this) {
+			begin->_wakeOwed = compilationSet.Add({ shaderClass, &shader, *key }, CompilationSet::Wake::Later) || begin->_wakeOwed;
+		} else {
+			compilationSet.Add({ shaderClass, &shader, *key });
+		}
 		return nullptr;
+	}
+
+	ShaderCache::TechniqueBegin::TechniqueBegin(ShaderCache& cache) :
+		_cache(cache), _reader(cache.retiredShaders), _outer(t_techniqueBegin)
+	{
+		t_techniqueBegin = this;
+	}
+
+	ShaderCache::TechniqueBegin::~TechniqueBegin()
+	{
+		t_techniqueBegin = _outer;
+		if (_wakeOwed) {
+			_cache.compilationSet.WakeOne();
+		}
 	}
 
 	RE::BSGraphics::VertexShader* ShaderCache::GetVertexShader(RE::BSShader& shader, std::uint32_t descriptor)
@@ -184,11 +207,13 @@ namespace VTL
 
 	void ShaderCache::Clear()
 	{
+		std::vector<SShaderCache::VertexShaderRecord> vertex;
+		std::vector<SShaderCache::PixelShaderRecord> pixel;
 		{
 			std::lock_guard guard(vertexShadersMutex);
 			for (auto& map : vertexShaders) {
 				for (auto& [descriptor, record] : map) {
-					retiredVertexShaders.push_back(std::move(record));
+					vertex.push_back(std::move(record));
 				}
 				map.clear();
 			}
@@ -197,11 +222,13 @@ namespace VTL
 			std::lock_guard guard(pixelShadersMutex);
 			for (auto& map : pixelShaders) {
 				for (auto& [descriptor, record] : map) {
-					retiredPixelShaders.push_back(std::move(record));
+					pixel.push_back(std::move(record));
 				}
 				map.clear();
 			}
 		}
+		retiredShaders.Retire(std::move(vertex), std::move(pixel));
+		// The workers free them: the one that goes on look-out, or the next to take a task.
 		compilationSet.Clear();
 	}
 
@@ -215,54 +242,5 @@ namespace VTL
 			}
 			compilationSet.Finish(*task);
 		}
-	}
-
-	void ShaderCache::CompilationSet::Add(const ShaderCompilationTask& task)
-	{
-		bool inserted = false;
-		{
-			std::lock_guard guard(mutex);
-			if (!tasksInProgress.contains(task)) {
-				inserted = availableTasks.insert(task).second;
-			}
-		}
-		if (inserted) {
-			wake.notify_one();
-		}
-	}
-
-	std::optional<ShaderCompilationTask> ShaderCache::CompilationSet::WaitTake()
-	{
-		std::unique_lock guard(mutex);
-		wake.wait(guard, [this] { return stopping || !availableTasks.empty(); });
-		if (stopping) {
-			return std::nullopt;
-		}
-		const ShaderCompilationTask task = *availableTasks.begin();
-		availableTasks.erase(availableTasks.begin());
-		tasksInProgress.insert(task);
-		return task;
-	}
-
-	void ShaderCache::CompilationSet::Finish(const ShaderCompilationTask& task)
-	{
-		std::lock_guard guard(mutex);
-		tasksInProgress.erase(task);
-	}
-
-	void ShaderCache::CompilationSet::Clear()
-	{
-		std::lock_guard guard(mutex);
-		availableTasks.clear();
-		tasksInProgress.clear();
-	}
-
-	void ShaderCache::CompilationSet::Stop()
-	{
-		{
-			std::lock_guard guard(mutex);
-			stopping = true;
-		}
-		wake.notify_all();
 	}
 }

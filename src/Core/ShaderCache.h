@@ -6,15 +6,20 @@
 
 #include <RE/BSShader.h>
 
+#include "Core/OwnedShaderRecords.h"
+#include "Core/RetiredShaders.h"
+
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace VTL
@@ -26,17 +31,6 @@ namespace VTL
 		Compute = 2,
 		Total = 3,
 	};
-
-	namespace SShaderCache
-	{
-		struct RecordDeleter
-		{
-			void operator()(RE::BSGraphics::VertexShader* record) const;
-			void operator()(RE::BSGraphics::PixelShader* record) const;
-		};
-		using VertexShaderRecord = std::unique_ptr<RE::BSGraphics::VertexShader, RecordDeleter>;
-		using PixelShaderRecord = std::unique_ptr<RE::BSGraphics::PixelShader, RecordDeleter>;
-	}
 
 	struct ShaderCompilationTask
 	{
@@ -79,19 +73,86 @@ namespace VTL
 		RE::BSGraphics::PixelShader* MakeAndAddPixelShader(RE::BSShader& shader, std::uint32_t descriptor);
 
 		// Drops every compiled shader and every queued task, so the next
-		// requests compile again from the sources.
+		// requests compile again from the sources. The records go once no
+		// technique begin and no bound shader of the game's can reach them.
 		void Clear();
+		// Frees the cleared records that nothing can reach any more; whether
+		// some still wait. The worker on look-out calls it at every look, and
+		// every worker as it comes for a task.
+		bool FreeRetired() { return retiredShaders.Free(); }
 
+		// One technique begin of the game's, for as long as it runs on its
+		// thread: the records it is given stay alive, and the workers for what
+		// it queues are woken once, as it ends, not once for each miss.
+		class TechniqueBegin
+		{
+		public:
+			explicit TechniqueBegin(ShaderCache& cache);
+			~TechniqueBegin();
+			TechniqueBegin(const TechniqueBegin&) = delete;
+			TechniqueBegin& operator=(const TechniqueBegin&) = delete;
+
+		private:
+			friend class ShaderCache;
+			ShaderCache& _cache;
+			SShaderCache::RetiredShaders::Reader _reader;
+			TechniqueBegin* _outer;
+			bool _wakeOwed{ false };
+		};
+
+		// Runs the game's binding of a technique's shaders (a null pixel shader
+		// when it binds none), so that the cache knows which records the game
+		// holds: it keeps its last-bound shaders across frames.
+		template <class BindFn>
+		void Bind(const RE::BSGraphics::VertexShader* vertex, const RE::BSGraphics::PixelShader* pixel, BindFn&& bind)
+		{
+			retiredShaders.Bind(vertex, pixel, std::forward<BindFn>(bind));
+		}
+
+		// Idle workers sleep on the condition variable; while there is
+		// something to watch for, one of them is on look-out instead and looks
+		// at the set every quarter millisecond. The look-out wakes sleepers
+		// for queued tasks (one per task) and takes a task itself only when
+		// none is left to wake; a worker that takes a task wakes sleepers for
+		// those still without one. So whoever queues a task wakes a worker
+		// only when none is on look-out: the first frame after "Clear", whose
+		// every technique misses, pays no wake-up at all. The look-out also
+		// frees what "Clear" retired (so does every worker as it comes for a
+		// task), and stays on look-out while some of it must wait.
 		class CompilationSet
 		{
 		public:
-			void Add(const ShaderCompilationTask& task);
+			enum class Wake
+			{
+				Now,
+				Later,  // the caller calls WakeOne once it has queued all it will
+			};
+
+			// `lookoutDuty` runs on the worker on look-out at each look, and on
+			// every worker as it comes for a task, outside the set's lock; it
+			// says whether it has more to do at a later look.
+			explicit CompilationSet(std::function<bool()> lookoutDuty = {});
+
+			// Queues the task unless it is queued or in progress. Whether a
+			// worker must be woken for it (with Wake::Now, that is done).
+			bool Add(const ShaderCompilationTask& task, Wake wake = Wake::Now);
+			// Wakes a sleeping worker, unless one is on look-out.
+			void WakeOne();
 			// The next task, now in progress; none once stopped.
 			std::optional<ShaderCompilationTask> WaitTake();
 			// A worker is done with the task.
 			void Finish(const ShaderCompilationTask& task);
+			// Drops every task, and has a worker look out for a while.
 			void Clear();
 			void Stop();
+
+			struct Census
+			{
+				int sleeping;                   // workers waiting on the condition variable
+				bool lookout;                   // a worker is on look-out
+				std::uint64_t wakeUpsByCallers;  // wake-ups paid by the threads that queue tasks
+			};
+			Census Count();
 
 		private:
 			struct Hash
@@ -99,17 +160,29 @@ namespace VTL
 				std::size_t operator()(const ShaderCompilationTask& task) const { return std::hash<std::uint64_t>{}(task.GetId()); }
 			};
 
+			// Sleepers to wake for tasks that no woken worker will take yet.
+			int Calls() const;
+			void Notify(int calls);
+
 			std::unordered_set<ShaderCompilationTask, Hash> availableTasks;
 			std::unordered_set<ShaderCompilationTask, Hash> tasksInProgress;
 			std::mutex mutex;
 			std::condition_variable wake;
 			bool stopping{ false };
+			std::function<bool()> lookoutDuty;
+			int sleepers{ 0 };
+			int calledSleepers{ 0 };  // woken, not yet running: each takes one call
+			bool lookout{ false };
+			bool lookoutReserved{ false };  // for a sleeper woken to take it up
+			bool lookoutRenewed{ false };
+			std::uint64_t wakeUpsByCallers{ 0 };
 		};
 
 		// The body of every worker.
 		void ProcessCompilationSet();
 
 		std::size_t workerCount() const { return compilationThreads.size(); }
+		CompilationSet::Census compilations() { return compilationSet.Count(); }
 
 	private:
 		// A lookup of either class: the record, or a compilation now or queued.
@@ -128,13 +201,11 @@ namespace VTL
 		std::atomic<bool> isAsync{ true };                // "Async Shaders Loading"
 
 	private:
+		// Cleared records, freed by the worker on look-out.
+		SShaderCache::RetiredShaders retiredShaders;
 		CompilationSet compilationSet;
 		std::vector<std::thread> compilationThreads;
 		std::mutex vertexShadersMutex;
 		std::mutex pixelShadersMutex;
-		// Cleared records: the game may still bind one it was given, so they
-		// stay (with their Direct3D shaders) until the cache goes.
-		std::vector<SShaderCache::VertexShaderRecord> retiredVertexShaders;
-		std::vector<SShaderCache::PixelShaderRecord> retiredPixelShaders;
 	};
 }

@@ -1,8 +1,8 @@
 #include "Gui/EditorForms.h"
 
 #include <imgui.h>
-#include <imgui_internal.h>
 
+#include "Format.h"
 #include "Gui/NiObjectEditor.h"
 
 namespace VTL::SNiObjectEditor
@@ -21,6 +21,30 @@ namespace VTL::SNiObjectEditor
 			}
 		}
 		return {};
+	}
+
+	namespace
+	{
+		// A named entry's id; "###" starts it afresh, so the label's text
+		// before it is only shown.
+		std::string NamedEntryId(std::string_view kind, int position) { return Format("###{}##{}", kind, position); }
+	}
+
+	std::string NamedEntryLabel(std::string_view kind, const RE::NiObject* object, int position)
+	{
+		return Format("[{}] <{}> {}", kind, ClassNameOf(object), ListNameOf(object)) + NamedEntryId(kind, position);
+	}
+
+	void CloseNamedEntries(std::string_view kind, int first, int end)
+	{
+		// Only stored states are touched: a long list adds no entries.
+		ImGuiStorage* storage = ImGui::GetStateStorage();
+		for (int position = first; position < end; ++position) {
+			const ImGuiID id = ImGui::GetID(NamedEntryId(kind, position).c_str());
+			if (storage->GetInt(id, 0) != 0) {
+				storage->SetInt(id, 0);
+			}
+		}
 	}
 
 	bool ByteCheckbox(const char* label, std::uint8_t& byte)
@@ -96,17 +120,16 @@ namespace VTL::SNiObjectEditor
 	template bool EnumCombo<std::uint32_t>(const char*, std::uint32_t&, std::span<const NameRow>, std::uint32_t, int);
 	template bool EnumCombo<std::int32_t>(const char*, std::int32_t&, std::span<const NameRow>, std::int32_t, int);
 
-	RE::NiObject* AddRow(const char* comboLabel, const char* buttonLabel, std::uint64_t baseId, const ClassInfo*& choice)
+	RE::NiPointer<RE::NiObject> AddRow(const char* comboLabel, const char* buttonLabel, std::uint64_t baseId, const ClassInfo*& choice)
 	{
 		NewObjectCombo(comboLabel, DescriptorOf(baseId), choice);
 		ImGui::SameLine();
-		if (!ImGui::Button(buttonLabel) || choice == nullptr || choice->create == nullptr) {
-			return nullptr;
+		if (!ImGui::Button(buttonLabel) || choice == nullptr) {
+			return {};
 		}
-		return choice->create();
+		const RE::NiObjectCreateFn create = choice->create.load(std::memory_order_acquire);
+		return RE::NiPointer<RE::NiObject>(create != nullptr ? create() : nullptr);
 	}
-
-	void CloseTreeNode(unsigned int id) { ImGui::GetStateStorage()->SetInt(id, 0); }
 
 	const RE::RTTI::TypeDescriptor* DescriptorOf(std::uint64_t id)
 	{

@@ -24,6 +24,20 @@ namespace VTL::SNiObjectEditor
 	// A list entry's name: a named object's or extra data's, else "".
 	std::string_view ListNameOf(const RE::NiObject* object);
 
+	// A list entry that shows its object's name: "[Kind] <Class> Name", with
+	// an ImGui id of the kind and the position alone, so that renaming the
+	// object leaves its node open, and entries of two lists drawn in one id
+	// scope (extra data and children) stay apart.
+	std::string NamedEntryLabel(std::string_view kind, const RE::NiObject* object, int position);
+
+	// A game array's entries; none when its storage is missing, whatever its
+	// count says (a corrupt object).
+	template <class T>
+	std::span<T> Stored(RE::BSTArray<T>& array)
+	{
+		return array.data != nullptr ? std::span<T>(array.data, array.size) : std::span<T>();
+	}
+
 	// A tree node with the label; open: the object's editors run. True when
 	// they changed it.
 	bool NestedObject(const std::string& label, void* object, void* context);
@@ -43,11 +57,14 @@ namespace VTL::SNiObjectEditor
 	bool EnumCombo(const char* label, Int& field, std::span<const NameRow> rows, Int mask = static_cast<Int>(~Int{}), int shift = 0);
 
 	// The add row: the class combo, then on the same line the button. The
-	// object the chosen class creates, or null.
-	RE::NiObject* AddRow(const char* comboLabel, const char* buttonLabel, std::uint64_t baseId, const ClassInfo*& choice);
+	// object the chosen class creates, or null, held by the result: one that
+	// the caller's add did not take (a full list) is released with it.
+	RE::NiPointer<RE::NiObject> AddRow(const char* comboLabel, const char* buttonLabel, std::uint64_t baseId, const ClassInfo*& choice);
 
-	// Closes a tree node by its id (an entry just removed).
-	void CloseTreeNode(unsigned int id);
+	// Closes the nodes of a named list's entries from position `first` to
+	// before `end`, in the list's id scope: after a removal the later entries
+	// move up a place, and none takes over the open node of the one before it.
+	void CloseNamedEntries(std::string_view kind, int first, int end);
 
 	const RE::RTTI::TypeDescriptor* DescriptorOf(std::uint64_t id);
 }

@@ -111,7 +111,7 @@ namespace VTL::SNiObjectEditor
 		auto* manager = static_cast<RE::NiControllerManager*>(object);
 		bool changed = ByteCheckbox("Cumulative", reinterpret_cast<std::uint8_t&>(manager->cumulative));
 		int shown = 0;
-		for (std::uint16_t i = 0; i < manager->sequences.size; ++i) {
+		for (std::uint16_t i = 0; i < manager->sequences.size && manager->sequences.data != nullptr; ++i) {
 			if (RE::NiObject* sequence = manager->sequences.data[i]) {
 				changed |= NestedObject(Format("[Contoller Sequence] <{}> {}##{}", ClassNameOf(sequence), ListNameOf(sequence), shown++),
 					sequence, context);

@@ -11,6 +11,8 @@ namespace VTL::detail
 	void BuildFormPickerList(FormPickerList& list, RE::FormType type, bool withNone)
 	{
 		const auto& source = RE::TESDataHandler::GetSingleton()->GetFormArray(type);
+		// A count without storage (a corrupt store) lists no forms.
+		const std::uint32_t present = source.data != nullptr ? source.size : 0;
 
 		// A copy of the store's array in storage of the game's heap.
 		if (list.forms.data != nullptr) {
@@ -21,9 +23,9 @@ namespace VTL::detail
 		list.forms.data = static_cast<RE::TESForm**>(
 			RE::BSTArrayHeapAllocator::allocate(sizeof(RE::TESForm*) * source.capacity));
 		list.forms.capacity = source.capacity;
-		list.forms.size = source.size;
-		if (source.size > 0) {
-			std::memcpy(static_cast<void*>(list.forms.data), source.data, sizeof(RE::TESForm*) * source.size);
+		list.forms.size = present;
+		if (present > 0) {
+			std::memcpy(static_cast<void*>(list.forms.data), source.data, sizeof(RE::TESForm*) * present);
 		}
 
 		// Sorted by editor id as byte strings; each id is asked for once.

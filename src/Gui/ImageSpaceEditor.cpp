@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Format.h"
+#include "Gui/PanelControls.h"
 #include "Gui/RecordEditedForm.h"
 #include "Serialization/ImageSpaceWriter.h"
 
@@ -42,13 +43,7 @@ namespace VTL
 			bool changed = false;
 			changed |= Drag("Saturation", &data.cinematic.saturation, 0.1f);
 			changed |= Drag("Tint Amount", &data.tint.amount, 0.1f);
-			float tint[3] = { data.tint.red, data.tint.green, data.tint.blue };
-			if (ImGui::ColorEdit3("Tint Color", tint)) {
-				data.tint.red = tint[0];
-				data.tint.green = tint[1];
-				data.tint.blue = tint[2];
-				changed = true;
-			}
+			changed |= FloatColorEdit("Tint Color", &data.tint.red, &data.tint.green, &data.tint.blue);
 			changed |= Drag("Brightness", &data.cinematic.brightness, 0.1f);
 			changed |= Drag("Contrast", &data.cinematic.contrast, 0.1f);
 			return changed;

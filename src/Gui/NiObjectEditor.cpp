@@ -60,8 +60,10 @@ namespace VTL::SNiObjectEditor
 	bool Edit(RE::NiObject* object)
 	{
 		ImGui::PushID("");
+		// The label shows the object's name; the id is the object's address,
+		// so renaming it leaves the node open.
 		const std::string label = GetNiObjectLabel(object);
-		if (!ImGui::TreeNode(label.c_str())) {
+		if (!ImGui::TreeNode(object, "%s", label.c_str())) {
 			ImGui::PopID();
 			return false;
 		}

@@ -41,10 +41,11 @@ namespace VTL
 			}
 			static const auto* const nodeClass = reinterpret_cast<const RE::RTTI::TypeDescriptor*>(REL::ID(684841).address());
 			const ClassInfo* info = ClassRegistry::GetSingleton().Find(nodeClass);
-			if (info == nullptr || info->create == nullptr) {
+			const RE::NiObjectCreateFn create = info != nullptr ? info->create.load(std::memory_order_acquire) : nullptr;
+			if (create == nullptr) {
 				return;
 			}
-			auto* node = static_cast<RE::NiNode*>(info->create());
+			auto* node = static_cast<RE::NiNode*>(create());
 			if (node == nullptr) {
 				return;
 			}

@@ -11,6 +11,7 @@
 
 #include "Format.h"
 #include "Gui/EditorForms.h"
+#include "Gui/PanelControls.h"
 #include "Gui/TargetSelectors.h"
 #include "Gui/TextFields.h"
 
@@ -102,7 +103,7 @@ namespace VTL::SNiObjectEditor
 			case Kind::Slider:
 				return ImGui::SliderFloat(c.label, &At<float>(object, c.offset), c.min, c.max, "%.3f");
 			case Kind::Colour:
-				return ImGui::ColorEdit4(c.label, &At<float>(object, c.offset));
+				return FloatColorEdit(c.label, &At<RE::NiColorA>(object, c.offset));
 			case Kind::Checkbox:
 				return ByteCheckbox(c.label, At<std::uint8_t>(object, c.offset));
 			case Kind::Enum:
@@ -210,7 +211,7 @@ namespace VTL::SNiObjectEditor
 	{
 		auto* emitter = static_cast<RE::NiPSysMeshEmitter*>(object);
 		bool changed = false;
-		for (std::uint16_t i = 0; i < emitter->meshCount; ++i) {
+		for (std::uint16_t i = 0; i < emitter->meshCount && emitter->meshes != nullptr; ++i) {
 			RE::BSTriShape* mesh = emitter->meshes[i];
 			if (!NiObjectNETTargetSelector<RE::BSTriShape>(Format("Emitter Mesh##{}", i).c_str(), context, mesh)) {
 				continue;
@@ -248,7 +249,7 @@ namespace VTL::SNiObjectEditor
 	{
 		bool changed = false;
 		for (std::uint32_t i = 0; i < 3; ++i) {
-			changed |= ImGui::ColorEdit4(Format("Colors[{0}]", i).c_str(), &At<float>(object, 0x30 + 0x10 * i));
+			changed |= FloatColorEdit(Format("Colors[{0}]", i).c_str(), &At<RE::NiColorA>(object, 0x30 + 0x10 * i));
 		}
 		return DrawAll(kColorTail, object, context) || changed;
 	}
@@ -344,8 +345,8 @@ namespace VTL::SNiObjectEditor
 			link = &collider->next;
 		}
 		static const ClassInfo* colliderChoice = nullptr;
-		if (RE::NiObject* created = AddRow("##NewCollider", "Add Collider", 690639, colliderChoice)) {
-			auto* collider = static_cast<RE::NiPSysCollider*>(created);
+		if (const auto created = AddRow("##NewCollider", "Add Collider", 690639, colliderChoice)) {
+			auto* collider = static_cast<RE::NiPSysCollider*>(created.get());
 			collider->manager = manager;
 			collider->IncRefCount();
 			*link = collider;

@@ -3,7 +3,6 @@
 #include "Gui/SceneObjectEditors.h"
 
 #include <imgui.h>
-#include <imgui_internal.h>
 
 #include <bit>
 #include <cstdint>
@@ -44,14 +43,6 @@ namespace VTL::SNiObjectEditor
 		{
 			return *reinterpret_cast<T*>(static_cast<std::uint8_t*>(object) + offset);
 		}
-
-		// The entry's tree node; its id for closing it again.
-		bool EntryNode(const std::string& label, ImGuiID& id)
-		{
-			const bool open = ImGui::TreeNode(label.c_str());
-			id = GImGui->LastItemData.ID;
-			return open;
-		}
 	}
 
 	bool NiObjectNETEditor(void* object, void* context)
@@ -59,13 +50,13 @@ namespace VTL::SNiObjectEditor
 		auto* named = static_cast<RE::NiObjectNET*>(object);
 		bool changed = InputBSFixedString("Name", &named->name);
 
-		for (std::uint16_t i = 0; i < named->extraCount; ++i) {
+		// A count without storage (a corrupt object) lists nothing.
+		for (std::uint16_t i = 0; i < named->extraCount && named->extra != nullptr; ++i) {
 			RE::NiExtraData* extra = named->extra[i];
 			if (extra == nullptr) {
 				continue;
 			}
-			ImGuiID id = 0;
-			if (!EntryNode(Format("[Extra Data] <{}> {}##{}", ClassNameOf(extra), ListNameOf(extra), i), id)) {
+			if (!ImGui::TreeNode(NamedEntryLabel("Extra Data", extra, i).c_str())) {
 				continue;
 			}
 			if (ImGui::Button("Remove")) {
@@ -76,8 +67,8 @@ namespace VTL::SNiObjectEditor
 				--named->extraCount;
 				named->extra[named->extraCount] = nullptr;
 				extra->DecRefCount();
-				CloseTreeNode(id);
 				ImGui::TreePop();
+				CloseNamedEntries("Extra Data", i, named->extraCount + 1);
 				break;
 			}
 			changed |= ClassRegistry::GetSingleton().InvokeEditors(extra, context);
@@ -85,13 +76,14 @@ namespace VTL::SNiObjectEditor
 		}
 
 		static const ClassInfo* extraChoice = nullptr;
-		if (RE::NiObject* created = AddRow("##NewExtraData", "Add Extra Data", 684976, extraChoice)) {
-			RE::NiNamedObject_AddExtraData(named, static_cast<RE::NiExtraData*>(created));
+		if (const auto created = AddRow("##NewExtraData", "Add Extra Data", 684976, extraChoice)) {
+			RE::NiNamedObject_AddExtraData(named, static_cast<RE::NiExtraData*>(created.get()));
 		}
 
+		int position = 0;
 		for (auto* controller = static_cast<RE::NiTimeController*>(named->controllers); controller != nullptr;
 			 controller = controller->next) {
-			changed |= NestedObject(Format("[Contoller] <{}>", ClassNameOf(controller)), controller, context);
+			changed |= NestedObject(Format("[Contoller] <{}>##{}", ClassNameOf(controller), position++), controller, context);
 		}
 		return changed;
 	}
@@ -120,15 +112,13 @@ namespace VTL::SNiObjectEditor
 			if (child == nullptr) {
 				continue;
 			}
-			ImGuiID id = 0;
-			const bool open = EntryNode(Format("[Child] <{}> {}##{}", ClassNameOf(child), ListNameOf(child), shown++), id);
-			if (!open) {
+			if (!ImGui::TreeNode(NamedEntryLabel("Child", child, shown++).c_str())) {
 				continue;
 			}
 			if (ImGui::Button("Remove")) {
 				node->DetachChild(child);
-				CloseTreeNode(id);
 				ImGui::TreePop();
+				CloseNamedEntries("Child", shown - 1, node->children.capacity);
 				changed = true;
 				break;
 			}
@@ -136,8 +126,8 @@ namespace VTL::SNiObjectEditor
 			ImGui::TreePop();
 		}
 		static const ClassInfo* childChoice = nullptr;
-		if (RE::NiObject* created = AddRow("##NewChild", "Add Child", 684827, childChoice)) {
-			node->AttachChild(static_cast<RE::NiAVObject*>(created), false);
+		if (const auto created = AddRow("##NewChild", "Add Child", 684827, childChoice)) {
+			node->AttachChild(static_cast<RE::NiAVObject*>(created.get()), false);
 		}
 		return changed;
 	}
@@ -194,15 +184,15 @@ namespace VTL::SNiObjectEditor
 		auto* system = static_cast<RE::NiParticleSystem*>(object);
 		bool changed = ByteCheckbox("World Space", reinterpret_cast<std::uint8_t&>(system->worldSpace));
 		int shown = 0;
-		for (RE::NiPSysModifier* modifier : system->modifiers) {
+		for (RE::NiPSysModifier* modifier : Stored(system->modifiers)) {
 			if (modifier != nullptr) {
 				changed |= NestedObject(Format("[Modifier] <{}> {}##{}", ClassNameOf(modifier), ListNameOf(modifier), shown++), modifier,
 					context);
 			}
 		}
 		static const ClassInfo* modifierChoice = nullptr;
-		if (RE::NiObject* created = AddRow("##NewModifier", "Add Modifier", 690586, modifierChoice)) {
-			RE::NiParticleSystem_AddModifier(system, static_cast<RE::NiPSysModifier*>(created));
+		if (const auto created = AddRow("##NewModifier", "Add Modifier", 690586, modifierChoice)) {
+			RE::NiParticleSystem_AddModifier(system, static_cast<RE::NiPSysModifier*>(created.get()));
 		}
 		return changed;
 	}
@@ -241,7 +231,7 @@ namespace VTL::SNiObjectEditor
 			changed |= NestedObject(Format("[Shape] <{}>", ClassNameOf(shape)), shape, context);
 		}
 		int shown = 0;
-		for (RE::NiObject* constraint : wrapper->constraints) {
+		for (RE::NiObject* constraint : Stored(wrapper->constraints)) {
 			if (constraint != nullptr) {
 				changed |= NestedObject(Format("[Constraint] <{}>##{}", ClassNameOf(constraint), shown++), constraint, context);
 			}

@@ -12,6 +12,7 @@
 
 #include "Format.h"
 #include "Gui/EditorForms.h"
+#include "Gui/PanelControls.h"
 #include "Gui/TextFields.h"
 
 namespace VTL::SNiObjectEditor
@@ -167,7 +168,7 @@ namespace VTL::SNiObjectEditor
 		auto* property = static_cast<RE::BSLightingShaderProperty*>(object);
 		bool changed = false;
 		if (property->emissiveColor != nullptr) {
-			changed |= ImGui::ColorEdit3("Emissive Color", &property->emissiveColor->red);
+			changed |= FloatColorEdit("Emissive Color", property->emissiveColor);
 		}
 		changed |= Drag("Emissive Multiplier", &property->emissiveMultiplier, 0.01f);
 		return changed;
@@ -213,7 +214,7 @@ namespace VTL::SNiObjectEditor
 		}
 		changed |= EnumCombo<std::uint32_t>("Texture Clamp Mode", material->textureClampMode, kClampModes);
 		if ((flags & kSpecular) != 0) {
-			changed |= ImGui::ColorEdit3("Specular Color", &material->specularColor.red);
+			changed |= FloatColorEdit("Specular Color", &material->specularColor);
 			changed |= Drag("Specular Power", &material->specularPower, 0.01f);
 			changed |= Drag("Specular Color Scale", &material->specularColorScale, 0.01f);
 		}
@@ -244,7 +245,7 @@ namespace VTL::SNiObjectEditor
 
 	bool TintColorMaterialEditor(void* object, void*)
 	{
-		return ImGui::ColorEdit3("Tint Color", &static_cast<RE::BSLightingShaderMaterialTint*>(object)->tintColor.red);
+		return FloatColorEdit("Tint Color", &static_cast<RE::BSLightingShaderMaterialTint*>(object)->tintColor);
 	}
 
 	bool MultilayerParallaxMaterialEditor(void* object, void*)
@@ -295,7 +296,7 @@ namespace VTL::SNiObjectEditor
 		auto* material = static_cast<RE::BSEffectShaderMaterial*>(object);
 		bool changed = Drag("Falloff Angle Range", &material->falloffStartAngle, 0.1f, 2);
 		changed |= Drag("Falloff Opacity Range", &material->falloffStartOpacity, 0.1f, 2);
-		changed |= ImGui::ColorEdit4("Base Color", &material->baseColor.red);
+		changed |= FloatColorEdit("Base Color", &material->baseColor);
 		changed |= Drag("Soft Falloff Depth", &material->softFalloffDepth, 0.1f);
 		// The float after the soft falloff depth, before the source path.
 		changed |= Drag("Base Color Scale", &material->baseColorScale, 0.1f);

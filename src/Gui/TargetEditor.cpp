@@ -127,7 +127,7 @@ namespace VTL
 
 		void Water(RE::TESObjectACTI& activator)
 		{
-			if (RecordEditedForm(&activator, FormPicker<RE::FormType::Water, "Water Type", true>(activator.waterForm))) {
+			if (RecordEditedForm(&activator, FormPicker<RE::FormType::Water, "Water Type", false>(activator.waterForm))) {
 				ReloadWaterObjects();
 			}
 			// The water panel records the water form itself.

@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include "Gui/PanelControls.h"
 #include "Gui/RecordEditedForm.h"
 
 namespace VTL
@@ -21,14 +22,7 @@ namespace VTL
 		bool CustomColor(RE::BGSVolumetricLighting& lighting)
 		{
 			bool changed = Slider("Contribution", &lighting.customColorContribution, 0.0f, 1.0f);
-			float colour[3] = { lighting.red, lighting.green, lighting.blue };
-			if (ImGui::ColorEdit3("Color", colour)) {
-				lighting.red = colour[0];
-				lighting.green = colour[1];
-				lighting.blue = colour[2];
-				changed = true;
-			}
-			return changed;
+			return FloatColorEdit("Color", &lighting.red, &lighting.green, &lighting.blue) || changed;
 		}
 
 		bool Density(RE::BGSVolumetricLighting& lighting)

@@ -16,7 +16,10 @@ namespace VTL
 	{
 		using Water = RE::TESWaterForm;
 
-		bool Slider(const char* label, float* value, float min, float max) { return ImGui::SliderFloat(label, value, min, max, "%.3f"); }
+		// The water's sliders keep a typed value within their range too.
+		constexpr ImGuiSliderFlags kClamp = ImGuiSliderFlags_AlwaysClamp;
+
+		bool Slider(const char* label, float* value, float min, float max) { return ImGui::SliderFloat(label, value, min, max, "%.3f", kClamp); }
 
 		bool FlagCheckbox(const char* label, std::uint8_t& flags, std::uint8_t bit)
 		{
@@ -68,7 +71,7 @@ namespace VTL
 		{
 			const std::int8_t min = 0;
 			const std::int8_t max = 100;
-			bool changed = RecordEditedForm(&water, ImGui::SliderScalar("Opacity", ImGuiDataType_S8, &water.opacity, &min, &max));
+			bool changed = RecordEditedForm(&water, ImGui::SliderScalar("Opacity", ImGuiDataType_S8, &water.opacity, &min, &max, nullptr, kClamp));
 			changed |= RecordEditedForm(&water, Slider("Reflectivity Amount", &water.reflectivityAmount, 0.0f, 1.0f));
 			changed |= RecordEditedForm(&water, Slider("Reflection Magnitude", &water.reflectionMagnitude, 0.0f, 1.0f));
 			changed |= RecordEditedForm(&water, Slider("Refraction Magnitude", &water.refractionMagnitude, 0.0f, 100.0f));
@@ -214,7 +217,7 @@ namespace VTL
 
 	bool WaterNoiseLayerEditor(RE::TESWaterForm* water, std::size_t layer)
 	{
-		bool changed = RecordEditedForm(water, SliderDegrees("Wind Direction", &water->windDirection[layer], 0.0f, 360.0f, "%.0f deg"));
+		bool changed = RecordEditedForm(water, SliderDegrees("Wind Direction", &water->windDirection[layer], 0.0f, 360.0f, "%.0f deg", kClamp));
 		changed |= RecordEditedForm(water, Slider("Wind Speed", &water->windSpeed[layer], 0.0f, 1.0f));
 		changed |= RecordEditedForm(water, Slider("Amplitude Scale", &water->amplitudeScale[layer], 0.0f, 1.0f));
 		changed |= RecordEditedForm(water, Slider("UV Scale", &water->uvScale[layer], 0.0f, 10000.0f));

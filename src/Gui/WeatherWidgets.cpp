@@ -237,11 +237,16 @@ namespace VTL
 		static RE::TESForm* chosen = nullptr;
 		bool changed = false;
 
+		// An array that counts entries or room without storage (a corrupt
+		// record) lists nothing and is left as it is.
+		const bool stored = statics->data != nullptr || (statics->size == 0 && statics->capacity == 0);
+		const std::uint32_t listed = statics->data != nullptr ? statics->size : 0;
+
 		ImGui::PushID("SkyStatics");
 		FormPicker<RE::FormType::Static, "##ChoiceComboBox", false>(chosen);
 		if (chosen != nullptr) {
 			ImGui::SameLine();
-			if (ImGui::Button("Add")) {
+			if (ImGui::Button("Add") && stored) {
 				if (statics->size == statics->capacity) {
 					statics->reserve(statics->capacity == 0 ? 4 : static_cast<std::uint32_t>(std::ceil(statics->capacity * 2.0)));
 				}
@@ -249,11 +254,11 @@ namespace VTL
 				changed = true;
 			}
 		}
-		ListBox(statics->size, selected, [&](std::size_t i) {
+		ListBox(listed, selected, [&](std::size_t i) {
 			const RE::TESForm* form = statics->data[i];
 			return Format("{}##{}", form != nullptr ? GetFormLabel(form) : std::string("<none>"), i);
 		});
-		if (selected >= 0 && static_cast<std::uint32_t>(selected) < statics->size) {
+		if (selected >= 0 && static_cast<std::uint32_t>(selected) < listed) {
 			ImGui::SameLine();
 			if (ImGui::Button("Remove")) {
 				for (std::uint32_t i = static_cast<std::uint32_t>(selected); i + 1 < statics->size; ++i) {

@@ -56,12 +56,14 @@ namespace VTL::SSerializer
 	std::uint8_t FloatColorByte(float component)
 	{
 		const float scaled = component * 255.0f;
-		// A negative or NaN component would wrap around to a bright byte.
-		if (!(scaled >= 0.0f)) {
-			return 0;
-		}
-		if (scaled >= 255.0f) {
+		// Not below 255, NaN included.
+		if (!(scaled < 255.0f)) {
 			return 255;
+		}
+		// A negative component gives 0: the low byte of its negative integer
+		// would be a bright one.
+		if (scaled < 0.0f) {
+			return 0;
 		}
 		return static_cast<std::uint8_t>(static_cast<std::int32_t>(scaled) & 0xFF);
 	}

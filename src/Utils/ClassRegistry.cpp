@@ -48,12 +48,10 @@ namespace VTL
 
 	ClassInfo& ClassRegistry::GetOrAddLocked(const TypeDescriptor* descriptor)
 	{
-		auto it = _classes.find(descriptor);
-		if (it == _classes.end()) {
-			ClassInfo info;
-			info.name = ClassNameOf(descriptor);
-			info.typeDescriptor = descriptor;
-			it = _classes.emplace(descriptor, std::move(info)).first;
+		auto [it, added] = _classes.try_emplace(descriptor);
+		if (added) {
+			it->second.name = ClassNameOf(descriptor);
+			it->second.typeDescriptor = descriptor;
 		}
 		return it->second;
 	}
@@ -171,7 +169,7 @@ namespace VTL
 			const std::uintptr_t imageBase = RE::RTTI::ImageBaseOf(locator);
 			ResolveBasesLocked(locator->classHierarchy, imageBase);
 			_classes[At<TypeDescriptor>(imageBase, locator->typeDescriptor)];
-			GetOrAddLocked(descriptor).create = create;
+			GetOrAddLocked(descriptor).create.store(create, std::memory_order_release);
 		}
 		object->DecRefCount();
 	}
@@ -188,7 +186,7 @@ namespace VTL
 		{
 			std::lock_guard guard(_lock);
 			for (const auto& [descriptor, info] : _classes) {
-				if (info.create == nullptr) {
+				if (info.create.load(std::memory_order_acquire) == nullptr) {
 					continue;
 				}
 				if (std::any_of(info.bases.begin(), info.bases.end(), [&](const ClassInfo::Base& b) { return b.typeDescriptor == base; })) {

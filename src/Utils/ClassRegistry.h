@@ -10,6 +10,7 @@
 
 #include <RE/Skyrim.h>
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -35,7 +36,10 @@ namespace VTL
 		std::string name;
 		std::vector<Base> bases;  // every base in base-class-array order, the class left out
 		SNiObjectEditor::EditorFunction editor{ nullptr };
-		RE::NiObjectCreateFn create{ nullptr };
+		// Registration stores it under the registry's lock after the entry may
+		// already be in use; the add rows and the NIF panel read it on the
+		// render thread without the lock, so it is published whole.
+		std::atomic<RE::NiObjectCreateFn> create{ nullptr };
 		const RE::RTTI::TypeDescriptor* typeDescriptor{ nullptr };  // set when GetOrAdd made the entry
 		bool basesResolved{ false };
 	};

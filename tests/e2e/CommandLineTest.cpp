@@ -4,10 +4,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -20,47 +16,6 @@ using testing::HasSubstr;
 namespace
 {
 	namespace fs = std::filesystem;
-
-	struct GameRun
-	{
-		int code{ -1 };
-		std::string out;
-		std::string err;
-	};
-
-	// Runs the game executable in `folder` with `args`; the environment (and
-	// with it $HOME) is the test's.
-	GameRun RunGame(const fs::path& folder, const std::vector<std::string>& args)
-	{
-		const fs::path out = folder / "game.out";
-		const fs::path err = folder / "game.err";
-		std::vector<std::string> words{ VTL_GAME_BINARY };
-		words.insert(words.end(), args.begin(), args.end());
-		std::vector<char*> argv;
-		for (std::string& word : words) {
-			argv.push_back(word.data());
-		}
-		argv.push_back(nullptr);
-
-		const pid_t child = ::fork();
-		if (child == 0) {
-			const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-			const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-			if (o < 0 || e < 0 || ::dup2(o, 1) < 0 || ::dup2(e, 2) < 0 || ::chdir(folder.c_str()) != 0) {
-				::_exit(127);
-			}
-			::execv(argv[0], argv.data());
-			::_exit(127);
-		}
-		GameRun run;
-		int status = 0;
-		if (child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status)) {
-			run.code = WEXITSTATUS(status);
-		}
-		run.out = vtltest::ReadFile(out);
-		run.err = vtltest::ReadFile(err);
-		return run;
-	}
 
 	class CommandLine : public testing::Test
 	{
@@ -104,7 +59,7 @@ TEST_F(CommandLine, AMistakeNeverStartsTheGameAndSaysWhichOptionAndValue)
 	for (const Case& c : cases) {
 		std::vector<std::string> args{ "--game-dir", game, "--step" };
 		args.insert(args.end(), c.args.begin(), c.args.end());
-		const GameRun run = RunGame(folders.root(), args);
+		const vtltest::GameRun run = vtltest::RunGame(folders.root(), args);
 		EXPECT_EQ(run.code, 2) << c.what;
 		EXPECT_THAT(run.err, HasSubstr(std::string("vantorel_game: ") + c.message)) << c.what;
 		EXPECT_THAT(run.err, HasSubstr("usage: vantorel_game")) << c.what;
@@ -115,17 +70,30 @@ TEST_F(CommandLine, AMistakeNeverStartsTheGameAndSaysWhichOptionAndValue)
 	// A folder that is not there, relative or not, is named as the host
 	// resolved it.
 	for (const std::string& missing : { std::string("nowhere"), (folders.root() / "gone").string() }) {
-		const GameRun run = RunGame(folders.root(), { "--game-dir", missing, "--frames", "1", "--step" });
+		const vtltest::GameRun run = vtltest::RunGame(folders.root(), { "--game-dir", missing, "--frames", "1", "--step" });
 		EXPECT_EQ(run.code, 2) << missing;
 		EXPECT_EQ(run.err, "vantorel_game: no game folder at " + (folders.root() / fs::path(missing)).string() + "\n");
 		EXPECT_FALSE(fs::exists(HostLog())) << missing;
 	}
 }
 
+TEST_F(CommandLine, AScriptMovingIntoACellTheDefaultWorldLacksNeverStartsTheGame)
+{
+	folders.InstallPlugin();
+	const fs::path script = folders.root() / "session.txt";
+	vtltest::WriteFile(script, "cell VantorelTestRoom\ncell Nowhere\n");
+	const vtltest::GameRun run =
+		vtltest::RunGame(folders.root(), { "--game-dir", folders.game().string(), "--script", script.string(), "--step" });
+	EXPECT_EQ(run.code, 2);
+	EXPECT_EQ(run.err, script.string() + ": line 2: unknown cell Nowhere\n");
+	EXPECT_EQ(run.out, "");
+	EXPECT_FALSE(fs::exists(HostLog()));
+}
+
 TEST_F(CommandLine, ARelativeGameFolderIsTheOneItNamesFromTheWorkingFolder)
 {
 	folders.InstallPlugin();
-	const GameRun run = RunGame(folders.root(), { "--game-dir", "game", "--frames", "3", "--step" });
+	const vtltest::GameRun run = vtltest::RunGame(folders.root(), { "--game-dir", "game", "--frames", "3", "--step" });
 	EXPECT_EQ(run.code, 0) << run.err;
 	EXPECT_EQ(run.out, "game folder: " + folders.game().string() + "\n");
 	// The plug-in was loaded and wrote its log; the address library lies
@@ -138,7 +106,7 @@ TEST_F(CommandLine, ARelativeGameFolderIsTheOneItNamesFromTheWorkingFolder)
 TEST_F(CommandLine, AGoodRunExitsZeroAndSaysWhereItsGameFolderIs)
 {
 	folders.InstallPlugin();
-	const GameRun run = RunGame(folders.root(),
+	const vtltest::GameRun run = vtltest::RunGame(folders.root(),
 		{ "--game-dir", folders.game().string(), "--frames", "2", "--runtime", "1.6.317.0", "--write-image", "image.bin" });
 	EXPECT_EQ(run.code, 0) << run.err;
 	EXPECT_EQ(run.out, "game folder: " + folders.game().string() + "\n");
@@ -158,7 +126,7 @@ TEST_F(CommandLine, TheHostsLogNamesEveryPluginFileAndWhatBecameOfIt)
 	fs::copy_file(VTL_REFUSING_PLUGIN, plugins / "Refusing.dll");
 	fs::copy_file(VTL_NOT_A_PLUGIN, plugins / "Plain.dll");
 
-	const GameRun run = RunGame(folders.root(), { "--game-dir", folders.game().string(), "--frames", "1", "--step" });
+	const vtltest::GameRun run = vtltest::RunGame(folders.root(), { "--game-dir", folders.game().string(), "--frames", "1", "--step" });
 	ASSERT_EQ(run.code, 0) << run.err;
 
 	const std::vector<std::string> lines = vtltest::ReadLines(HostLog());

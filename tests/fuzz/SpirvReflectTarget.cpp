@@ -1,7 +1,7 @@
 // Any bytes as compiled code to the compiler's reflection: never a crash;
 // either refused with E_FAIL and no object, or a reflection object whose
-// every description reads back, every variable inside its buffer and every
-// buffer within Direct3D's 4096 registers.
+// every description reads back, every variable inside its buffer, every
+// buffer within Direct3D's 4096 registers and no more buffers than its 14.
 #include <d3dcompiler.h>
 
 #include "FuzzSupport.h"
@@ -59,6 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 	auto* reflection = static_cast<ID3D11ShaderReflection*>(reflector);
 	D3D11_SHADER_DESC desc{};
 	Check(reflection->GetDesc(&desc) == S_OK, "the description does not read");
+	Check(desc.ConstantBuffers <= 14, std::to_string(desc.ConstantBuffers) + " buffers, more than Direct3D binds");
 	CheckSignature(reflection, desc.InputParameters, true);
 	CheckSignature(reflection, desc.OutputParameters, false);
 	for (UINT i = 0; i < desc.ConstantBuffers; ++i) {

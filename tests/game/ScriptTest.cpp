@@ -7,6 +7,7 @@
 #include <game/Input.h>
 #include <game/Renderer.h>
 #include <game/Script.h>
+#include <game/World.h>
 
 #include "TestGame.h"
 
@@ -33,6 +34,11 @@ TEST(Script, CommandsTakeTheirFramesAndBadLinesAreReportedByNumber)
 		{ "press\n", -1, "line 1: expected press BUTTON" },
 		{ "click left 1\n", -1, "line 1: unexpected words after click" },
 		{ "jump\n", -1, "line 1: unknown command jump" },
+		{ "wait 2\ncell VantorelTestRoom # the console's way\n", 3, "" },
+		{ "wait 1\n\ncell Whiterun\n", -1, "line 3: unknown cell Whiterun" },
+		{ "cell vantoreltestroom\n", -1, "line 1: unknown cell vantoreltestroom" },
+		{ "cell\n", -1, "line 1: expected cell ID" },
+		{ "cell VantorelTestRoom VantorelTestRoom\n", -1, "line 1: expected cell ID" },
 		// The frame count stops at the largest int, exactly.
 		{ "wait 2147483646\nwheel 1\n", 2147483647, "" },
 		{ "wait 2147483647\nmove 1 2\n", -1, "line 2: the script takes more than 2147483647 frames" },
@@ -41,6 +47,7 @@ TEST(Script, CommandsTakeTheirFramesAndBadLinesAreReportedByNumber)
 		{ "wait 2147483645\ntext abc\n", -1, "line 2: the script takes more than 2147483647 frames" },
 		{ "wait 2\nwait 2147483647\n", -1, "line 2: the script takes more than 2147483647 frames" },
 		{ "wait 2147483647\nscreenshot a.png\n", -1, "line 2: the script takes more than 2147483647 frames" },
+		{ "wait 2147483647\ncell VantorelTestRoom\n", -1, "line 2: the script takes more than 2147483647 frames" },
 	};
 	for (const auto& c : cases) {
 		std::string error;
@@ -73,4 +80,37 @@ TEST(Script, PlayingOneMovesTheCursorAndWritesItsScreenshotsAtTheirFrames)
 	GetCursorPos(&cursor);
 	EXPECT_EQ(cursor.x, game::Renderer::kClientOrigin.x + 15);
 	EXPECT_EQ(cursor.y, game::Renderer::kClientOrigin.y + 25);
+}
+
+TEST(Script, ACellCommandMovesThePlayerIntoTheDefaultWorldsCellOfThatEditorId)
+{
+	vtltest::TempFolders folders;
+	game::Host host(vtltest::Options(folders));
+	host.Start();
+	std::string error;
+	const auto script = game::Script::Parse("wait 2\ncell VantorelTestRoom\nwait 1\n", &error);
+	ASSERT_TRUE(script.has_value()) << error;
+	ASSERT_EQ(script->actions().size(), 1u);
+	EXPECT_EQ(script->actions()[0].frame, 2);
+	EXPECT_EQ(script->actions()[0].code, 0x00016DF5u);
+
+	game::World& world = host.world();
+	RE::TESObjectCELL* const outside = world.player->parentCell;
+	auto* room = static_cast<RE::TESObjectCELL*>(world.LookupForm(0x00016DF5));
+	ASSERT_NE(room, nullptr);
+	ASSERT_NE(outside, room);
+	script->Play(host, false, folders.game());
+	EXPECT_EQ(world.player->parentCell, room);
+	EXPECT_EQ(world.tes->interiorCell, room);
+	// Out of the exterior cell's references, into the room's.
+	const auto holds = [&](const RE::TESObjectCELL* cell) {
+		for (const RE::TESObjectREFR* reference : cell->references) {
+			if (reference == world.player) {
+				return true;
+			}
+		}
+		return false;
+	};
+	EXPECT_FALSE(holds(outside));
+	EXPECT_TRUE(holds(room));
 }

@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <array>
 #include <cmath>
 #include <optional>
 
 #include <game/Renderer.h>
 
 #include "GameHelpers.h"
+#include "GizmoCamera.h"
 #include "Gui/Gizmo.h"
 #include "Gui/RecordEditedForm.h"
 #include "Gui/TransformEditors.h"
@@ -60,6 +62,22 @@ namespace
 			const ImVec2 a = Screen(p);
 			const ImVec2 b = Screen({ p.x + 1.0f, p.y, p.z });
 			return 80.0f / std::hypot(b.x - a.x, b.y - a.y);
+		}
+
+		// Where the cursor at `pixel` points on the plane through `on` square
+		// to `normal`: the point of the plane whose clip coordinates fall on
+		// the pixel, where three planes meet.
+		vtltest::Point OnPlane(ImVec2 pixel, vtltest::Point on, vtltest::Point normal)
+		{
+			using vtltest::Cross;
+			using vtltest::Dot;
+			const auto& w = Camera()->worldToClip;
+			const float x = pixel.x / 640.0f - 1.0f, y = 1.0f - pixel.y / 360.0f;
+			const vtltest::Point rx{ w[0][0], w[0][1], w[0][2] }, ry{ w[1][0], w[1][1], w[1][2] }, rw{ w[3][0], w[3][1], w[3][2] };
+			// clip.x = x clip.w and clip.y = y clip.w.
+			const vtltest::Point a = rx - rw * x, b = ry - rw * y;
+			const float alpha = x * w[3][3] - w[0][3], beta = y * w[3][3] - w[1][3], gamma = Dot(normal, on);
+			return (Cross(b, normal) * alpha + Cross(normal, a) * beta + Cross(a, b) * gamma) * (1.0f / Dot(a, Cross(b, normal)));
 		}
 
 		// Where the X arrow is grabbed (past the scale box at 0.6) and where
@@ -314,4 +332,217 @@ TEST_F(TransformEditors, TheFieldsDragAtTheirSpeedsAndTheReferencesScaleHasNoBou
 					[&] { return VTL::STransformEditors::ToEulerAngles(local->rotate).x; }, 10.0f),
 		0.1f, 0.01f);
 	EXPECT_NEAR(dragged(In({ "Transform", "Scale" }), [&] { return local->scale; }), 0.01f, 0.001f);
+}
+
+namespace
+{
+	using vtltest::Point;
+	using Axes = std::array<Point, 3>;
+
+	// A reference's axes (its rotation's rows) for its angles in radians, as
+	// the game turns a reference.
+	Axes AxesOf(Point a)
+	{
+		const float sx = std::sin(a.x), cx = std::cos(a.x), sy = std::sin(a.y), cy = std::cos(a.y);
+		const float sz = std::sin(a.z), cz = std::cos(a.z);
+		return { { { cy * cz, cy * sz, -sy }, { sx * sy * cz - cx * sz, sx * sy * sz + cx * cz, sx * cy },
+			{ cx * sy * cz + sx * sz, cx * sy * sz - sx * cz, cx * cy } } };
+	}
+
+	// The angles of such axes, the pitch within a quarter turn.
+	Point AnglesOf(const Axes& r) { return { std::atan2(r[1].z, r[2].z), std::asin(-r[0].z), std::atan2(r[0].y, r[0].x) }; }
+
+	// `v` turned about the unit `axis` by `angle` radians, right-handed.
+	Point Turned(Point v, Point axis, float angle)
+	{
+		const float c = std::cos(angle);
+		return v * c + vtltest::Cross(axis, v) * std::sin(angle) + axis * (vtltest::Dot(axis, v) * (1.0f - c));
+	}
+
+	// The signed angle from `a` to `b` about the unit `axis` they are square to.
+	float AngleAbout(Point a, Point b, Point axis) { return std::atan2(vtltest::Dot(vtltest::Cross(a, b), axis), vtltest::Dot(a, b)); }
+
+	enum class Handle
+	{
+		Arrow,       // along `axis`
+		Square,      // in the plane square to `axis`
+		Centre,      // in the screen's plane
+		Ring,        // about `axis`
+		ScreenRing,  // about the line of sight
+		ScaleBox,    // the X axis's
+	};
+
+	struct HandleDrag
+	{
+		const char* name;
+		// The options: Translate, Rotate, Scale, Local. With Scale ticked the
+		// gizmo works along the reference's own axes, else along the world's
+		// unless Local is ticked.
+		bool translate, rotate, scale, local;
+		Handle handle;
+		int axis;
+		// Arrows: how far, in axis lengths; squares and the centre: how far
+		// along the plane's two axes (the screen's right and up), in axis
+		// lengths; rings: the turn in radians, then where the ring is taken,
+		// in radians from its point nearest the camera; the screen ring: the
+		// turn, then where it is taken, in radians clockwise from the right;
+		// the scale box: the ratio of the distances along its axis.
+		float amount[2];
+	};
+}
+
+TEST_F(TransformEditors, EachHandleOfTheGizmoOnATurnedAndScaledReferenceMovesTurnsOrScalesItWhereTheCursorTakesIt)
+{
+	const Point kAngles{ 0.35f, -0.45f, 2.2f };
+	constexpr std::uint16_t kScale = 150;
+	const RE::NiPoint3 home = reference->position;
+	const Point origin{ home.x, home.y, home.z };
+	const HandleDrag drags[] = {
+		// The reference's gizmo as it starts: every operation, Scale making it local.
+		{ "X arrow", true, true, true, false, Handle::Arrow, 0, { 0.6f } },
+		{ "Y arrow", true, true, true, false, Handle::Arrow, 1, { -0.5f } },
+		{ "Z arrow", true, true, true, false, Handle::Arrow, 2, { 0.7f } },
+		{ "YZ square", true, true, true, false, Handle::Square, 0, { 0.4f, -0.3f } },
+		{ "ZX square", true, true, true, false, Handle::Square, 1, { -0.35f, 0.3f } },
+		{ "XY square", true, true, true, false, Handle::Square, 2, { 0.3f, 0.4f } },
+		{ "centre", true, true, true, false, Handle::Centre, 0, { 0.5f, -0.4f } },
+		{ "X ring", true, true, true, false, Handle::Ring, 0, { 0.4f, 0.7f } },
+		{ "Y ring", true, true, true, false, Handle::Ring, 1, { -0.45f, 0.0f } },
+		{ "Z ring", true, true, true, false, Handle::Ring, 2, { 0.5f, 0.0f } },
+		{ "screen ring", true, true, true, false, Handle::ScreenRing, 0, { 0.6f, 0.5f } },
+		{ "X scale box outwards", true, true, true, false, Handle::ScaleBox, 0, { 2.0f } },
+		{ "X scale box inwards", true, true, true, false, Handle::ScaleBox, 0, { 0.6f } },
+		// Scale off: the world's axes. The camera looks along Y: the YZ
+		// square is seen edge-on and not offered, the X ring nearly so.
+		{ "world X arrow", true, false, false, false, Handle::Arrow, 0, { 0.6f } },
+		{ "world Y arrow", true, false, false, false, Handle::Arrow, 1, { 0.5f } },
+		{ "world Z arrow", true, false, false, false, Handle::Arrow, 2, { -0.6f } },
+		{ "world ZX square", true, false, false, false, Handle::Square, 1, { 0.4f, 0.3f } },
+		{ "world XY square", true, false, false, false, Handle::Square, 2, { -0.3f, 0.4f } },
+		{ "world X ring", false, true, false, false, Handle::Ring, 0, { 0.5f, 1.0f } },
+		{ "world Y ring", false, true, false, false, Handle::Ring, 1, { -0.4f, 0.0f } },
+		{ "world Z ring", false, true, false, false, Handle::Ring, 2, { 0.6f, 0.0f } },
+		// Scale off and Local ticked: the reference's own axes again.
+		{ "local X arrow", true, true, false, true, Handle::Arrow, 0, { 0.6f } },
+		{ "local Z ring", true, true, false, true, Handle::Ring, 2, { -0.5f, 0.0f } },
+	};
+	for (const HandleDrag& d : drags) {
+		SCOPED_TRACE(d.name);
+		VTL::SGizmo::Options& options = VTL::SGizmo::GetOptions();
+		const std::pair<const char*, bool*> ticks[] = { { "Translate", &options.translate }, { "Rotate", &options.rotate },
+			{ "Scale", &options.scale }, { "Local", &options.local } };
+		const bool wanted[] = { d.translate, d.rotate, d.scale, d.local };
+		for (std::size_t i = 0; i < std::size(ticks); ++i) {
+			if (*ticks[i].second != wanted[i]) {
+				ASSERT_TRUE(ui.Click(In({ "Transform", "Gizmo", ticks[i].first })));
+			}
+			ASSERT_EQ(*ticks[i].second, wanted[i]);
+		}
+		reference->position = home;
+		reference->angle = { kAngles.x, kAngles.y, kAngles.z };
+		reference->refScale = kScale;
+		ui.RunFrames(2);
+		world().moveToCalls.clear();
+		world().setScaleCalls.clear();
+
+		const Axes own = AxesOf(kAngles);
+		const Axes axes = d.scale || d.local ? own : Axes{ { { 1, 0, 0 }, { 0, 1, 0 }, { 0, 0, 1 } } };
+		const auto& camera = Camera()->world;
+		const Point eye{ camera.translate.x, camera.translate.y, camera.translate.z };
+		const Point look{ camera.rotate.entry[0][0], camera.rotate.entry[1][0], camera.rotate.entry[2][0] };
+		const Point up{ camera.rotate.entry[0][1], camera.rotate.entry[1][1], camera.rotate.entry[2][1] };
+		const Point right{ camera.rotate.entry[0][2], camera.rotate.entry[1][2], camera.rotate.entry[2][2] };
+		const Point toCamera = vtltest::Unit(eye - origin);
+		const float l = AxisLength(home);
+		const Point axis = axes[d.axis];
+
+		// Where the drag starts and ends in the world, and the plane on
+		// which the gizmo follows the cursor.
+		Point from, to, normal;
+		switch (d.handle) {
+		case Handle::Arrow:
+		case Handle::ScaleBox: {
+			const float at = d.handle == Handle::Arrow ? 0.85f : 0.6f;
+			from = origin + axis * (at * l);
+			to = d.handle == Handle::Arrow ? from + axis * (d.amount[0] * l) : origin + axis * (at * d.amount[0] * l);
+			normal = vtltest::Unit(toCamera - axis * vtltest::Dot(toCamera, axis));
+			break;
+		}
+		case Handle::Square: {
+			const Point u = axes[(d.axis + 1) % 3], v = axes[(d.axis + 2) % 3];
+			from = origin + (u + v) * (0.375f * l);
+			to = from + (u * d.amount[0] + v * d.amount[1]) * l;
+			normal = axis;
+			break;
+		}
+		case Handle::Centre:
+			from = origin;
+			to = origin + (right * d.amount[0] + up * d.amount[1]) * l;
+			normal = look;
+			break;
+		case Handle::Ring: {
+			// Nearest the camera the ring's turn shows at its full length.
+			const Point nearest = Turned(vtltest::Unit(toCamera - axis * vtltest::Dot(toCamera, axis)), axis, d.amount[1]);
+			from = origin + nearest * l;
+			to = origin + Turned(nearest, axis, d.amount[0]) * l;
+			normal = axis;
+			break;
+		}
+		case Handle::ScreenRing: {
+			// 100 pixels around the centre; clockwise on the screen turns
+			// about the line of sight.
+			const Point start = Turned(right, look, d.amount[1]);
+			const float radius = 1.25f * l;
+			from = origin + start * radius;
+			to = origin + Turned(start, look, d.amount[0]) * radius;
+			normal = look;
+			break;
+		}
+		}
+		// The cursor sits on whole pixels: where those meet the plane.
+		const auto pixel = [&](Point p) {
+			const ImVec2 s = Screen({ p.x, p.y, p.z });
+			return ImVec2(std::round(s.x), std::round(s.y));
+		};
+		const ImVec2 press = pixel(from), release = pixel(to);
+		const Point pressed = OnPlane(press, origin, normal), released = OnPlane(release, origin, normal);
+
+		Point position = origin;
+		Axes turned = own;
+		float scale = kScale / 100.0f;
+		switch (d.handle) {
+		case Handle::Arrow:
+			position = origin + axis * vtltest::Dot(released - pressed, axis);
+			break;
+		case Handle::Square:
+		case Handle::Centre:
+			position = origin + (released - pressed);
+			break;
+		case Handle::Ring:
+		case Handle::ScreenRing: {
+			const Point about = d.handle == Handle::Ring ? axis : look;
+			const float angle = AngleAbout(pressed - origin, released - origin, about);
+			for (Point& row : turned) {
+				row = Turned(row, about, angle);
+			}
+			break;
+		}
+		case Handle::ScaleBox:
+			scale *= vtltest::Dot(released - origin, axis) / vtltest::Dot(pressed - origin, axis);
+			break;
+		}
+
+		ASSERT_TRUE(ui.DragScreen(press, release));
+		ASSERT_FALSE(world().moveToCalls.empty()) << "the drag took a handle";
+		// A pixel at the gizmo is about 5 world units.
+		EXPECT_NEAR(reference->position.x, position.x, 0.02f);
+		EXPECT_NEAR(reference->position.y, position.y, 0.02f);
+		EXPECT_NEAR(reference->position.z, position.z, 0.02f);
+		const Point angles = AnglesOf(turned);
+		EXPECT_NEAR(reference->angle.x, angles.x, 2e-4f);
+		EXPECT_NEAR(reference->angle.y, angles.y, 2e-4f);
+		EXPECT_NEAR(reference->angle.z, angles.z, 2e-4f);
+		EXPECT_NEAR(world().setScaleCalls.back().second, scale, 2e-4f);
+		EXPECT_EQ(reference->refScale, std::lround(scale * 100.0f));
+	}
 }

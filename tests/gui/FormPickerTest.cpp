@@ -107,6 +107,22 @@ TEST_F(FormPickerTest, TheListIsEveryFormOfTheTypeByEditorIdBuiltOnce)
 	EXPECT_EQ(list.labels.size(), 5u);
 }
 
+TEST_F(FormPickerTest, AStoreArrayThatCountsFormsWithoutStorageListsNone)
+{
+	auto& store = RE::TESDataHandler::GetSingleton()->GetFormArray(kWithNone);
+	ASSERT_EQ(store.data, nullptr);
+	store.size = 3;
+	ui.Frame();
+	ASSERT_TRUE(Open("Keyword"));
+	EXPECT_TRUE(ui.Locate(Row(0, "NONE")));
+	const auto& list = VTL::detail::PickerListOf<kWithNone, "Keyword", true>();
+	EXPECT_EQ(list.forms.size, 0u);
+	EXPECT_THAT(list.labels, ElementsAre("NONE"));
+	EXPECT_EQ(store.data, nullptr);
+	EXPECT_EQ(store.size, 3u);
+	store.size = 0;
+}
+
 TEST_F(FormPickerTest, OpeningOnNoFormSelectsNoneOrNothing)
 {
 	const auto keywords = Fill(kWithNone, { "First", "Second" });

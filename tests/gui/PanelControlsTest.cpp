@@ -1,10 +1,13 @@
-// The record panels' shared controls through real frames: the RGB editor of
-// colour bytes and the slider of an angle kept in degrees.
+// The record panels' shared controls through real frames: the RGB editors of
+// colour bytes and of float colours, and the slider of an angle kept in degrees.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
 #include <cmath>
 #include <limits>
 
+#include "ColourChannels.h"
 #include "GuiFixture.h"
 #include "Gui/PanelControls.h"
 
@@ -28,7 +31,7 @@ TEST(PanelControls, EveryColourByteRoundTripsAndFractionsOutsideTheRangeDoNotWra
 	};
 	const Case cases[] = {
 		{ 1.0f, 255 }, { 1.5f, 255 }, { 0.999f, 254 }, { 0.5f, 127 }, { 0.0f, 0 }, { -0.2f, 0 }, { -1000.0f, 0 },
-		{ std::numeric_limits<float>::quiet_NaN(), 0 }, { std::numeric_limits<float>::infinity(), 255 },
+		{ std::numeric_limits<float>::quiet_NaN(), 255 }, { std::numeric_limits<float>::infinity(), 255 },
 	};
 	for (const Case& c : cases) {
 		EXPECT_EQ(VTL::ColorFloatToByte(c.value), c.byte) << c.value;
@@ -65,6 +68,46 @@ TEST_F(PanelControlsTest, TheColourEditorWritesOnlyOnAChangeAndNeverTheFourthByt
 	EXPECT_EQ(rgb[0], 10);
 	EXPECT_EQ(rgb[1], 20);
 	EXPECT_GT(rgb[2], 30);
+}
+
+TEST_F(PanelControlsTest, TheFloatColourEditorStoresTheTypedChannelAloneAndLeavesTheOthersBitForBit)
+{
+	// Channels between steps of 1/255, above 1, below 0, beyond int's range
+	// once scaled, NaN and -0: each must come back as it was.
+	const float nan = std::numeric_limits<float>::quiet_NaN();
+	struct Case
+	{
+		std::array<float, 4> start;
+		bool alpha;
+	};
+	const Case cases[] = {
+		{ { 0.3f, 0.3f, 1.5f }, false },
+		{ { 0.1234f, -0.25f, nan }, false },
+		{ { 0.70711f, 2.5f, 0.0001f, 0.33333f }, true },
+		{ { -0.0f, 1.0e10f, 0.5f, nan }, true },
+	};
+	std::array<float, 4> live{};
+	bool alpha = false;
+	int changes = 0;
+	content = [&] { changes += VTL::FloatColorEdit("Colour", &live[0], &live[1], &live[2], alpha ? &live[3] : nullptr) ? 1 : 0; };
+	for (const Case& c : cases) {
+		SCOPED_TRACE(testing::PrintToString(c.start));
+		alpha = c.alpha;
+		const std::size_t count = c.alpha ? 4 : 3;
+		// Shown and hovered but not touched: nothing is written.
+		live = c.start;
+		ui.Frame();
+		changes = 0;
+		ASSERT_TRUE(ui.Hover(InTest({ "Colour", "##X" })));
+		ui.RunFrames(20);
+		using Bits = std::array<std::uint32_t, 4>;
+		EXPECT_EQ(std::bit_cast<Bits>(live), std::bit_cast<Bits>(c.start));
+		EXPECT_EQ(changes, 0);
+
+		float* const channels[] = { &live[0], &live[1], &live[2], &live[3] };
+		EXPECT_TRUE(vtlui::TypeEachChannelAlone(ui, InTest({ "Colour" }), std::span(channels, count), std::span(c.start.data(), count)));
+		EXPECT_GE(changes, static_cast<int>(count)) << "a change for each typed channel";
+	}
 }
 
 TEST_F(PanelControlsTest, TheDegreeSliderKeepsAnUntouchedAngleExactlyAndStoresDegrees)

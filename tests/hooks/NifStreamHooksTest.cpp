@@ -51,6 +51,11 @@ namespace
 		}
 	}
 
+	void AppendBytes(std::vector<std::uint8_t>& bytes, const std::uint8_t* from, std::size_t offset, std::size_t count)
+	{
+		bytes.insert(bytes.end(), from + offset, from + offset + count);
+	}
+
 	void AppendZeros(std::vector<std::uint8_t>& bytes, std::size_t count) { bytes.insert(bytes.end(), count, 0); }
 }
 
@@ -114,10 +119,35 @@ TEST_F(NifStreamHooksTest, ARigidBodyWritesItsRecordInFortyOneWritesOfTwoHundred
 {
 	for (const bool created : { false, true }) {
 		SCOPED_TRACE(created);
-		game::HavokObject* body = game::NewRigidBody();
+		game::RigidBodyObject* body = game::NewRigidBody();
 		body->createdFlag = created;
+		RE::hkpRigidBody* physics = body->body;
+		physics->motion.inverseMass = 0.5f;
+		physics->motion.inertia[0] = 2.0f;
+		physics->motion.inertia[1] = 3.0f;
+		physics->motion.inertia[2] = 4.0f;
+		physics->friction = 0.75f;
+		physics->restitution = 0.125f;
+		physics->rollingFrictionMultiplier = 0x3F40;  // the upper half of 0.75
 		auto stream = game::NewNifStream();
 		game::SaveObject(*stream, body);
+
+		// The record holds the body's values at its named fields, its own
+		// bytes elsewhere.
+		std::vector<std::uint8_t> record(game::kCinfoRecordSize);
+		for (std::size_t i = 0; i < record.size(); ++i) {
+			record[i] = RecordByte(i);
+		}
+		auto* cinfo = reinterpret_cast<RE::hkpRigidBodyCinfo*>(record.data());
+		for (int row = 0; row < 3; ++row) {
+			for (int column = 0; column < 4; ++column) {
+				cinfo->inertiaTensor[row][column] = row == column ? static_cast<float>(row + 2) : 0.0f;
+			}
+		}
+		cinfo->mass = 2.0f;
+		cinfo->friction = 0.75f;
+		cinfo->restitution = 0.125f;
+		cinfo->rollingFrictionMultiplier = 0.75f;
 
 		std::vector<std::uint8_t> expected;
 		AppendRecord(expected, 0x00, 4);
@@ -133,8 +163,8 @@ TEST_F(NifStreamHooksTest, ARigidBodyWritesItsRecordInFortyOneWritesOfTwoHundred
 		AppendRecord(expected, 0x48, 1);
 		AppendRecord(expected, 0x4A, 2);
 		AppendZeros(expected, 1);
-		AppendRecord(expected, 0x50, 0x80);   // four vectors, the matrix, a vector: 0x50 to 0xD0
-		AppendRecord(expected, 0xD0, 11 * 4);  // eleven 32-bit values: 0xD0 to 0xFC
+		AppendBytes(expected, record.data(), 0x50, 0x80);   // four vectors, the matrix, a vector: 0x50 to 0xD0
+		AppendBytes(expected, record.data(), 0xD0, 11 * 4);  // eleven 32-bit values: 0xD0 to 0xFC
 		AppendRecord(expected, 0xFC, 8);
 		AppendZeros(expected, 12);
 		ASSERT_EQ(expected.size(), 240u);

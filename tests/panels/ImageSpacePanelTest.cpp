@@ -5,6 +5,7 @@
 
 #include <bit>
 
+#include "ColourChannels.h"
 #include "Gui/ImageSpaceEditor.h"
 #include "PanelFixture.h"
 #include "Serialization/Entry.h"
@@ -75,6 +76,19 @@ TEST_F(ImageSpacePanel, EveryControlWritesItsFieldAndSaveHandsTheWriterTheRecord
 	const json entry = SavedEntry(*imageSpace);
 	EXPECT_EQ(entry["Form"], expected);
 	EXPECT_EQ(entry["FormKey"], "0A4B9F:Skyrim.esm");
+}
+
+TEST_F(ImageSpacePanel, TypingOneTintChannelLeavesTheOtherTwoAsTheyWereAndTheRecordTheirBytes)
+{
+	auto* imageSpace = Form<RE::TESImageSpace>(kClearImageSpace);
+	Show(imageSpace);
+	auto& tint = imageSpace->data.tint;
+	float* const live[] = { &tint.red, &tint.green, &tint.blue };
+	const float start[] = { 0.3f, 0.3f, 1.5f };
+	EXPECT_TRUE(vtlui::TypeEachChannelAlone(ui, InPanel(At("Cinematic", "Tint Color")), live, start));
+	EXPECT_EQ(Recorded(), 1u);
+	// Blue was typed last: red and green keep their 76 (0.3 x 255 = 76.5).
+	EXPECT_EQ(SavedEntry(*imageSpace)["Form"]["Tint"]["Color"], "255, 76, 76, 100");
 }
 
 TEST_F(ImageSpacePanel, EachBlurNameStoresItsCodeAndExportsItsRadiusAndSky)

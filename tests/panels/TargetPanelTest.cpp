@@ -1,6 +1,8 @@
 // The target panel on the default world's references, through real frames.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "Serialization/Entry.h"
@@ -199,6 +201,33 @@ TEST_F(TargetPanel, AWaterActivatorsWaterTypeIsRecordedForItsBaseAndReloadsTheWa
 	EXPECT_EQ(activator->waterForm->sunSpecularPower, 75.0f);
 	EXPECT_EQ(Recorded(), 2u) << "the activator's base and the water";
 	EXPECT_GT(world().waterRefreshes.size(), reloaded);
+}
+
+TEST_F(TargetPanel, TheWaterTypePickerListsTheWaterTypesAndNothingElse)
+{
+	// No "NONE": a null water would take the "Water" node away with it.
+	std::vector<const RE::TESForm*> waters;
+	for (const RE::TESForm* form : RE::TESDataHandler::GetSingleton()->GetFormArray(RE::FormType::Water)) {
+		waters.push_back(form);
+	}
+	ASSERT_GE(waters.size(), 2u);
+	std::sort(waters.begin(), waters.end(), [](const RE::TESForm* a, const RE::TESForm* b) {
+		return std::string_view(a->GetFormEditorID()) < std::string_view(b->GetFormEditorID());
+	});
+	std::string expected;
+	for (const RE::TESForm* water : waters) {
+		expected += fmt::format("{} [{:X}]\n", water->GetFormEditorID(), water->formID);
+	}
+
+	Pick(kWaterActivator);
+	ASSERT_TRUE(OpenAll({ "Water" }));
+	ASSERT_TRUE(ui.Click(Of({ "Water", "Water Type" })));
+	ui.Frame();
+	const std::string list = ui.FrameWindow(ui.TopPopup(), { "##ComboWithFilter_itemList" });
+	const std::string shown = ui.ShownText(list);
+	EXPECT_EQ(shown, expected);
+	ui.PressKey(ImGuiKey_Escape);
+	EXPECT_EQ(Recorded(), 0u);
 }
 
 TEST_F(TargetPanel, ATreesNodeShowsItsFourValuesAndUpdatesTheTreeEveryOpenFrame)

@@ -29,7 +29,7 @@ namespace
 			ASSERT_EQ(Picked(), Guard());
 			ASSERT_TRUE(OpenAll({ "3D" }));
 			auto* root = static_cast<RE::NiNode*>(Guard()->Get3D());
-			const vtlui::Item rootNode = Of({ "3D", "", "<BSFadeNode> ShrineRoot" });
+			const vtlui::Item rootNode = Of({ "3D", "", vtlui::PathPart::Pointer(root) });
 			ASSERT_TRUE(Open(rootNode));
 			int shown = 0;
 			for (std::uint16_t i = 0; i < root->children.capacity; ++i) {
@@ -39,14 +39,14 @@ namespace
 				}
 				if (std::strcmp(child->name.c_str(), "Effects") == 0) {
 					effects = static_cast<RE::NiNode*>(child);
-					node = ui.Within(rootNode, { fmt::format("[Child] <NiNode> Effects##{}", shown) });
+					node = ui.Within(rootNode, { fmt::format("[Child] <NiNode> Effects###Child##{}", shown) });
 				}
 				++shown;
 			}
 			ASSERT_NE(effects, nullptr);
 			ASSERT_TRUE(Open(node));
 			system = static_cast<RE::NiParticleSystem*>(effects->children.data[0]);
-			sparks = ui.Within(node, { "[Child] <NiParticleSystem> Sparks##0" });
+			sparks = ui.Within(node, { "[Child] <NiParticleSystem> Sparks###Child##0" });
 			ASSERT_TRUE(Open(sparks));
 		}
 
@@ -88,21 +88,21 @@ TEST_F(TargetScene, TheEffectsShowEveryKindOfExtraDataAndTheControllerManagersSe
 	for (std::uint16_t i = 0; i < effects->extraCount; ++i) {
 		const RE::NiExtraData* extra = effects->extra[i];
 		kinds.push_back(game::ClassOf(extra));
-		EXPECT_TRUE(Drawn(ui.Within(node, { fmt::format("[Extra Data] <{}> {}##{}", game::RowOf(kinds.back()).name, extra->name.c_str(), i) })))
+		EXPECT_TRUE(Drawn(ui.Within(node, { fmt::format("[Extra Data] <{}> {}###Extra Data##{}", game::RowOf(kinds.back()).name, extra->name.c_str(), i) })))
 			<< extra->name.c_str();
 	}
 	for (GameClass kind : { GameClass::StringExtraData, GameClass::IntegerExtraData, GameClass::ObjectFlagsExtraData, GameClass::FurnitureMarker }) {
 		EXPECT_NE(std::find(kinds.begin(), kinds.end(), kind), kinds.end()) << game::RowOf(kind).name;
 	}
 	const auto furniture = std::find(kinds.begin(), kinds.end(), GameClass::FurnitureMarker) - kinds.begin();
-	const vtlui::Item markers = ui.Within(node, { fmt::format("[Extra Data] <BSFurnitureMarkerNode> FRN##{}", furniture) });
+	const vtlui::Item markers = ui.Within(node, { fmt::format("[Extra Data] <BSFurnitureMarkerNode> FRN###Extra Data##{}", furniture) });
 	ASSERT_TRUE(Open(markers));
 	for (const char* offset : { "Offset##0", "Offset##1", "Offset##2" }) {
 		EXPECT_TRUE(Drawn(ui.Component(ui.Within(markers, { offset }), 0))) << offset;
 	}
 
-	EXPECT_TRUE(Drawn(ui.Within(node, { "[Contoller] <NiInterpController>" })));
-	const vtlui::Item manager = ui.Within(node, { "[Contoller] <NiControllerManager>" });
+	EXPECT_TRUE(Drawn(ui.Within(node, { "[Contoller] <NiInterpController>##0" })));
+	const vtlui::Item manager = ui.Within(node, { "[Contoller] <NiControllerManager>##1" });
 	ASSERT_TRUE(Open(manager));
 	for (const char* entry : { "[Contoller Sequence] <NiControllerSequence> ##0", "[Contoller Sequence] <NiControllerSequence> ##1",
 			 "[Object Palette] <NiDefaultAVObjectPalette>" }) {
@@ -151,7 +151,7 @@ TEST_F(TargetScene, TheMeshEmitterHasTwoShapesTheManagerThreeCollidersAndTheCont
 	}
 	EXPECT_FALSE(Drawn(ui.Within(colliders, { "[Collider] <NiPSysSphericalCollider>##3" })));
 
-	const vtlui::Item controller = ui.Within(sparks, { "[Contoller] <NiPSysModifierActiveCtlr>" });
+	const vtlui::Item controller = ui.Within(sparks, { "[Contoller] <NiPSysModifierActiveCtlr>##0" });
 	ASSERT_TRUE(Open(controller));
 	EXPECT_EQ(Preview(ui.Within(controller, { "Modifier" })), "Box");
 }

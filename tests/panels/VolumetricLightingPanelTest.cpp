@@ -1,6 +1,7 @@
 // The volumetric lighting panel through real frames.
 #include <gtest/gtest.h>
 
+#include "ColourChannels.h"
 #include "Gui/VOLIEditor.h"
 #include "PanelFixture.h"
 
@@ -57,6 +58,21 @@ TEST_F(VolumetricLightingPanel, EveryControlWritesItsFieldAndSaveHandsTheWriterT
 	const json entry = SavedEntry(*l);
 	EXPECT_EQ(entry["Form"], Expected(rows));
 	EXPECT_EQ(entry["Form"].size(), 12u);
+}
+
+TEST_F(VolumetricLightingPanel, TypingOneColourChannelLeavesTheOtherTwoAsTheyWereInTheRecordToo)
+{
+	auto* l = Form<RE::BGSVolumetricLighting>(kClearLighting);
+	Show(l);
+	float* const live[] = { &l->red, &l->green, &l->blue };
+	const float start[] = { 1.5f, 0.123f, 0.3f };
+	EXPECT_TRUE(vtlui::TypeEachChannelAlone(ui, InPanel(At("Custom Color", "Color")), live, start));
+	EXPECT_EQ(Recorded(), 1u);
+	// Blue was typed last; the record holds red and green as they were.
+	const json form = SavedEntry(*l)["Form"];
+	EXPECT_EQ(form["ColorR"], static_cast<double>(1.5f));
+	EXPECT_EQ(form["ColorG"], static_cast<double>(0.123f));
+	EXPECT_EQ(form["ColorB"], static_cast<double>(100.0f / 255.0f));
 }
 
 TEST_F(VolumetricLightingPanel, ItsSlidersAndDragsKeepTheirRanges)

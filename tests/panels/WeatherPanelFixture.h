@@ -7,10 +7,30 @@
 #include <vector>
 
 #include "Gui/WeatherEditor.h"
+#include "Gui/WeatherWidgets.h"
 #include "PanelFixture.h"
 
 namespace vtltest
 {
+	// Gives the sky's climate the hours dawn 5.5, sunrise end 7, sunset begin
+	// 18 and dusk 23.99.
+	inline void SetClimateHours(RE::Sky* sky)
+	{
+		sky->currentClimate->timing = { 36, 42, 108, 144, 0, 0 };
+		sky->updateFlags |= RE::Sky::kSunriseEndChanged | RE::Sky::kSunsetBeginChanged;
+	}
+
+	// The fog's two "Reset Time" buttons on their own, under the ids "Day" and "Night".
+	inline void ResetTimeButtons(RE::Sky* sky)
+	{
+		ImGui::PushID("Day");
+		VTL::ResetTimeButton(sky, true);
+		ImGui::PopID();
+		ImGui::PushID("Night");
+		VTL::ResetTimeButton(sky, false);
+		ImGui::PopID();
+	}
+
 	class WeatherPanelFixture : public PanelFixture
 	{
 	protected:

@@ -2,6 +2,7 @@
 // main window to the writer, the conversions of its byte controls, which
 // groups record and which force the weather again, the lock, the nodes each
 // part shows, and the sky's objects through the scene-graph editor.
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 
 #include <game/Classes.h>
@@ -283,7 +284,7 @@ TEST_F(WeatherPanel, CloudNodesFollowTheCloudsRootsSlots)
 	// 32 layers: a root of 34 children shows the first 32.
 	for (int i = 0; i < 34; ++i) {
 		auto* layer = game::New<RE::NiNode>(game::GameClass::Node);
-		RE::BSFixedString_Set(&layer->name, ("L" + std::to_string(i)).c_str());
+		RE::BSFixedString_Set(&layer->name, fmt::format("L{}", i).c_str());
 		game::AttachChild(bare, layer);
 	}
 	ui.Frame();
@@ -306,7 +307,7 @@ TEST_F(WeatherPanel, AnObjectEditorsChangeUpdatesTheRootOnce)
 	ASSERT_TRUE(OpenNodes({ "3D", "Sun" }));
 	const std::uint32_t updates = world().updateNodeCalls;
 	const std::uint32_t forces = Forces();
-	ASSERT_TRUE(ui.Open(InPanel({ "WeatherEditor", "3D", "Sun", "", "<NiNode> Sun" })));
+	ASSERT_TRUE(ui.Open(InPanel({ "WeatherEditor", "3D", "Sun", "", vtlui::PathPart::Pointer(sky->sun->root) })));
 	ui.Frame();
 	EXPECT_GT(world().updateNodeCalls, updates);
 	EXPECT_EQ(world().lastUpdateData.time, 0.0f);

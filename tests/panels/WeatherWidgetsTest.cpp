@@ -5,8 +5,7 @@
 
 #include <game/Classes.h>
 
-#include "Gui/WeatherWidgets.h"
-#include "PanelFixture.h"
+#include "WeatherPanelFixture.h"
 
 using testing::HasSubstr;
 
@@ -21,9 +20,7 @@ namespace
 		{
 			PanelFixture::SetUp();
 			sky = RE::GetSkyState();
-			// Dawn 5.5, sunrise end 7, sunset begin 18, dusk 23.99.
-			sky->currentClimate->timing = { 36, 42, 108, 144, 0, 0 };
-			sky->updateFlags |= RE::Sky::kSunriseEndChanged | RE::Sky::kSunsetBeginChanged;
+			vtltest::SetClimateHours(sky);
 		}
 
 		void SetHour(float hour) { world().calendar->gameHour->value = hour; }
@@ -95,14 +92,7 @@ TEST_F(WeatherWidgets, TheTimeLinesAndFractionsOfTheirEdgeCases)
 
 TEST_F(WeatherWidgets, ResetTimeSetsTheMiddleOfTheDayAndTheNightsSum)
 {
-	panel = [this] {
-		ImGui::PushID("Day");
-		VTL::ResetTimeButton(sky, true);
-		ImGui::PopID();
-		ImGui::PushID("Night");
-		VTL::ResetTimeButton(sky, false);
-		ImGui::PopID();
-	};
+	panel = [this] { vtltest::ResetTimeButtons(sky); };
 	ui.Frame();
 	ASSERT_TRUE(ui.Click(InPanel({ "Day", "Reset Time" })));
 	EXPECT_EQ(Hour(), 12.5f);
@@ -176,6 +166,37 @@ TEST_F(WeatherWidgets, AHeapWithoutRoomForANewEntryEndsTheProcess)
 	ASSERT_TRUE(ui.ChoosePicker(Sounds({ "##ChoiceComboBox" }), "AMBRainLP"));
 	host->faults().heapFailsAfter = 0;
 	EXPECT_EXIT(ui.Click(Sounds({ "Add" })), testing::ExitedWithCode(1), "out of memory");
+}
+
+TEST_F(WeatherWidgets, SkyStaticsThatCountWithoutStorageListNothingAndTakeNothing)
+{
+	auto* snow = Form<Weather>(0x000C8220);
+	ASSERT_EQ(snow->skyStatics.data, nullptr);
+	bool changed = false;
+	panel = [&] { changed |= VTL::SkyStaticsEditor(&snow->skyStatics); };
+	ui.Frame();
+	ASSERT_TRUE(ui.ChoosePicker(Statics({ "##ChoiceComboBox" }), "MountainSlab01"));
+	struct Case
+	{
+		const char* what;
+		std::uint32_t size;
+		std::uint32_t capacity;
+	};
+	const Case cases[] = { { "a full count", 2, 2 }, { "a count below its room", 1, 4 }, { "room alone", 0, 4 } };
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.what);
+		snow->skyStatics.size = c.size;
+		snow->skyStatics.capacity = c.capacity;
+		changed = false;
+		ui.Frame();
+		EXPECT_FALSE(ui.Locate(StaticRow("<none>##0")));
+		ASSERT_TRUE(ui.Click(Statics({ "Add" })));
+		EXPECT_EQ(snow->skyStatics.data, nullptr);
+		EXPECT_EQ(snow->skyStatics.size, c.size);
+		EXPECT_EQ(snow->skyStatics.capacity, c.capacity);
+		EXPECT_FALSE(changed);
+	}
+	snow->skyStatics.size = snow->skyStatics.capacity = 0;
 }
 
 TEST_F(WeatherWidgets, SkyStaticsGrowByFourThenDoubleAndTheLastRemovedKeepsTheIndex)

@@ -1,5 +1,6 @@
 // The outside writer's stand-in, loaded as the plug-in loads it: a shared
 // library with one C entry point.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -123,7 +124,7 @@ TEST_F(QuarrowWrapper, AnythingButNullOrAnArrayOfEntriesIsRefusedAndWritesNothin
 		{ with("Form", json::array()), quarrow::kWrongShape },
 		{ with("References", "Skyrim.esm"), quarrow::kWrongShape },
 		{ with("References", json::array({ "Skyrim.esm", 2 })), quarrow::kWrongShape },
-		{ "[" + entry.dump() + ",3]", quarrow::kWrongShape },
+		{ fmt::format("[{},3]", entry.dump()), quarrow::kWrongShape },
 	};
 	const auto file = data() / "Out.esp";
 	vtltest::WriteFile(file, "the previous export\n");

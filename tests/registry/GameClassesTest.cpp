@@ -136,7 +136,7 @@ TEST_F(GameClassesTest, AnUnknownNameRegistersNothingAndTheSameIdTwiceStoresTheS
 	const std::size_t entries = r.size();
 	const VTL::ClassInfo* info = r.Find(Descriptor(camera));
 	ASSERT_NE(info, nullptr);
-	const auto create = info->create;
+	const RE::NiObjectCreateFn create = info->create;
 	EXPECT_NE(create, nullptr);
 	r.RegisterGameClass(&camera);
 	EXPECT_EQ(r.size(), entries);

@@ -74,7 +74,7 @@ TEST_F(EditTest, AClosedNodeRunsNoEditorAndMakesNoStream)
 	EXPECT_THAT(g_calls, IsEmpty());
 	EXPECT_EQ(world().streamsConstructed, streams);
 	EXPECT_FALSE(editChanged);
-	EXPECT_TRUE(ui.Locate(InScene({ "", "<NiGroupNode> Group" })).has_value());
+	EXPECT_TRUE(ui.Locate(InScene({ "", vtlui::PathPart::Pointer(node) })).has_value());
 }
 
 TEST_F(EditTest, AnUnregisteredNodeClassRunsItsBasesEditorsInOrderWithAStreamThatHoldsTheTree)
@@ -85,7 +85,7 @@ TEST_F(EditTest, AnUnregisteredNodeClassRunsItsBasesEditorsInOrderWithAStreamTha
 	game::AttachChild(node, child);
 	edited = node;
 	ui.Frame();
-	ASSERT_TRUE(ui.Click(InScene({ "", "<NiGroupNode> Group" })));
+	ASSERT_TRUE(ui.Click(InScene({ "", vtlui::PathPart::Pointer(node) })));
 	g_calls.clear();
 	g_streams.clear();
 	const std::uint32_t streams = world().streamsConstructed;
@@ -106,7 +106,7 @@ TEST_F(EditTest, WithoutGameHeapTheEditorsRunWithANullStream)
 	BindRecorders();
 	edited = node;
 	ui.Frame();
-	ASSERT_TRUE(ui.Click(InScene({ "", "<NiGroupNode> Group" })));
+	ASSERT_TRUE(ui.Click(InScene({ "", vtlui::PathPart::Pointer(node) })));
 	g_streams.clear();
 	world().faults().noGameHeap = true;
 	ui.Frame();
@@ -128,9 +128,9 @@ TEST_F(EditTest, SaveUsesOnePathForEveryObjectAndLeavesTransformsAndCountsAsThey
 
 	edited = node;
 	ui.Frame();
-	ASSERT_TRUE(ui.Click(InScene({ "", "<NiGroupNode> Group" })));
-	ASSERT_TRUE(ui.TypeInto(InScene({ "", "<NiGroupNode> Group", "SavePath", "##TextEdit" }), "Data\\Meshes\\One.nif"));
-	ASSERT_TRUE(ui.Click(InScene({ "", "<NiGroupNode> Group", "Save" })));
+	ASSERT_TRUE(ui.Click(InScene({ "", vtlui::PathPart::Pointer(node) })));
+	ASSERT_TRUE(ui.TypeInto(InScene({ "", vtlui::PathPart::Pointer(node), "SavePath", "##TextEdit" }), "Data\\Meshes\\One.nif"));
+	ASSERT_TRUE(ui.Click(InScene({ "", vtlui::PathPart::Pointer(node), "Save" })));
 	EXPECT_FALSE(editChanged);
 	auto loaded = game::LoadNifFile("Data/Meshes/One.nif");
 	ASSERT_EQ(loaded.size(), 1u);
@@ -139,8 +139,8 @@ TEST_F(EditTest, SaveUsesOnePathForEveryObjectAndLeavesTransformsAndCountsAsThey
 	// The other object shows the same path; "Save" writes it there.
 	edited = fade;
 	ui.Frame();
-	ASSERT_TRUE(ui.Click(InScene({ "", "<BSFadeNode> Fade" })));
-	ASSERT_TRUE(ui.Click(InScene({ "", "<BSFadeNode> Fade", "Save" })));
+	ASSERT_TRUE(ui.Click(InScene({ "", vtlui::PathPart::Pointer(fade) })));
+	ASSERT_TRUE(ui.Click(InScene({ "", vtlui::PathPart::Pointer(fade), "Save" })));
 	loaded = game::LoadNifFile("Data/Meshes/One.nif");
 	ASSERT_EQ(loaded.size(), 1u);
 	EXPECT_EQ(vtltest::Name(loaded[0].get()), "Fade");
@@ -154,10 +154,10 @@ TEST_F(EditTest, SaveWithoutAStreamSavesNothingAndSaysSo)
 {
 	edited = node;
 	ui.Frame();
-	ASSERT_TRUE(ui.Click(InScene({ "", "<NiGroupNode> Group" })));
-	ASSERT_TRUE(ui.TypeInto(InScene({ "", "<NiGroupNode> Group", "SavePath", "##TextEdit" }), "Data\\Meshes\\None.nif"));
+	ASSERT_TRUE(ui.Click(InScene({ "", vtlui::PathPart::Pointer(node) })));
+	ASSERT_TRUE(ui.TypeInto(InScene({ "", vtlui::PathPart::Pointer(node), "SavePath", "##TextEdit" }), "Data\\Meshes\\None.nif"));
 	// The press's frame has no heap; the frames around it do.
-	const vtlui::Item save = InScene({ "", "<NiGroupNode> Group", "Save" });
+	const vtlui::Item save = InScene({ "", vtlui::PathPart::Pointer(node), "Save" });
 	ASSERT_TRUE(ui.Hover(save));
 	ui.input().MouseButton(ImGuiMouseButton_Left, true);
 	ui.Frame();
@@ -193,7 +193,7 @@ TEST_F(EditTest, AnEditorThatThrowsStillDestroysTheWholeStream)
 		}
 	};
 	ui.Frame();
-	ASSERT_TRUE(ui.Click(InScene({ "", "<NiGroupNode> Group" })));
+	ASSERT_TRUE(ui.Click(InScene({ "", vtlui::PathPart::Pointer(node) })));
 	VTL::ClassRegistry::GetSingleton().SetEditor(Descriptor(684826), &Throwing);
 	const std::uint32_t count = node->refCount;
 	const std::size_t blocks = game::LiveHeapBlocks();

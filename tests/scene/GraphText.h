@@ -101,14 +101,14 @@ namespace vtltest
 	}
 
 	// The record bytes that the full save writes: the ranges of its fields.
-	inline std::string RecordText(const game::HavokObject* object, std::initializer_list<std::pair<std::size_t, std::size_t>> ranges)
+	inline std::string RecordText(const std::uint8_t* record, std::initializer_list<std::pair<std::size_t, std::size_t>> ranges)
 	{
-		if (object == nullptr) {
+		if (record == nullptr) {
 			return "none";
 		}
 		std::string text;
 		for (const auto& [offset, count] : ranges) {
-			text += Bytes(object->record + offset, count) + " ";
+			text += Bytes(record + offset, count) + " ";
 		}
 		return text;
 	}
@@ -253,11 +253,29 @@ namespace vtltest
 		const RE::NiCollisionObject* collision = root->collisionObject;
 		rows["collision target"] = collision ? Name(collision->target) : "none";
 		const auto* body = collision ? static_cast<const game::RigidBodyObject*>(collision->body) : nullptr;
-		rows["rigid body record (240 bytes)"] = RecordText(body, { { 0x00, 4 }, { 0x08, 4 }, { 0x10, 1 }, { 0x28, 1 }, { 0x2A, 2 },
-			{ 0x30, 4 }, { 0x38, 4 }, { 0x40, 4 }, { 0x48, 1 }, { 0x4A, 2 }, { 0x50, 0x80 }, { 0xD0, 44 }, { 0xFC, 8 } });
+		// The record as the body hands it out: with its body's current values.
+		std::vector<std::uint8_t> record;
+		if (body != nullptr) {
+			record.assign(body->record, body->record + game::kCinfoRecordSize);
+			if (body->body != nullptr) {
+				game::FillRigidBodyRecord(*body->body, record.data());
+			}
+		}
+		rows["rigid body record (240 bytes)"] = RecordText(body ? record.data() : nullptr, { { 0x00, 4 }, { 0x08, 4 }, { 0x10, 1 },
+			{ 0x28, 1 }, { 0x2A, 2 }, { 0x30, 4 }, { 0x38, 4 }, { 0x40, 4 }, { 0x48, 1 }, { 0x4A, 2 }, { 0x50, 0x80 }, { 0xD0, 44 },
+			{ 0xFC, 8 } });
+		// The physics body's values, each exactly.
+		const RE::hkpRigidBody* physics = body ? body->body : nullptr;
+		rows["body inverse mass"] = physics ? fmt::format("{}", physics->motion.inverseMass) : "none";
+		rows["body inertia"] = physics ? fmt::format("{} {} {}", physics->motion.inertia[0], physics->motion.inertia[1],
+											  physics->motion.inertia[2])
+		                               : "none";
+		rows["body friction"] = physics ? fmt::format("{}", physics->friction) : "none";
+		rows["body restitution"] = physics ? fmt::format("{}", physics->restitution) : "none";
+		rows["body rolling friction multiplier"] = physics ? fmt::format("{:04X}", physics->rollingFrictionMultiplier) : "none";
 		const auto* shape = body ? static_cast<const game::HavokObject*>(body->shape) : nullptr;
 		rows["shape class"] = shape ? game::RowOf(game::ClassOf(shape)).name : "none";
-		rows["shape record"] = RecordText(shape, { { 0x00, 4 }, { 0x08, 4 }, { 0x10, 4 }, { 0x18, 4 } });
+		rows["shape record"] = RecordText(shape ? shape->record : nullptr, { { 0x00, 4 }, { 0x08, 4 }, { 0x10, 4 }, { 0x18, 4 } });
 		std::string constraints = body ? "" : "none";
 		for (std::uint32_t i = 0; body && i < body->constraints.size; ++i) {
 			const RE::NiObject* constraint = body->constraints.data[i];

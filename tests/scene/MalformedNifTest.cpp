@@ -8,11 +8,17 @@
 #include <game/Nif.h>
 #include <game/NifFormat.h>
 
+#include <fmt/format.h>
+
 #include <cstring>
+#include <optional>
 #include <random>
+#include <tuple>
+#include <vector>
 
 #include "KitFixture.h"
 
+using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::StartsWith;
 
@@ -57,24 +63,35 @@ namespace
 			return loaded;
 		}
 
-		// Where the payloads start, block by block.
-		std::vector<std::size_t> PayloadOffsets() const
+		// Each block's payload size in a file, from its block list, and where
+		// the payloads start.
+		static std::vector<std::uint32_t> PayloadSizes(const std::string& bytes, std::size_t* payloadsAt = nullptr)
 		{
 			std::uint32_t count = 0;
-			std::memcpy(&count, valid.data() + 6, 4);
+			std::memcpy(&count, bytes.data() + 6, 4);
 			std::size_t at = 10;
 			std::vector<std::uint32_t> sizes;
 			for (std::uint32_t i = 0; i < count; ++i) {
 				std::uint16_t length = 0;
-				std::memcpy(&length, valid.data() + at, 2);
+				std::memcpy(&length, bytes.data() + at, 2);
 				at += 2 + length;
 				std::uint32_t size = 0;
-				std::memcpy(&size, valid.data() + at, 4);
+				std::memcpy(&size, bytes.data() + at, 4);
 				at += 4;
 				sizes.push_back(size);
 			}
+			if (payloadsAt != nullptr) {
+				*payloadsAt = at;
+			}
+			return sizes;
+		}
+
+		// Where the payloads of a file start, block by block.
+		static std::vector<std::size_t> PayloadOffsets(const std::string& bytes)
+		{
+			std::size_t at = 0;
 			std::vector<std::size_t> offsets;
-			for (const std::uint32_t size : sizes) {
+			for (const std::uint32_t size : PayloadSizes(bytes, &at)) {
 				offsets.push_back(at);
 				at += size;
 			}
@@ -84,6 +101,12 @@ namespace
 		static std::string With(std::string bytes, std::size_t at, std::int32_t value)
 		{
 			std::memcpy(bytes.data() + at, &value, 4);
+			return bytes;
+		}
+
+		static std::string WithShort(std::string bytes, std::size_t at, std::uint16_t value)
+		{
+			std::memcpy(bytes.data() + at, &value, 2);
 			return bytes;
 		}
 
@@ -104,45 +127,67 @@ TEST_F(MalformedNif, TheValidFileLoadsItsGraphAndLeavesNothingBehindOnceReleased
 	EXPECT_EQ(game::LiveHeapBlocks(), baseline);
 	EXPECT_TRUE(world().log.empty()) << (world().log.empty() ? "" : world().log[0]);
 	// Blocks: A, its extra data, B, C.
-	EXPECT_EQ(PayloadOffsets().size(), 4u);
+	EXPECT_EQ(PayloadOffsets(valid).size(), 4u);
 }
 
-TEST_F(MalformedNif, EveryMalformedFileFailsWithOneLineAndNothingMade)
+TEST_F(MalformedNif, EveryMalformedFileFailsWithOneLineNamingTheWrongFieldAndNothingMade)
 {
-	const auto payloads = PayloadOffsets();
+	// The block list: A's entry at 10 (its name's length, the name, its
+	// payload size at 18), E's at 22, B's at 45 (size at 53), C's at 57
+	// (size at 65); the payloads from 69.
+	const auto payloads = PayloadOffsets(valid);
+	const auto sizes = PayloadSizes(valid);
+	ASSERT_EQ(payloads[0], 69u);
 	const std::size_t childOfB = payloads[2] + kChildOfB;
 	ASSERT_EQ(valid.substr(childOfB, 4), std::string("\x03\0\0\0", 4));  // C is block 3
+	const std::size_t childCountOfC = payloads[3] + kChildOfB - 4;
+	ASSERT_EQ(childCountOfC + 4, payloads[3] + sizes[3]);  // C's last field: its child count, 0
+	const std::size_t top = valid.size() - 8;  // the top-level count, then its one index
+
 	std::string unknown = valid;
 	unknown[12] = 'X';  // "NiNode" of block 0 becomes "XiNode"
-	std::string longer = valid;
-	std::uint32_t size = 0;
-	std::memcpy(&size, valid.data() + 12 + 6, 4);
-	++size;
-	std::memcpy(longer.data() + 12 + 6, &size, 4);
+	// A's payload one byte longer than A reads.
+	std::string longer = With(valid, 18, static_cast<std::int32_t>(sizes[0] + 1));
 	longer.insert(payloads[1], 1, '\0');
+	// C's payload with half of its child count.
+	std::string shorter = With(valid, 65, static_cast<std::int32_t>(sizes[3] - 2));
+	shorter.erase(childCountOfC + 2, 2);
+	std::string version = valid;
+	version[4] = 1;  // the version every earlier layout was written with
 
 	struct Case
 	{
 		const char* name;
 		std::string bytes;
-		const char* what;
+		std::string what;
+		std::optional<std::uint32_t> block;
+		std::size_t offset;
 		bool missing{ false };
 	};
 	const Case cases[] = {
-		{ "missing", "", "cannot be read", true },
-		{ "empty", "", "bad magic" },
-		{ "bad magic", "WNIF" + valid.substr(4), "bad magic" },
-		{ "bad version", valid.substr(0, 4) + std::string("\x02\0", 2) + valid.substr(6), "unsupported version" },
-		{ "too many blocks", With(valid, 6, 65537), "too many blocks" },
-		{ "block count past the end", With(valid, 6, 60000), "past the end" },
-		{ "payload size past the end", With(valid, 12 + 6, 0x7FFFFFF0), "past the end" },
-		{ "unknown class", unknown, "unknown class \"XiNode\", block 0" },
-		{ "payload longer than its class reads", longer, "payload longer" },
-		{ "link out of range", With(valid, childOfB, 99), "link out of range, block 2" },
-		{ "link of the wrong class", With(valid, childOfB, 1), "wrong class, block 2" },
-		{ "owned by itself", With(valid, childOfB, 2), "owned twice or by itself, block 2" },
-		{ "a cycle", With(valid, childOfB, 0), "cycle" },
-		{ "top-level index out of range", With(valid, valid.size() - 4, 7), "top-level object out of range" },
+		{ "missing", "", "cannot be read", std::nullopt, 0, true },
+		{ "empty", "", "not a NIF file (bad magic)", std::nullopt, 0 },
+		{ "bad magic", "WNIF" + valid.substr(4), "not a NIF file (bad magic)", std::nullopt, 0 },
+		{ "an earlier version", version, "unsupported version 1 (this game reads version 2)", std::nullopt, 4 },
+		{ "a later version", valid.substr(0, 4) + std::string("\x03\0", 2) + valid.substr(6),
+			"unsupported version 3 (this game reads version 2)", std::nullopt, 4 },
+		{ "no block count", valid.substr(0, 8), "truncated header", std::nullopt, 6 },
+		{ "too many blocks", With(valid, 6, 65537), "too many blocks", std::nullopt, 6 },
+		{ "block count past the end", With(valid, 6, 60000), "block list past the end of the file", std::nullopt, 6 },
+		{ "name length past the end", WithShort(valid, 57, 0x7FFF), "block list past the end of the file", 3, 57 },
+		{ "payload size past the end", With(valid, 53, 0x7FFFFFF0), "payload size past the end of the file", 2, 53 },
+		{ "unknown class", unknown, "unknown class \"XiNode\"", 0, 10 },
+		{ "payload longer than its class reads", longer, "payload longer than its class reads", 0, payloads[1] },
+		{ "payload ends within a field", shorter, "payload ends early", 3, childCountOfC },
+		{ "a name's length past the payload", With(valid, payloads[2], 1000), "length past the end of the payload", 2, payloads[2] },
+		{ "a child count past the payload", With(valid, childOfB - 4, 1000), "count past the end of the payload", 2, childOfB - 4 },
+		{ "link out of range", With(valid, childOfB, 99), "link out of range", 2, childOfB },
+		{ "link of the wrong class", With(valid, childOfB, 1), "link to an object of the wrong class", 2, childOfB },
+		{ "owned by itself", With(valid, childOfB, 2), "object owned twice or by itself", 2, childOfB },
+		// A owns B; B's child link back to A closes the cycle.
+		{ "a cycle", With(valid, childOfB, 0), "owned links make a cycle", 2, childOfB },
+		{ "top-level list longer than the file", With(valid, top, 2), "top-level list does not fit the file", std::nullopt, top },
+		{ "top-level index out of range", With(valid, top + 4, 7), "top-level object out of range", std::nullopt, top + 4 },
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.name);
@@ -158,12 +203,55 @@ TEST_F(MalformedNif, EveryMalformedFileFailsWithOneLineAndNothingMade)
 			EXPECT_EQ(objects, 0u);
 		}
 		EXPECT_FALSE(loaded);
-		ASSERT_EQ(world().log.size(), 1u);
-		EXPECT_THAT(world().log[0], StartsWith("NIF load failed: " + file(c.missing ? "nowhere.nif" : "case.nif") + ": "));
-		EXPECT_THAT(world().log[0], HasSubstr(c.what));
-		EXPECT_THAT(world().log[0], HasSubstr("offset "));
+		const std::string block = c.block ? fmt::format(", block {}", *c.block) : "";
+		EXPECT_THAT(world().log, ElementsAre(fmt::format("NIF load failed: {}: {}{}, offset {}", file(c.missing ? "nowhere.nif" : "case.nif"),
+									 c.what, block, c.offset)));
 		EXPECT_EQ(game::LiveHeapBlocks(), baseline);
 	}
+}
+
+TEST_F(MalformedNif, ACycleIsNamedAtItsLastLinkInTheFileWhereverTheCheckMeetsIt)
+{
+	// R > P > X and R > Q > Y, Z: blocks R 0, P 1, X 2, Q 3, Y 4, Z 5, each
+	// node's children at the offset of B's in the fixture.
+	auto* r = game::New<RE::NiNode>(game::GameClass::Node);
+	r->IncRefCount();
+	std::vector<RE::NiNode*> nodes{ r };
+	for (const char* name : { "P", "X", "Q", "Y", "Z" }) {
+		nodes.push_back(game::New<RE::NiNode>(game::GameClass::Node));
+		RE::BSFixedString_Set(&nodes.back()->name, name);
+	}
+	RE::BSFixedString_Set(&r->name, "R");
+	game::AttachChild(r, nodes[1]);
+	game::AttachChild(nodes[1], nodes[2]);
+	game::AttachChild(r, nodes[3]);
+	game::AttachChild(nodes[3], nodes[4]);
+	game::AttachChild(nodes[3], nodes[5]);
+	ASSERT_TRUE(game::SaveNifFile(r, file("ring.nif")));
+	r->DecRefCount();
+	std::string ring = vtltest::ReadFile(folders.game() / "ring.nif");
+	const auto payloads = PayloadOffsets(ring);
+	ASSERT_EQ(payloads.size(), 6u);
+	const auto child = [&](std::size_t block, std::size_t i) { return payloads[block] + kChildOfB + 4 * i; };
+	for (const auto& [block, i, index] : { std::tuple{ 0, 0, 1 }, { 0, 1, 3 }, { 1, 0, 2 }, { 3, 0, 4 }, { 3, 1, 5 } }) {
+		std::int32_t link = 0;
+		std::memcpy(&link, ring.data() + child(block, i), 4);
+		ASSERT_EQ(link, index) << block << " " << i;
+	}
+
+	// R gives P and Q up for X and Y; P owns Q, and Q owns P and R. The
+	// check meets the cycle of P and Q from R, at Q, whose owning link (in
+	// P) comes before Q's link to P in the file.
+	for (const auto& [block, i, index] : { std::tuple{ 0, 0, 2 }, { 0, 1, 4 }, { 1, 0, 3 }, { 3, 0, 1 }, { 3, 1, 0 } }) {
+		ring = With(ring, child(block, i), index);
+	}
+	world().log.clear();
+	std::size_t objects = 99;
+	EXPECT_FALSE(Load(ring, &objects));
+	EXPECT_EQ(objects, 0u);
+	EXPECT_THAT(world().log,
+		ElementsAre(fmt::format("NIF load failed: {}: owned links make a cycle, block 3, offset {}", file("case.nif"), child(3, 0))));
+	EXPECT_EQ(game::LiveHeapBlocks(), baseline);
 }
 
 TEST_F(MalformedNif, AnObjectOwnedByTwoParentsIsRefused)
@@ -171,7 +259,7 @@ TEST_F(MalformedNif, AnObjectOwnedByTwoParentsIsRefused)
 	// A's payload: name "A", extra count and E's index, controller link,
 	// collision link, transform, flags, fade, child count, then its child: B
 	// becomes C, which B owns.
-	const std::size_t childOfA = PayloadOffsets()[0] + 5 + 4 + 4 + 4 + 4 + 52 + 4 + 4 + 4;
+	const std::size_t childOfA = PayloadOffsets(valid)[0] + 5 + 4 + 4 + 4 + 4 + 52 + 4 + 4 + 4;
 	ASSERT_EQ(valid.substr(childOfA, 4), std::string("\x02\0\0\0", 4));
 	std::size_t objects = 99;
 	EXPECT_FALSE(Load(With(valid, childOfA, 3), &objects));
@@ -218,7 +306,9 @@ TEST_F(MalformedNif, SeededMutantsNeverCrashAndNeverLeak)
 				break;
 			}
 			if (bytes.empty()) {
-				bytes = "V";
+				// Not `= "V"`: g++ 12 at -O3 reports a false overlap (-Wrestrict)
+				// in the inlined replace of a literal assignment.
+				bytes.assign(1, 'V');
 			}
 		}
 		SCOPED_TRACE(i);
@@ -269,7 +359,8 @@ TEST_F(MalformedNif, AShadedFileLoadsWholeAndAnUnknownMaterialOrATruncationLeave
 	world().log.clear();
 	EXPECT_FALSE(Load(unknown));
 	ASSERT_EQ(world().log.size(), 1u);
-	EXPECT_THAT(world().log[0], HasSubstr("unknown material class"));
+	// Named at the length before the material's class name.
+	EXPECT_THAT(world().log[0], testing::EndsWith(fmt::format(": unknown material class, block 1, offset {}", at - 4)));
 	EXPECT_EQ(game::LiveHeapBlocks(), baseline);
 
 	for (std::size_t length = 0; length < shaded.size(); ++length) {

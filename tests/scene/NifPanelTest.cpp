@@ -60,7 +60,7 @@ TEST_F(NifPanel, LoadHangsTheFilesNodeInItsOwnNodeBesideThePlayerAndClearTakesIt
 	EXPECT_EQ(vtltest::Text(Loaded()->local),
 		vtltest::Text(RE::NiTransform{ { { { 0.0f, -1.0f, 0.0f }, { 1.0f, 0.0f, 0.0f }, { 0.0f, 0.0f, 1.0f } } }, { 5.0f, 6.0f, 7.0f }, 2.0f }));
 	EXPECT_TRUE(ClearShown());
-	EXPECT_TRUE(ui.Locate(Panel({ "", "<NiNode> Nif Editor Object" })).has_value());
+	EXPECT_TRUE(ui.Locate(Panel({ "", vtlui::PathPart::Pointer(PanelNode()) })).has_value());
 
 	const std::size_t destroyed = world().destroyedSceneObjects.size();
 	ASSERT_TRUE(ui.Click(Panel({ "Clear" })));
@@ -126,7 +126,7 @@ TEST_F(NifPanel, ANodeClassThatMakesNothingLeavesNoNode)
 	ASSERT_TRUE(LoadInPanel("Data\\Meshes\\Lantern.nif"));
 	EXPECT_EQ(PanelNode(), nullptr);
 	EXPECT_FALSE(ClearShown());
-	EXPECT_FALSE(ui.Locate(Panel({ "", "<NiNode> Nif Editor Object" })).has_value());
+	EXPECT_THAT(ui.ShownText("Vantorel"), testing::Not(testing::HasSubstr("Nif Editor Object")));
 }
 
 TEST_F(NifPanel, WithoutAGameHeapLoadDoesNothing)
@@ -145,7 +145,7 @@ TEST_F(NifPanel, OnlyAChangeUpdatesTheWholeNode)
 	const auto* nodeClass = reinterpret_cast<const RE::RTTI::TypeDescriptor*>(REL::ID(684841).address());
 	VTL::ClassRegistry::GetSingleton().SetEditor(nodeClass, &CountingNodeEditor);
 	ASSERT_TRUE(LoadInPanel("Data\\Meshes\\Lantern.nif"));
-	ASSERT_TRUE(ui.Click(Panel({ "", "<NiNode> Nif Editor Object" })));
+	ASSERT_TRUE(ui.Click(Panel({ "", vtlui::PathPart::Pointer(PanelNode()) })));
 	const std::uint32_t updates = world().updateNodeCalls;
 	g_nodeEdits = 0;
 	ui.RunFrames(3);

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 
@@ -65,7 +66,7 @@ TEST_F(NodeEditors, RemovingAnEntryEmptiesItsSlotAndOnlyAChildsRemovalIsAChange)
 		const char* entry;
 		bool changed;
 	};
-	const Case cases[] = { { "[Extra Data] <NiStringExtraData> Prn##0", false }, { "[Child] <NiNode> Pillar##0", true } };
+	const Case cases[] = { { "[Extra Data] <NiStringExtraData> Prn###Extra Data##0", false }, { "[Child] <NiNode> Pillar###Child##0", true } };
 	auto* prn = Named<RE::NiStringExtraData>(game::GameClass::StringExtraData, "Prn");
 	RE::NiNamedObject_AddExtraData(root, prn);
 	auto* pillar = Named<RE::NiNode>(game::GameClass::Node, "Pillar");
@@ -93,8 +94,8 @@ TEST_F(NodeEditors, EntriesAfterARemovalComeBackTheNextFrameAndTheRemovedNodeSta
 	for (const char* name : { "First", "Second", "Third" }) {
 		game::AttachChild(root, Named<RE::NiNode>(game::GameClass::Node, name));
 	}
-	ASSERT_TRUE(ui.Open(Root({ "[Child] <NiNode> First##0" })));
-	ASSERT_TRUE(ui.Open(Root({ "[Child] <NiNode> Second##1" })));
+	ASSERT_TRUE(ui.Open(Root({ "[Child] <NiNode> First###Child##0" })));
+	ASSERT_TRUE(ui.Open(Root({ "[Child] <NiNode> Second###Child##1" })));
 	auto* second = root->children.data[1];
 	// The frame of the press ends the list at the removed entry.
 	std::vector<std::string> labels;
@@ -104,16 +105,19 @@ TEST_F(NodeEditors, EntriesAfterARemovalComeBackTheNextFrameAndTheRemovedNodeSta
 			labels.push_back(vtltest::Name(root->children.data[i]));
 		}
 	};
-	ASSERT_TRUE(ui.Click(Root({ "[Child] <NiNode> First##0", "Remove" })));
+	ASSERT_TRUE(ui.Click(Root({ "[Child] <NiNode> First###Child##0", "Remove" })));
 	inScene = {};
 	EXPECT_THAT(labels, testing::ElementsAre("Second", "Third"));
 	EXPECT_EQ(root->children.data[0], second);
 	// The slot the last child left is empty: the editor walks the whole storage.
 	EXPECT_EQ(root->children.data[2], nullptr);
 	ui.Frame();
-	EXPECT_TRUE(ui.Locate(Root({ "[Child] <NiNode> Second##0" })).has_value());
-	EXPECT_TRUE(ui.Locate(Root({ "[Child] <NiNode> Third##1" })).has_value());
-	EXPECT_FALSE(ui.IsTreeNodeOpen(Root({ "[Child] <NiNode> First##0" })));
+	EXPECT_TRUE(ui.Locate(Root({ "[Child] <NiNode> Second###Child##0" })).has_value());
+	EXPECT_TRUE(ui.Locate(Root({ "[Child] <NiNode> Third###Child##1" })).has_value());
+	EXPECT_FALSE(ui.IsTreeNodeOpen(Root({ "[Child] <NiNode> First###Child##0" })));
+	// The ids go by position: "Third" takes the place of the open "Second",
+	// not its open node.
+	EXPECT_FALSE(ui.IsTreeNodeOpen(Root({ "[Child] <NiNode> Third###Child##1" })));
 }
 
 TEST_F(NodeEditors, ExtraDataAfterARemovalMovesDownAndTheRemovedNodeStaysClosed)
@@ -124,8 +128,9 @@ TEST_F(NodeEditors, ExtraDataAfterARemovalMovesDownAndTheRemovedNodeStaysClosed)
 		RE::NiNamedObject_AddExtraData(root, entries.back());
 	}
 	const std::size_t destroyed = world().destroyedSceneObjects.size();
-	ASSERT_TRUE(ui.Open(Root({ "[Extra Data] <NiStringExtraData> A##0" })));
-	ASSERT_TRUE(ui.Click(Root({ "[Extra Data] <NiStringExtraData> A##0", "Remove" })));
+	ASSERT_TRUE(ui.Open(Root({ "[Extra Data] <NiStringExtraData> A###Extra Data##1" })));
+	ASSERT_TRUE(ui.Open(Root({ "[Extra Data] <NiStringExtraData> A###Extra Data##0" })));
+	ASSERT_TRUE(ui.Click(Root({ "[Extra Data] <NiStringExtraData> A###Extra Data##0", "Remove" })));
 	ASSERT_EQ(root->extraCount, 2u);
 	EXPECT_EQ(root->extra[0], entries[1]);
 	EXPECT_EQ(root->extra[1], entries[2]);
@@ -133,11 +138,12 @@ TEST_F(NodeEditors, ExtraDataAfterARemovalMovesDownAndTheRemovedNodeStaysClosed)
 	EXPECT_EQ(world().destroyedSceneObjects.size(), destroyed + 1);
 	ui.Frame();
 	// The second "A" takes the first one's label and id: it comes closed.
-	EXPECT_TRUE(ui.Locate(Root({ "[Extra Data] <NiStringExtraData> A##0" })).has_value());
-	EXPECT_FALSE(ui.IsTreeNodeOpen(Root({ "[Extra Data] <NiStringExtraData> A##0" })));
-	EXPECT_FALSE(ui.Locate(Root({ "[Extra Data] <NiStringExtraData> A##0", "Remove" })).has_value());
-	EXPECT_TRUE(ui.Locate(Root({ "[Extra Data] <NiStringExtraData> B##1" })).has_value());
-	EXPECT_FALSE(ui.Locate(Root({ "[Extra Data] <NiStringExtraData> B##2" })).has_value());
+	EXPECT_TRUE(ui.Locate(Root({ "[Extra Data] <NiStringExtraData> A###Extra Data##0" })).has_value());
+	EXPECT_FALSE(ui.IsTreeNodeOpen(Root({ "[Extra Data] <NiStringExtraData> A###Extra Data##0" })));
+	EXPECT_FALSE(ui.Locate(Root({ "[Extra Data] <NiStringExtraData> A###Extra Data##0", "Remove" })).has_value());
+	EXPECT_TRUE(ui.Locate(Root({ "[Extra Data] <NiStringExtraData> B###Extra Data##1" })).has_value());
+	EXPECT_FALSE(ui.IsTreeNodeOpen(Root({ "[Extra Data] <NiStringExtraData> B###Extra Data##1" })));
+	EXPECT_FALSE(ui.Locate(Root({ "[Extra Data] <NiStringExtraData> B###Extra Data##2" })).has_value());
 }
 
 TEST_F(NodeEditors, EntriesOfOneClassAndNameKeepIdsOfTheirOwn)
@@ -152,15 +158,185 @@ TEST_F(NodeEditors, EntriesOfOneClassAndNameKeepIdsOfTheirOwn)
 		RE::NiParticleSystem_AddModifier(system, modifier);
 	}
 	ui.Frame();
-	const auto first = ui.Locate(Root({ "[Child] <NiNode> Twin##0" }));
-	const auto second = ui.Locate(Root({ "[Child] <NiNode> Twin##1" }));
+	const auto first = ui.Locate(Root({ "[Child] <NiNode> Twin###Child##0" }));
+	const auto second = ui.Locate(Root({ "[Child] <NiNode> Twin###Child##1" }));
 	ASSERT_TRUE(first.has_value());
 	ASSERT_TRUE(second.has_value());
 	EXPECT_NE(first->Min.y, second->Min.y);
-	ASSERT_TRUE(ui.Open(Root({ "[Child] <NiParticleSystem> Sparks##2" })));
+	ASSERT_TRUE(ui.Open(Root({ "[Child] <NiParticleSystem> Sparks###Child##2" })));
 	// A modifier is no named object: its list label shows no name.
-	EXPECT_TRUE(ui.Locate(Root({ "[Child] <NiParticleSystem> Sparks##2", "[Modifier] <NiPSysGravityModifier> ##0" })).has_value());
-	EXPECT_TRUE(ui.Locate(Root({ "[Child] <NiParticleSystem> Sparks##2", "[Modifier] <NiPSysGravityModifier> ##1" })).has_value());
+	EXPECT_TRUE(ui.Locate(Root({ "[Child] <NiParticleSystem> Sparks###Child##2", "[Modifier] <NiPSysGravityModifier> ##0" })).has_value());
+	EXPECT_TRUE(ui.Locate(Root({ "[Child] <NiParticleSystem> Sparks###Child##2", "[Modifier] <NiPSysGravityModifier> ##1" })).has_value());
+}
+
+TEST_F(NodeEditors, TwoControllersOfOneClassOpenAndEditEachOnItsOwn)
+{
+	auto* system = Named<RE::NiParticleSystem>(game::GameClass::ParticleSystem, "Sparks");
+	game::AttachChild(root, system);
+	RE::NiTimeController* controllers[2];
+	for (auto*& controller : controllers) {
+		controller = game::New<RE::NiPSysModifierCtlr>(game::GameClass::PSysModifierCtlr);
+		controller->IncRefCount();
+		controller->frequency = 1.0f;
+	}
+	system->controllers = controllers[0];
+	controllers[0]->next = controllers[1];
+	const vtlui::Item sparks = Root({ "[Child] <NiParticleSystem> Sparks###Child##0" });
+	ASSERT_TRUE(ui.Open(sparks));
+	const vtlui::Item nodes[] = { ui.Within(sparks, { "[Contoller] <NiPSysModifierActiveCtlr>##0" }),
+		ui.Within(sparks, { "[Contoller] <NiPSysModifierActiveCtlr>##1" }) };
+	// The second opens alone, and its "Frequency" is its own.
+	ASSERT_TRUE(ui.Open(nodes[1]));
+	EXPECT_FALSE(ui.IsTreeNodeOpen(nodes[0]));
+	ASSERT_TRUE(ui.SetValue(ui.Within(nodes[1], { "Frequency" }), "2.5"));
+	EXPECT_EQ(controllers[1]->frequency, 2.5f);
+	EXPECT_EQ(controllers[0]->frequency, 1.0f);
+	ASSERT_TRUE(ui.Open(nodes[0]));
+	ASSERT_TRUE(ui.SetValue(ui.Within(nodes[0], { "Frequency" }), "4"));
+	EXPECT_EQ(controllers[0]->frequency, 4.0f);
+	EXPECT_EQ(controllers[1]->frequency, 2.5f);
+	// The index is hidden: both show the class alone.
+	EXPECT_THAT(ui.ShownText(sparks), testing::HasSubstr("[Contoller] <NiPSysModifierActiveCtlr>\n"));
+}
+
+TEST_F(NodeEditors, RenamingAnObjectKeepsItsNodeOpenAndEveryCharacterLands)
+{
+	auto* pillar = Named<RE::NiNode>(game::GameClass::Node, "Pillar");
+	game::AttachChild(root, pillar);
+	// Extra data at the child's position, drawn in the same id scope.
+	auto* prn = Named<RE::NiStringExtraData>(game::GameClass::StringExtraData, "Prn");
+	RE::NiNamedObject_AddExtraData(root, prn);
+	const vtlui::Item child = Root({ "[Child] <NiNode> Pillar###Child##0" });
+	ASSERT_TRUE(ui.Open(child));
+	struct Case
+	{
+		vtlui::Item node;
+		RE::NiNode* object;
+		const char* name;
+		const char* shown;  // the node's label as drawn
+	};
+	const Case cases[] = {
+		{ InScene({ "", vtlui::PathPart::Pointer(root) }), root, "Altar Stone", "<NiNode> Altar Stone" },
+		{ child, pillar, "Old Column", "[Child] <NiNode> Old Column" },
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.name);
+		ASSERT_TRUE(ui.TypeInto(ui.Within(c.node, { "Name" }), c.name));
+		EXPECT_STREQ(c.object->name.c_str(), c.name);
+		EXPECT_TRUE(ui.IsTreeNodeOpen(c.node));
+		EXPECT_THAT(ui.ShownText(c.node), testing::StartsWith(std::string(c.shown) + "\n"));
+	}
+	// Extra data and a child at one position of one scope keep ids apart:
+	// the open child leaves the extra data closed, and opening it leaves the
+	// child open.
+	const vtlui::Item extra = Root({ "[Extra Data] <NiStringExtraData> Prn###Extra Data##0" });
+	EXPECT_FALSE(ui.IsTreeNodeOpen(extra));
+	ASSERT_TRUE(ui.Open(extra));
+	EXPECT_TRUE(ui.Locate(ui.Within(extra, { "Value" })).has_value());
+	EXPECT_TRUE(ui.IsTreeNodeOpen(child));
+}
+
+TEST_F(NodeEditors, AnAddToAFullExtraDataListAddsNothingAndReleasesWhatItMade)
+{
+	ASSERT_TRUE(ui.ChooseComboEntry(Root({ "##NewExtraData" }), { "NiStringExtraData" }));
+	// A full list whose slots are empty but the last: the editor skips empty
+	// slots, so the add row stays in view.
+	auto* last = Named<RE::NiStringExtraData>(game::GameClass::StringExtraData, "Last");
+	last->IncRefCount();
+	root->extra = static_cast<RE::NiExtraData**>(RE::malloc(sizeof(RE::NiExtraData*) * 0xFFFF));
+	std::fill_n(root->extra, 0xFFFF, nullptr);
+	root->extra[0xFFFE] = last;
+	root->extraCount = root->extraCapacity = 0xFFFF;
+	ui.Frame();
+	const std::size_t blocks = game::LiveHeapBlocks();
+	const std::size_t destroyed = world().destroyedSceneObjects.size();
+	ASSERT_TRUE(ui.Click(Root({ "Add Extra Data" })));
+	EXPECT_EQ(root->extraCount, 0xFFFFu);
+	EXPECT_EQ(root->extra[0xFFFE], last);
+	EXPECT_EQ(last->refCount, 1u);
+	// The object the press made went again.
+	ASSERT_EQ(world().destroyedSceneObjects.size(), destroyed + 1);
+	EXPECT_NE(world().destroyedSceneObjects.back(), last);
+	EXPECT_EQ(game::LiveHeapBlocks(), blocks);
+}
+
+TEST_F(NodeEditors, ACountWithoutStorageListsNothingAndWritesNothing)
+{
+	// One corrupt object of each kind: storage null, count 2.
+	auto* system = Named<RE::NiParticleSystem>(game::GameClass::ParticleSystem, "Sparks");
+	game::AttachChild(root, system);
+	auto* emitter = game::New<RE::NiPSysMeshEmitter>(game::GameClass::PSysMeshEmitter);
+	auto* spare = game::New<RE::NiParticleSystem>(game::GameClass::ParticleSystem);
+	game::AttachChild(root, spare);
+	RE::NiParticleSystem_AddModifier(system, emitter);
+	auto* manager = game::New<RE::NiControllerManager>(game::GameClass::ControllerManager);
+	manager->IncRefCount();
+	manager->objectPalette = game::NewObject(game::GameClass::ObjectPalette);
+	manager->objectPalette->IncRefCount();
+	root->controllers = manager;
+	auto* collision = game::New<RE::NiCollisionObject>(game::GameClass::CollisionObject);
+	collision->IncRefCount();
+	collision->target = root;
+	root->collisionObject = collision;
+	auto* body = game::New<RE::bhkWorldObject>(game::GameClass::RigidBody);
+	body->IncRefCount();
+	collision->body = body;
+
+	const vtlui::Item sparks = Root({ "[Child] <NiParticleSystem> Sparks###Child##0" });
+	const vtlui::Item meshes = ui.Within(sparks, { "[Modifier] <NiPSysMeshEmitter> ##0" });
+	const vtlui::Item sequences = Root({ "[Contoller] <NiControllerManager>##0" });
+	const vtlui::Item constraints = Root({ "[Collision] <NiCollisionObject>", "[Body] <bhkRigidBody>" });
+	const vtlui::Item others = Root({ "[Child] <NiParticleSystem> ###Child##1" });
+	for (const vtlui::Item& node : { sparks, meshes, sequences, Root({ "[Collision] <NiCollisionObject>" }), constraints, others }) {
+		ASSERT_TRUE(ui.Open(node)) << node.path;
+	}
+	struct Case
+	{
+		const char* kind;
+		vtlui::Item first;  // the id the first entry would have
+		vtlui::Item after;  // drawn after the list
+		std::function<void(bool)> corrupt;  // false: as it was
+		std::function<bool()> untouched;
+	};
+	const Case cases[] = {
+		{ "extra data", Root({ "###Extra Data##0" }), Root({ "Add Extra Data" }), [&](bool on) { root->extraCount = on ? 2 : 0; },
+			[&] { return root->extra == nullptr && root->extraCount == 2; } },
+		{ "emitter meshes", ui.Within(meshes, { "Emitter Mesh##0" }), ui.Within(meshes, { "Velocity Type" }),
+			[&](bool on) { emitter->meshCount = on ? 2 : 0; }, [&] { return emitter->meshes == nullptr && emitter->meshCount == 2; } },
+		{ "sequences", ui.Within(sequences, { "[Contoller Sequence] <NiControllerSequence> ##0" }),
+			ui.Within(sequences, { "[Object Palette] <NiDefaultAVObjectPalette>" }), [&](bool on) { manager->sequences.size = on ? 2 : 0; },
+			[&] { return manager->sequences.data == nullptr && manager->sequences.size == 2; } },
+		{ "constraints", ui.Within(constraints, { "[Constraint] <bhkConstraint>##0" }), constraints,
+			[&](bool on) { body->constraints.size = on ? 2 : 0; }, [&] { return body->constraints.data == nullptr && body->constraints.size == 2; } },
+		{ "modifiers", ui.Within(others, { "[Modifier] <NiPSysMeshEmitter> ##0" }), ui.Within(others, { "Add Modifier" }),
+			[&](bool on) { spare->modifiers.size = on ? 2 : 0; }, [&] { return spare->modifiers.data == nullptr && spare->modifiers.size == 2; } },
+	};
+	// The game's own registration with the frame's stream walks the lists as
+	// they stand: the editors run without a stream while they are corrupt.
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.kind);
+		c.corrupt(true);
+		world().faults().noGameHeap = true;
+		ui.RunFrames(2);
+		EXPECT_FALSE(ui.Locate(c.first).has_value());
+		EXPECT_TRUE(ui.Locate(c.after).has_value());
+		world().faults().noGameHeap = false;
+		EXPECT_TRUE(c.untouched());
+		c.corrupt(false);
+	}
+	// An add to the corrupt extra-data list takes nothing, and what it made goes.
+	ASSERT_TRUE(ui.ChooseComboEntry(Root({ "##NewExtraData" }), { "NiStringExtraData" }));
+	root->extraCount = 2;
+	world().faults().noGameHeap = true;
+	const std::size_t blocks = game::LiveHeapBlocks();
+	const std::size_t destroyed = world().destroyedSceneObjects.size();
+	ASSERT_TRUE(ui.Click(Root({ "Add Extra Data" })));
+	world().faults().noGameHeap = false;
+	EXPECT_EQ(root->extra, nullptr);
+	EXPECT_EQ(root->extraCount, 2u);
+	EXPECT_EQ(world().destroyedSceneObjects.size(), destroyed + 1);
+	EXPECT_EQ(game::LiveHeapBlocks(), blocks);
+	root->extraCount = 0;
 }
 
 TEST_F(NodeEditors, EachAddRowAddsWhatItsComboChoseAndReportsNoChange)
@@ -169,7 +345,7 @@ TEST_F(NodeEditors, EachAddRowAddsWhatItsComboChoseAndReportsNoChange)
 	game::AttachChild(root, system);
 	auto* prn = Named<RE::NiStringExtraData>(game::GameClass::StringExtraData, "Prn");
 	RE::NiNamedObject_AddExtraData(root, prn);
-	ASSERT_TRUE(ui.Open(Root({ "[Child] <NiParticleSystem> Sparks##0" })));
+	ASSERT_TRUE(ui.Open(Root({ "[Child] <NiParticleSystem> Sparks###Child##0" })));
 	bool changed = false;
 	inScene = [&] { changed |= editChanged; };
 
@@ -191,7 +367,7 @@ TEST_F(NodeEditors, EachAddRowAddsWhatItsComboChoseAndReportsNoChange)
 	EXPECT_EQ(root->extra[1], prn);
 	EXPECT_EQ(root->extra[0]->refCount, 1u);
 
-	const vtlui::Item sparks = Root({ "[Child] <NiParticleSystem> Sparks##0" });
+	const vtlui::Item sparks = Root({ "[Child] <NiParticleSystem> Sparks###Child##0" });
 	ASSERT_TRUE(ui.ChooseComboEntry(ui.Within(sparks, { "##NewModifier" }), { "NiPSysSpawnModifier" }));
 	ASSERT_TRUE(ui.Click(ui.Within(sparks, { "Add Modifier" })));
 	ASSERT_EQ(world().addModifierCalls.size(), 1u);
@@ -209,7 +385,7 @@ TEST_F(NodeEditors, TheVertexAttributesAreShownAndNeverChangeTheDescriptor)
 	shape->triangleCount = 12;
 	shape->vertexCount = 30;
 	game::AttachChild(root, shape);
-	const vtlui::Item cloth = Root({ "[Child] <BSTriShape> Cloth##0" });
+	const vtlui::Item cloth = Root({ "[Child] <BSTriShape> Cloth###Child##0" });
 	ASSERT_TRUE(ui.Open(cloth));
 	ASSERT_TRUE(ui.Open(ui.Within(cloth, { "Vertex Descriptor" })));
 	const std::uint64_t before = shape->vertexDesc;
@@ -227,7 +403,7 @@ TEST_F(NodeEditors, ACycleTypeOfThreeShowsNoPreviewAndAPickReplacesOnlyItsBits)
 	controller->IncRefCount();
 	controller->flags = 0x6 | 0x8 | 0x1;
 	root->controllers = controller;
-	const vtlui::Item node = Root({ "[Contoller] <NiInterpController>" });
+	const vtlui::Item node = Root({ "[Contoller] <NiInterpController>##0" });
 	ASSERT_TRUE(ui.Open(node));
 	EXPECT_EQ(ui.ComboPreview(ui.Within(node, { "Cycle Type" })), "");
 	EXPECT_EQ(ui.ComboPreview(ui.Within(node, { "Anim Type" })), "kAppInit");
@@ -310,7 +486,7 @@ TEST_F(NodeEditors, AFurnitureTypeOfCombinedBitsShowsNoPreviewAndAPickReplacesTh
 	furniture->markers[0] = { { 1.0f, 2.0f, 3.0f }, 0.5f, 1, 1 | 4 };
 	furniture->markers[1] = { { 0.0f, 0.0f, 0.0f }, 0.0f, 2 | 4, 16 };
 	RE::NiNamedObject_AddExtraData(root, furniture);
-	const vtlui::Item node = Root({ "[Extra Data] <BSFurnitureMarkerNode> FRN##0" });
+	const vtlui::Item node = Root({ "[Extra Data] <BSFurnitureMarkerNode> FRN###Extra Data##0" });
 	ASSERT_TRUE(ui.Open(node));
 	struct Case
 	{
@@ -339,7 +515,7 @@ TEST_F(NodeEditors, TheExtraDataAndModifierControlsWriteTheirFields)
 	auto* billboard = Named<RE::NiBillboardNode>(game::GameClass::BillboardNode, "Board");
 	billboard->mode = 7;
 	game::AttachChild(root, billboard);
-	const vtlui::Item bsx = Root({ "[Extra Data] <BSXFlags> BSX##0" });
+	const vtlui::Item bsx = Root({ "[Extra Data] <BSXFlags> BSX###Extra Data##0" });
 	ASSERT_TRUE(ui.Open(bsx));
 	// The integer's own "Value" first, then the flags.
 	ASSERT_TRUE(ui.SetValue(ui.Within(bsx, { "Value" }), "5"));
@@ -349,7 +525,7 @@ TEST_F(NodeEditors, TheExtraDataAndModifierControlsWriteTheirFields)
 	ASSERT_TRUE(ui.Click(ui.Within(bsx, { "kAnimated" })));
 	EXPECT_EQ(flags->value, 4 | 0x800);
 
-	const vtlui::Item board = Root({ "[Child] <NiBillboardNode> Board##0" });
+	const vtlui::Item board = Root({ "[Child] <NiBillboardNode> Board###Child##0" });
 	ASSERT_TRUE(ui.Open(board));
 	EXPECT_EQ(ui.ComboPreview(ui.Within(board, { "Billboard Mode" })), "");
 	ASSERT_TRUE(ui.ChooseComboEntry(ui.Within(board, { "Billboard Mode" }), { "RotateAboutUp2" }));
@@ -371,7 +547,7 @@ TEST_F(NodeEditors, AControllerManagerListsItsSequencesWithIdsOfTheirOwnAndItsPa
 	}
 	manager->objectPalette = game::NewObject(game::GameClass::ObjectPalette);
 	manager->objectPalette->IncRefCount();
-	const vtlui::Item node = Root({ "[Contoller] <NiControllerManager>" });
+	const vtlui::Item node = Root({ "[Contoller] <NiControllerManager>##0" });
 	ASSERT_TRUE(ui.Open(node));
 	EXPECT_TRUE(ui.Locate(ui.Within(node, { "[Contoller Sequence] <NiControllerSequence> ##0" })).has_value());
 	EXPECT_TRUE(ui.Locate(ui.Within(node, { "[Contoller Sequence] <NiControllerSequence> ##1" })).has_value());
@@ -388,7 +564,7 @@ TEST_F(NodeEditors, ABlendModeOutsideTheTableShowsNoPreviewAndAPickKeepsTheOther
 	alpha->flags = static_cast<std::uint16_t>(0x1 | (13 << 1) | (6 << 5) | 0x200 | (7 << 10) | 0x2000);
 	shape->properties[1] = alpha;
 	game::AttachChild(root, shape);
-	const vtlui::Item glass = Root({ "[Child] <BSTriShape> Glass##0" });
+	const vtlui::Item glass = Root({ "[Child] <BSTriShape> Glass###Child##0" });
 	ASSERT_TRUE(ui.Open(glass));
 	const vtlui::Item node = ui.Within(glass, { "[Property] <NiAlphaProperty>##0" });
 	ASSERT_TRUE(ui.Open(node));
@@ -450,8 +626,8 @@ TEST_F(NodeEditors, EveryNameTableShowsItsRowsInOrderAndEachRowWritesItsValue)
 	ASSERT_TRUE(ui.Open(Root({ "Flags" })));
 	ASSERT_TRUE(ui.Open(Root({ "[Collision] <NiCollisionObject>" })));
 	ASSERT_TRUE(ui.Open(Root({ "[Collision] <NiCollisionObject>", "Flags" })));
-	ASSERT_TRUE(ui.Open(Root({ "[Extra Data] <BSXFlags> BSX##0" })));
-	ASSERT_TRUE(ui.Open(Root({ "[Contoller] <NiInterpController>" })));
+	ASSERT_TRUE(ui.Open(Root({ "[Extra Data] <BSXFlags> BSX###Extra Data##0" })));
+	ASSERT_TRUE(ui.Open(Root({ "[Contoller] <NiInterpController>##0" })));
 
 	struct FlagCase
 	{
@@ -462,8 +638,8 @@ TEST_F(NodeEditors, EveryNameTableShowsItsRowsInOrderAndEachRowWritesItsValue)
 	const FlagCase flagCases[] = {
 		{ Root({ "Flags" }), sceneFlags, [&] { return root->flags; } },
 		{ Root({ "[Collision] <NiCollisionObject>", "Flags" }), collisionFlags, [&] { return collision->flags; } },
-		{ Root({ "[Extra Data] <BSXFlags> BSX##0" }), objectFlags, [&] { return static_cast<std::uint32_t>(bsx->value); } },
-		{ Root({ "[Contoller] <NiInterpController>" }), controllerFlags, [&] { return std::uint32_t{ controller->flags }; } },
+		{ Root({ "[Extra Data] <BSXFlags> BSX###Extra Data##0" }), objectFlags, [&] { return static_cast<std::uint32_t>(bsx->value); } },
+		{ Root({ "[Contoller] <NiInterpController>##0" }), controllerFlags, [&] { return std::uint32_t{ controller->flags }; } },
 	};
 	for (const FlagCase& c : flagCases) {
 		SCOPED_TRACE(c.within.path);
@@ -500,9 +676,9 @@ TEST_F(NodeEditors, EveryEnumComboListsItsRowsInOrderAndAPickWritesItsValue)
 	controller->flags = 0x8;
 	root->controllers = controller;
 	auto* furniture = AddFurniture(root, { { { 0.0f, 0.0f, 0.0f }, 0.0f, 0, 0 } });
-	const vtlui::Item boardNode = Root({ "[Child] <NiBillboardNode> Board##0" });
-	const vtlui::Item controllerNode = Root({ "[Contoller] <NiInterpController>" });
-	const vtlui::Item furnitureNode = Root({ "[Extra Data] <BSFurnitureMarkerNode> FRN##0" });
+	const vtlui::Item boardNode = Root({ "[Child] <NiBillboardNode> Board###Child##0" });
+	const vtlui::Item controllerNode = Root({ "[Contoller] <NiInterpController>##0" });
+	const vtlui::Item furnitureNode = Root({ "[Extra Data] <BSFurnitureMarkerNode> FRN###Extra Data##0" });
 	for (const vtlui::Item& node : { boardNode, controllerNode, furnitureNode }) {
 		ASSERT_TRUE(ui.Open(node)) << node.path;
 	}
@@ -562,8 +738,8 @@ TEST_F(NodeEditors, TheTimingMotionAndDistanceControlsWriteTheirFloatsAndNestedO
 	auto* text = Named<RE::NiStringExtraData>(game::GameClass::StringExtraData, "Prn");
 	RE::NiNamedObject_AddExtraData(root, text);
 
-	const vtlui::Item sparks = Root({ "[Child] <NiParticleSystem> Sparks##0" });
-	const vtlui::Item timing = ui.Within(sparks, { "[Contoller] <NiInterpController>" });
+	const vtlui::Item sparks = Root({ "[Child] <NiParticleSystem> Sparks###Child##0" });
+	const vtlui::Item timing = ui.Within(sparks, { "[Contoller] <NiInterpController>##0" });
 	const vtlui::Item linear = ui.Within(sparks, { "[Modifier] <BSPSysLinearMotion> ##0" });
 	const vtlui::Item distance = ui.Within(sparks, { "[Modifier] <BSPSysLODModifier> ##1" });
 	for (const vtlui::Item& node : { sparks, timing, linear, distance }) {
@@ -608,16 +784,12 @@ TEST_F(NodeEditors, TheTimingMotionAndDistanceControlsWriteTheirFloatsAndNestedO
 	EXPECT_TRUE(system->worldSpace);
 	EXPECT_TRUE(changed);
 
-	// A node's label shows its name, so its tree node takes a new id with
-	// each letter typed: one letter is all one node can take.
 	changed = false;
 	ASSERT_TRUE(ui.TypeInto(Root({ "Name" }), "X"));
 	EXPECT_STREQ(root->name.c_str(), "X");
 	EXPECT_TRUE(changed);
 	inScene = {};
-	const vtlui::Item altar = InScene({ "", "<NiNode> X" });
-	ASSERT_TRUE(ui.Open(altar));
-	const vtlui::Item prn = ui.Within(altar, { "[Extra Data] <NiStringExtraData> Prn##0" });
+	const vtlui::Item prn = Root({ "[Extra Data] <NiStringExtraData> Prn###Extra Data##0" });
 	ASSERT_TRUE(ui.Open(prn));
 	ASSERT_TRUE(ui.TypeInto(ui.Within(prn, { "Value" }), "Lantern"));
 	EXPECT_STREQ(text->value.c_str(), "Lantern");
@@ -626,7 +798,7 @@ TEST_F(NodeEditors, TheTimingMotionAndDistanceControlsWriteTheirFloatsAndNestedO
 TEST_F(NodeEditors, TheHeadingSliderEndsAtMinusAndPlusPi)
 {
 	auto* furniture = AddFurniture(root, { { { 0.0f, 0.0f, 0.0f }, 0.0f, 1, 1 } });
-	const vtlui::Item node = Root({ "[Extra Data] <BSFurnitureMarkerNode> FRN##0" });
+	const vtlui::Item node = Root({ "[Extra Data] <BSFurnitureMarkerNode> FRN###Extra Data##0" });
 	ASSERT_TRUE(ui.Open(node));
 	const vtlui::Item heading = ui.Within(node, { "Heading##0" });
 	// The slider keeps what its "%.3f" shows: pi to three places.
@@ -647,12 +819,12 @@ TEST_F(NodeEditors, EachDragMovesItsFieldAtItsOwnSpeed)
 	auto* integer = Named<RE::NiIntegerExtraData>(game::GameClass::IntegerExtraData, "Int");
 	RE::NiNamedObject_AddExtraData(root, integer);
 
-	const vtlui::Item sparks = Root({ "[Child] <NiParticleSystem> Sparks##0" });
-	const vtlui::Item timing = Root({ "[Contoller] <NiInterpController>" });
+	const vtlui::Item sparks = Root({ "[Child] <NiParticleSystem> Sparks###Child##0" });
+	const vtlui::Item timing = Root({ "[Contoller] <NiInterpController>##0" });
 	const vtlui::Item linear = ui.Within(sparks, { "[Modifier] <BSPSysLinearMotion> ##0" });
 	const vtlui::Item distance = ui.Within(sparks, { "[Modifier] <BSPSysLODModifier> ##1" });
-	const vtlui::Item markers = Root({ "[Extra Data] <BSFurnitureMarkerNode> FRN##0" });
-	const vtlui::Item value = Root({ "[Extra Data] <NiIntegerExtraData> Int##1" });
+	const vtlui::Item markers = Root({ "[Extra Data] <BSFurnitureMarkerNode> FRN###Extra Data##0" });
+	const vtlui::Item value = Root({ "[Extra Data] <NiIntegerExtraData> Int###Extra Data##1" });
 	for (const vtlui::Item& node : { sparks, timing, linear, distance, markers, value }) {
 		ASSERT_TRUE(ui.Open(node)) << node.path;
 	}
@@ -704,8 +876,8 @@ TEST_F(NodeEditors, ByteSwitchesReadAnyNonZeroByteAsOnAndWriteZeroOrOne)
 		vtlui::Item control;
 		std::uint8_t* byte;
 	};
-	const vtlui::Item sparks = Root({ "[Child] <NiParticleSystem> Sparks##0" });
-	const vtlui::Item controller = Root({ "[Contoller] <NiControllerManager>" });
+	const vtlui::Item sparks = Root({ "[Child] <NiParticleSystem> Sparks###Child##0" });
+	const vtlui::Item controller = Root({ "[Contoller] <NiControllerManager>##0" });
 	ui.Frame();
 	ASSERT_TRUE(ui.Open(sparks));
 	ASSERT_TRUE(ui.Open(controller));

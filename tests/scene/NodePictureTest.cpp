@@ -40,11 +40,11 @@ TEST_F(NodePicture, TickingHiddenOnALoadedNodeTakesItsMarkAway)
 	drawMainWindow = false;
 	edited = panel;
 	ui.Frame();
-	const vtlui::Item root = InScene({ "", "<NiNode> Nif Editor Object" });
+	const vtlui::Item root = InScene({ "", vtlui::PathPart::Pointer(panel) });
 	ASSERT_TRUE(ui.Open(root));
-	const vtlui::Item lanternNode = ui.Within(root, { "[Child] <NiNode> Lantern##0" });
+	const vtlui::Item lanternNode = ui.Within(root, { "[Child] <NiNode> Lantern###Child##0" });
 	ASSERT_TRUE(ui.Open(lanternNode));
-	const vtlui::Item postNode = ui.Within(lanternNode, { fmt::format("[Child] <NiNode> {}##0", post->name.c_str()) });
+	const vtlui::Item postNode = ui.Within(lanternNode, { fmt::format("[Child] <NiNode> {}###Child##0", post->name.c_str()) });
 	ASSERT_TRUE(ui.Open(postNode));
 	ASSERT_TRUE(ui.Open(ui.Within(postNode, { "Flags" })));
 	bool changed = false;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "ColourChannels.h"
 #include "GraphText.h"
 #include "SceneFixture.h"
 
@@ -15,10 +16,13 @@ namespace
 
 	std::vector<std::uint8_t> F(std::initializer_list<float> values)
 	{
-		std::vector<std::uint8_t> bytes;
+		// Sized once and copied into: g++ 12 at -O3 reports a false overflow
+		// (-Wstringop-overflow) in a growing insert of each float's bytes.
+		std::vector<std::uint8_t> bytes(values.size() * sizeof(float));
+		auto* out = bytes.data();
 		for (float v : values) {
-			const auto* b = reinterpret_cast<const std::uint8_t*>(&v);
-			bytes.insert(bytes.end(), b, b + 4);
+			std::memcpy(out, &v, sizeof v);
+			out += sizeof v;
 		}
 		return bytes;
 	}
@@ -104,7 +108,7 @@ namespace
 			}
 			edited = root;
 			ui.Frame();
-			EXPECT_TRUE(ui.Open(InScene({ "", "<NiNode> Root" })));
+			EXPECT_TRUE(ui.Open(InScene({ "", vtlui::PathPart::Pointer(root) })));
 			EXPECT_TRUE(ui.Open(Sparks()));
 		}
 
@@ -115,7 +119,7 @@ namespace
 			root->DecRefCount();
 		}
 
-		vtlui::Item Sparks() const { return InScene({ "", "<NiNode> Root", "[Child] <NiParticleSystem> Sparks##0" }); }
+		vtlui::Item Sparks() const { return InScene({ "", vtlui::PathPart::Pointer(root), "[Child] <NiParticleSystem> Sparks###Child##0" }); }
 		std::size_t IndexOf(GameClass type) const { return static_cast<std::size_t>(std::find(std::begin(kModifiers), std::end(kModifiers), type) - std::begin(kModifiers)); }
 		RE::NiPSysModifier* Modifier(GameClass type) const { return system->modifiers.data[IndexOf(type)]; }
 		vtlui::Item Node(GameClass type) const
@@ -318,6 +322,34 @@ TEST_F(ParticleEditors, EveryControlWritesItsFieldAsTheTableSays)
 	}
 }
 
+TEST_F(ParticleEditors, TypingOneChannelOfAColourLeavesTheOthersBitForBit)
+{
+	// Between steps of 1/255, one above 1.
+	const float start[] = { 0.3f, 1.5f, 0.70711f, 0.123f };
+	struct Case
+	{
+		GameClass type;
+		const char* label;
+		std::uint32_t offset;
+	};
+	const Case cases[] = {
+		{ GameClass::PSysCylinderEmitter, "Initial Color", 0x4C },
+		{ GameClass::PSysColorModifier, "Colors[0]", 0x30 },
+		{ GameClass::PSysColorModifier, "Colors[1]", 0x40 },
+		{ GameClass::PSysColorModifier, "Colors[2]", 0x50 },
+	};
+	for (const Case& c : cases) {
+		const vtlui::Item node = Open(c.type);
+		auto* colour = reinterpret_cast<float*>(reinterpret_cast<std::uint8_t*>(Modifier(c.type)) + c.offset);
+		float* const live[] = { colour, colour + 1, colour + 2, colour + 3 };
+		bool changed = false;
+		inScene = [&] { changed |= editChanged; };
+		EXPECT_TRUE(vtlui::TypeEachChannelAlone(ui, ui.Within(node, { c.label }), live, start));
+		inScene = {};
+		EXPECT_TRUE(changed) << c.label;
+	}
+}
+
 TEST_F(ParticleEditors, TheTargetGoesThroughTheModifiersSlotAndTheOrderOutsideItsTableShowsNoPreview)
 {
 	auto* gravity = Modifier(GameClass::PSysGravityModifier);
@@ -490,7 +522,7 @@ TEST_F(ParticleEditors, TheModifierControllerOffersWhatItsSlotAccepts)
 	Modifier(GameClass::PSysGrowFadeModifier)->active = true;
 	RE::BSFixedString_Set(&Modifier(GameClass::PSysBoxEmitter)->name, "Box");
 	RE::BSFixedString_Set(&Modifier(GameClass::PSysGrowFadeModifier)->name, "Grow");
-	const vtlui::Item node = ui.Within(Sparks(), { "[Contoller] <NiPSysModifierActiveCtlr>" });
+	const vtlui::Item node = ui.Within(Sparks(), { "[Contoller] <NiPSysModifierActiveCtlr>##0" });
 	ASSERT_TRUE(ui.Open(node));
 	ASSERT_TRUE(ui.Click(ui.Within(node, { "Modifier" })));
 	const std::string popup = ui.TopPopup();

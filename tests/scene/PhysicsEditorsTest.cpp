@@ -173,7 +173,7 @@ TEST_F(PhysicsEditors, TheGuardsBodyShowsItsOwnValuesItsShapeAndTwoConstraints)
 {
 	edited = Shrine();
 	ui.Frame();
-	vtlui::Item node = InScene({ "", "<BSFadeNode> ShrineRoot" });
+	vtlui::Item node = InScene({ "", vtlui::PathPart::Pointer(Shrine()) });
 	ASSERT_TRUE(ui.Open(node));
 	for (const char* part : { "[Collision] <NiCollisionObject>", "[Body] <bhkRigidBody>" }) {
 		node = ui.Within(node, { part });

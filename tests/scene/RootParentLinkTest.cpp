@@ -73,7 +73,7 @@ namespace
 		{
 			edited = torso;
 			ui.Frame();
-			const vtlui::Item node = InScene({ "", "<NiNode> Torso" });
+			const vtlui::Item node = InScene({ "", vtlui::PathPart::Pointer(torso) });
 			if (auto opened = ui.Open(node); !opened) {
 				return opened;
 			}
@@ -174,11 +174,11 @@ TEST_F(RootParentLink, TheNifPanelOpensEditsAndReleasesAGraphSavedWithoutItsSkin
 
 	// Open: the editor registers the graph with its stream every frame, the
 	// skin's hook taking the null root parent for none.
-	const vtlui::Item node = Panel({ "", "<NiNode> Nif Editor Object" });
+	const vtlui::Item node = Panel({ "", vtlui::PathPart::Pointer(PanelNode()) });
 	ASSERT_TRUE(ui.Open(node));
-	const vtlui::Item torsoNode = ui.Within(node, { "[Child] <NiNode> Torso##0" });
+	const vtlui::Item torsoNode = ui.Within(node, { "[Child] <NiNode> Torso###Child##0" });
 	ASSERT_TRUE(ui.Open(torsoNode));
-	const vtlui::Item shapeNode = ui.Within(torsoNode, { "[Child] <BSTriShape> Cloth##0" });
+	const vtlui::Item shapeNode = ui.Within(torsoNode, { "[Child] <BSTriShape> Cloth###Child##0" });
 	ASSERT_TRUE(ui.Open(shapeNode));
 	ASSERT_TRUE(ui.Open(ui.Within(shapeNode, { "[Skin] <NiSkinInstance>" })));
 	ui.RunFrames(2);

@@ -3,6 +3,7 @@
 // field, with the streaming hooks in and without them.
 #include <gmock/gmock.h>
 
+#include <bit>
 #include <filesystem>
 #include <optional>
 
@@ -13,6 +14,8 @@ using testing::Contains;
 
 namespace
 {
+	std::uint16_t UpperHalf(float value) { return static_cast<std::uint16_t>(std::bit_cast<std::uint32_t>(value) >> 16); }
+
 	constexpr const char* kIdentity = "(1.000 0.000 0.000) (0.000 1.000 0.000) (0.000 0.000 1.000) t(0.000 0.000 0.000) s1.000";
 
 	// What the loaded graph shows for a row: the original's text, another text,
@@ -56,6 +59,12 @@ namespace
 		{ "stream byte at 0x32", Is("64"), kSame },
 		{ "collision target", kSame, kSame },
 		{ "rigid body record (240 bytes)", kSame, kLacks },
+		// Without the record the load makes the game's default body.
+		{ "body inverse mass", kSame, Is("1") },
+		{ "body inertia", kSame, Is("1 1 1") },
+		{ "body friction", kSame, Is("0.5") },
+		{ "body restitution", kSame, Is("0.4") },
+		{ "body rolling friction multiplier", kSame, Is("0000") },
 		{ "shape class", kSame, kSame },
 		{ "shape record", kSame, kLacks },
 		{ "constraints", kSame, kSame },
@@ -124,10 +133,10 @@ namespace
 
 			edited = shrine;
 			ui.Frame();
-			const vtlui::Item node = InScene({ "", "<BSFadeNode> ShrineRoot" });
-			ASSERT_TRUE(ui.Click(node));
-			ASSERT_TRUE(ui.TypeInto(InScene({ "", "<BSFadeNode> ShrineRoot", "SavePath", "##TextEdit" }), "Data\\Meshes\\Shrine.nif"));
-			ASSERT_TRUE(ui.Click(InScene({ "", "<BSFadeNode> ShrineRoot", "Save" })));
+			const vtlui::Item node = InScene({ "", vtlui::PathPart::Pointer(shrine) });
+			ASSERT_TRUE(ui.Open(node));
+			ASSERT_TRUE(ui.TypeInto(ui.Within(node, { "SavePath", "##TextEdit" }), "Data\\Meshes\\Shrine.nif"));
+			ASSERT_TRUE(ui.Click(ui.Within(node, { "Save" })));
 			ASSERT_TRUE(std::filesystem::exists(folders.game() / "Data" / "Meshes" / "Shrine.nif"));
 			EXPECT_FALSE(std::filesystem::exists(folders.game() / "Data" / "Meshes" / "Shrine.nif.tmp"));
 
@@ -143,6 +152,16 @@ namespace
 			ASSERT_NE(panel, nullptr);
 			ASSERT_EQ(panel->children.size, 1u);
 			loaded = vtltest::GraphRows(static_cast<RE::NiNode*>(panel->children.data[0]));
+		}
+
+		// The loaded graph's rigid body, under the panel's node.
+		const game::RigidBodyObject* LoadedBody()
+		{
+			const RE::NiNode* panel = PanelNode();
+			if (panel == nullptr || panel->children.size != 1 || panel->children.data[0]->collisionObject == nullptr) {
+				return nullptr;
+			}
+			return static_cast<const game::RigidBodyObject*>(panel->children.data[0]->collisionObject->body);
 		}
 
 		void Compare(bool hooks)
@@ -206,7 +225,7 @@ TEST_F(RoundTrip, AnOpenSkinnedGraphLogsItsBonesAtEveryRegistration)
 	Start(true);
 	edited = Shrine();
 	ui.Frame();
-	ASSERT_TRUE(ui.Click(InScene({ "", "<BSFadeNode> ShrineRoot" })));
+	ASSERT_TRUE(ui.Click(InScene({ "", vtlui::PathPart::Pointer(Shrine()) })));
 	const std::size_t before = log->lines().size();
 	ui.RunFrames(3);
 	const auto lines = log->lines();
@@ -222,4 +241,71 @@ TEST_F(RoundTrip, AnOpenSkinnedGraphLogsItsBonesAtEveryRegistration)
 		expected.insert(expected.end(), frame.begin(), frame.end());
 	}
 	EXPECT_EQ(added, expected);
+}
+
+TEST_F(RoundTrip, EveryPhysicsValueEditedThroughTheBodysEditorComesBackFromTheFile)
+{
+	Start(true);
+	edited = Shrine();
+	ui.Frame();
+	vtlui::Item body = InScene({ "", vtlui::PathPart::Pointer(Shrine()) });
+	ASSERT_TRUE(ui.Open(body));
+	for (const char* part : { "[Collision] <NiCollisionObject>", "[Body] <bhkRigidBody>" }) {
+		body = ui.Within(body, { part });
+		ASSERT_TRUE(ui.Open(body)) << part;
+	}
+	// Each value away from both the shrine's and the default body's.
+	struct Edit
+	{
+		const char* label;
+		int component;  // -1: a single value
+		const char* text;
+	};
+	const Edit edits[] = { { "Mass", -1, "12.5" }, { "Friction", -1, "0.75" }, { "Restitution", -1, "0.25" },
+		{ "Rolling Friction Multiplier", -1, "0.5" }, { "Inertia", 1, "6.5" } };
+	for (const Edit& e : edits) {
+		SCOPED_TRACE(e.label);
+		const vtlui::Item control = ui.Within(body, { e.label });
+		ASSERT_TRUE(ui.SetValue(e.component < 0 ? control : ui.Component(control, e.component), e.text));
+	}
+	const RE::hkpRigidBody* live = static_cast<const game::RigidBodyObject*>(Shrine()->collisionObject->body)->body;
+	ASSERT_EQ(live->motion.inverseMass, 1.0f / 12.5f);
+	ASSERT_EQ(live->friction, 0.75f);
+	ASSERT_EQ(live->restitution, 0.25f);
+	ASSERT_EQ(live->rollingFrictionMultiplier, UpperHalf(0.5f));
+	ASSERT_EQ(live->motion.inertia[1], 6.5f);
+
+	SaveAndLoad();
+	Compare(true);
+	const game::RigidBodyObject* loaded = LoadedBody();
+	ASSERT_NE(loaded, nullptr);
+	ASSERT_NE(loaded->body, nullptr);
+	EXPECT_EQ(loaded->body->motion.inverseMass, 1.0f / 12.5f);
+	EXPECT_EQ(loaded->body->friction, 0.75f);
+	EXPECT_EQ(loaded->body->restitution, 0.25f);
+	EXPECT_EQ(loaded->body->rollingFrictionMultiplier, UpperHalf(0.5f));
+	EXPECT_EQ(loaded->body->motion.inertia[0], 2.0f);
+	EXPECT_EQ(loaded->body->motion.inertia[1], 6.5f);
+	EXPECT_EQ(loaded->body->motion.inertia[2], 4.0f);
+	// The loaded body's editor shows the edited values again.
+	edited = nullptr;
+	ui.Frame();
+	vtlui::Item shown = Panel({ "", vtlui::PathPart::Pointer(PanelNode()) });
+	ASSERT_TRUE(ui.Open(shown));
+	for (const char* part : { "[Child] <BSFadeNode> ShrineRoot###Child##0", "[Collision] <NiCollisionObject>", "[Body] <bhkRigidBody>" }) {
+		shown = ui.Within(shown, { part });
+		ASSERT_TRUE(ui.Open(shown)) << part;
+	}
+	struct Shown
+	{
+		vtlui::Item control;
+		const char* text;
+	};
+	const Shown values[] = { { ui.Within(shown, { "Mass" }), "12.500" }, { ui.Within(shown, { "Friction" }), "0.750" },
+		{ ui.Within(shown, { "Restitution" }), "0.250" }, { ui.Within(shown, { "Rolling Friction Multiplier" }), "0.500" },
+		{ ui.Component(ui.Within(shown, { "Inertia" }), 1), "6.500" } };
+	for (const Shown& value : values) {
+		ASSERT_TRUE(ui.Reveal(value.control).has_value()) << value.control.path;
+		EXPECT_EQ(ui.ShownValue(value.control), value.text) << value.control.path;
+	}
 }

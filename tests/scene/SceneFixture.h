@@ -211,7 +211,7 @@ namespace vtltest
 			root->DecRefCount();
 		}
 
-		vtlui::Item Root(vtlui::Path path) const { return ui.Within(InScene({ "", "<NiNode> Root" }), path); }
+		vtlui::Item Root(vtlui::Path path) const { return ui.Within(InScene({ "", vtlui::PathPart::Pointer(root) }), path); }
 
 		RE::NiNode* root{ nullptr };
 	};

@@ -53,7 +53,7 @@ TEST_F(SceneShot, ALoadedGraphInTheNifPanelAndTheCombatTrees)
 	fs::copy_file(shipped, folders.game() / "Data" / "Meshes" / "Shrine.nif");
 	ASSERT_TRUE(LoadInPanel("Data\\Meshes\\Shrine.nif"));
 	ASSERT_NE(PanelNode(), nullptr);
-	ASSERT_TRUE(ui.Click(Panel({ "", "<NiNode> Nif Editor Object" })));
+	ASSERT_TRUE(ui.Click(Panel({ "", vtlui::PathPart::Pointer(PanelNode()) })));
 	ui.input().MouseMove(ImVec2(900.0f, 600.0f));
 	ui.RunFrames(2);
 	EXPECT_GT(Drawn(Shot("nif-panel-loaded.png")), 20000);
@@ -108,9 +108,9 @@ TEST_F(SceneShot, AParticleSystemWithItsModifiersOpen)
 	}
 	edited = root;
 	ui.Frame();
-	const vtlui::Item node = InScene({ "", "<NiNode> Campfire" });
+	const vtlui::Item node = InScene({ "", vtlui::PathPart::Pointer(root) });
 	ASSERT_TRUE(ui.Open(node));
-	const vtlui::Item sparks = ui.Within(node, { "[Child] <NiParticleSystem> Sparks##0" });
+	const vtlui::Item sparks = ui.Within(node, { "[Child] <NiParticleSystem> Sparks###Child##0" });
 	ASSERT_TRUE(ui.Open(sparks));
 	ASSERT_TRUE(ui.Open(ui.Within(sparks, { "[Modifier] <NiPSysGravityModifier> ##0" })));
 	ui.input().MouseMove(ImVec2(300.0f, 600.0f));
@@ -132,7 +132,7 @@ TEST_F(SceneShot, AShapesPropertyMaterialAndTextureSetOpen)
 	// Wide enough for the deepest labels ("Subsurface Light Rolloff") to show whole.
 	ImGui::SetWindowPos("Scene", ImVec2(300.0f, 10.0f));
 	ImGui::SetWindowSize("Scene", ImVec2(960.0f, 700.0f));
-	const vtlui::Item node = InScene({ "", "<BSTriShape> Face" });
+	const vtlui::Item node = InScene({ "", vtlui::PathPart::Pointer(face) });
 	ASSERT_TRUE(ui.Open(node));
 	const vtlui::Item property = ui.Within(node, { "[Property] <BSLightingShaderProperty>##0" });
 	ASSERT_TRUE(ui.Open(property));

@@ -20,6 +20,7 @@
 #include <span>
 #include <utility>
 
+#include "ColourChannels.h"
 #include "Gui/ShaderEditors.h"
 #include "Pictures.h"
 #include "GraphText.h"
@@ -121,7 +122,21 @@ namespace
 			return alpha;
 		}
 
-		vtlui::Item Property() const { return Root({ "[Child] <BSTriShape> Shape##0", "[Property] <BSLightingShaderProperty>##0" }); }
+		// A shape "Glass" shaded through an effect property; its material.
+		RE::BSEffectShaderMaterial* AttachGlass()
+		{
+			auto* glass = game::New<RE::BSTriShape>(GameClass::TriShape);
+			RE::BSFixedString_Set(&glass->name, "Glass");
+			auto* effect = game::New<RE::BSEffectShaderProperty>(GameClass::EffectShaderProperty);
+			auto* material = static_cast<RE::BSEffectShaderMaterial*>(game::NewMaterial(GameClass::EffectMaterial));
+			game::SetMaterial(effect, material);
+			effect->IncRefCount();
+			glass->properties[0] = effect;
+			game::AttachChild(root, glass);
+			return material;
+		}
+
+		vtlui::Item Property() const { return Root({ "[Child] <BSTriShape> Shape###Child##0", "[Property] <BSLightingShaderProperty>##0" }); }
 		vtlui::Item Material(const Lit& lit) const
 		{
 			return ui.Within(Property(), { fmt::format("[Material] <{}>", game::RowOf(game::ClassOf(reinterpret_cast<RE::NiObject*>(lit.material))).name) });
@@ -131,7 +146,7 @@ namespace
 		// Opens the shape down to the node given.
 		testing::AssertionResult OpenTo(const vtlui::Item& last, const Lit& lit)
 		{
-			for (const vtlui::Item& node : { Root({ "[Child] <BSTriShape> Shape##0" }), Property(), Material(lit), Set(lit) }) {
+			for (const vtlui::Item& node : { Root({ "[Child] <BSTriShape> Shape###Child##0" }), Property(), Material(lit), Set(lit) }) {
 				if (!ui.IsTreeNodeOpen(node)) {
 					if (auto opened = ui.Open(node); !opened) {
 						return opened;
@@ -290,9 +305,9 @@ TEST_F(ShaderEditors, AClampModeOutsideTheTableShowsNoPreviewAndAPickWritesIt)
 	glass->properties[0] = effect;
 	game::AttachChild(root, glass);
 	ASSERT_TRUE(OpenTo(Material(lit), lit));
-	const vtlui::Item glassMaterial = Root({ "[Child] <BSTriShape> Glass##1", "[Property] <BSEffectShaderProperty>##0", "[Material] <BSEffectShaderMaterial>" });
-	ASSERT_TRUE(ui.Open(Root({ "[Child] <BSTriShape> Glass##1" })));
-	ASSERT_TRUE(ui.Open(Root({ "[Child] <BSTriShape> Glass##1", "[Property] <BSEffectShaderProperty>##0" })));
+	const vtlui::Item glassMaterial = Root({ "[Child] <BSTriShape> Glass###Child##1", "[Property] <BSEffectShaderProperty>##0", "[Material] <BSEffectShaderMaterial>" });
+	ASSERT_TRUE(ui.Open(Root({ "[Child] <BSTriShape> Glass###Child##1" })));
+	ASSERT_TRUE(ui.Open(Root({ "[Child] <BSTriShape> Glass###Child##1", "[Property] <BSEffectShaderProperty>##0" })));
 	ASSERT_TRUE(ui.Open(glassMaterial));
 	struct Case
 	{
@@ -319,8 +334,8 @@ TEST_F(ShaderEditors, AClampModeOutsideTheTableShowsNoPreviewAndAPickWritesIt)
 TEST_F(ShaderEditors, ABlendModeOfElevenToFifteenShowsNoPreviewInEitherCombo)
 {
 	auto* alpha = AttachAlpha();
-	const vtlui::Item node = Root({ "[Child] <BSTriShape> Glass##0", "[Property] <NiAlphaProperty>##0" });
-	ASSERT_TRUE(ui.Open(Root({ "[Child] <BSTriShape> Glass##0" })));
+	const vtlui::Item node = Root({ "[Child] <BSTriShape> Glass###Child##0", "[Property] <NiAlphaProperty>##0" });
+	ASSERT_TRUE(ui.Open(Root({ "[Child] <BSTriShape> Glass###Child##0" })));
 	ASSERT_TRUE(ui.Open(node));
 	const std::uint16_t others = 0x1 | 0x200 | (3 << 10) | 0x2000;
 	for (std::uint16_t mode = 11; mode <= 15; ++mode) {
@@ -437,9 +452,9 @@ TEST_F(ShaderEditors, TheEffectMaterialsPathsLoadThroughTheGameAndItsClampPickIs
 	effect->IncRefCount();
 	shape->properties[0] = effect;
 	game::AttachChild(root, shape);
-	const vtlui::Item node = Root({ "[Child] <BSTriShape> Glass##0", "[Property] <BSEffectShaderProperty>##0", "[Material] <BSEffectShaderMaterial>" });
-	ASSERT_TRUE(ui.Open(Root({ "[Child] <BSTriShape> Glass##0" })));
-	ASSERT_TRUE(ui.Open(Root({ "[Child] <BSTriShape> Glass##0", "[Property] <BSEffectShaderProperty>##0" })));
+	const vtlui::Item node = Root({ "[Child] <BSTriShape> Glass###Child##0", "[Property] <BSEffectShaderProperty>##0", "[Material] <BSEffectShaderMaterial>" });
+	ASSERT_TRUE(ui.Open(Root({ "[Child] <BSTriShape> Glass###Child##0" })));
+	ASSERT_TRUE(ui.Open(Root({ "[Child] <BSTriShape> Glass###Child##0", "[Property] <BSEffectShaderProperty>##0" })));
 	ASSERT_TRUE(ui.Open(node));
 	struct Case
 	{
@@ -696,21 +711,56 @@ TEST_F(ShaderEditors, EveryMaterialControlWritesItsOwnFloatAndNoOther)
 	}
 }
 
+TEST_F(ShaderEditors, TypingOneChannelOfAFloatColourLeavesTheOthersBitForBit)
+{
+	// Between steps of 1/255, one above 1.
+	const float start[] = { 0.3f, 1.5f, 0.70711f, 0.123f };
+	const Lit lit = Attach(GameClass::FaceTintMaterial, Bit(0));
+	RE::BSEffectShaderMaterial* effectMaterial = AttachGlass();
+
+	struct Case
+	{
+		vtlui::Item editor;
+		std::vector<float*> live;
+	};
+	RE::NiColor& emissive = *lit.property->emissiveColor;
+	RE::NiColor& specular = lit.material->specularColor;
+	RE::NiColor& tint = static_cast<RE::BSLightingShaderMaterialTint*>(lit.material)->tintColor;
+	const Case lighting[] = {
+		{ ui.Within(Property(), { "Emissive Color" }), { &emissive.red, &emissive.green, &emissive.blue } },
+		{ ui.Within(Material(lit), { "Specular Color" }), { &specular.red, &specular.green, &specular.blue } },
+		{ ui.Within(Material(lit), { "Tint Color" }), { &tint.red, &tint.green, &tint.blue } },
+	};
+	RE::NiColorA& base = effectMaterial->baseColor;
+	const vtlui::Item glassNode = Root({ "[Child] <BSTriShape> Glass###Child##1" });
+	const vtlui::Item glassProperty = ui.Within(glassNode, { "[Property] <BSEffectShaderProperty>##0" });
+	const Case effects[] = {
+		{ ui.Within(glassProperty, { "[Material] <BSEffectShaderMaterial>", "Base Color" }), { &base.red, &base.green, &base.blue, &base.alpha } },
+	};
+	const auto run = [&](std::span<const Case> cases) {
+		for (const Case& c : cases) {
+			WatchChanges();
+			EXPECT_TRUE(vtlui::TypeEachChannelAlone(ui, c.editor, c.live, std::span(start, c.live.size())));
+			EXPECT_TRUE(changed) << c.editor.path;
+		}
+	};
+	ASSERT_TRUE(OpenTo(Material(lit), lit));
+	run(lighting);
+	ASSERT_TRUE(ui.Click(Root({ "[Child] <BSTriShape> Shape###Child##0" })));
+	ASSERT_TRUE(ui.Open(glassNode));
+	ASSERT_TRUE(ui.Open(glassProperty));
+	ASSERT_TRUE(ui.Open(ui.Within(glassProperty, { "[Material] <BSEffectShaderMaterial>" })));
+	run(effects);
+}
+
 TEST_F(ShaderEditors, EachDragMovesItsOwnFieldAtItsSpeed)
 {
 	// The same mouse path over each drag: the moves divided by the speeds agree.
 	const Lit lit = Attach(GameClass::EyeMaterial, Bit(0) | Bit(15) | Bit(58));
 	auto* eye = static_cast<RE::BSLightingShaderMaterialEye*>(lit.material);
-	auto* glass = game::New<RE::BSTriShape>(GameClass::TriShape);
-	RE::BSFixedString_Set(&glass->name, "Glass");
-	auto* effect = game::New<RE::BSEffectShaderProperty>(GameClass::EffectShaderProperty);
-	auto* effectMaterial = static_cast<RE::BSEffectShaderMaterial*>(game::NewMaterial(GameClass::EffectMaterial));
-	game::SetMaterial(effect, effectMaterial);
-	effect->IncRefCount();
-	glass->properties[0] = effect;
-	game::AttachChild(root, glass);
+	RE::BSEffectShaderMaterial* effectMaterial = AttachGlass();
 	ASSERT_TRUE(OpenTo(Material(lit), lit));
-	const vtlui::Item glassNode = Root({ "[Child] <BSTriShape> Glass##1" });
+	const vtlui::Item glassNode = Root({ "[Child] <BSTriShape> Glass###Child##1" });
 	const vtlui::Item glassMaterial = ui.Within(glassNode, { "[Property] <BSEffectShaderProperty>##0", "[Material] <BSEffectShaderMaterial>" });
 	struct Case
 	{
@@ -756,7 +806,7 @@ TEST_F(ShaderEditors, EachDragMovesItsOwnFieldAtItsSpeed)
 	};
 	run(lighting);
 	// The lighting shape closed, the glass's material open below it.
-	ASSERT_TRUE(ui.Click(Root({ "[Child] <BSTriShape> Shape##0" })));
+	ASSERT_TRUE(ui.Click(Root({ "[Child] <BSTriShape> Shape###Child##0" })));
 	ASSERT_TRUE(ui.Open(glassNode));
 	ASSERT_TRUE(ui.Open(ui.Within(glassNode, { "[Property] <BSEffectShaderProperty>##0" })));
 	ASSERT_TRUE(ui.Open(glassMaterial));
@@ -781,8 +831,8 @@ TEST_F(ShaderEditors, ALightingPropertyWithoutAnEmissiveColourShowsOnlyItsMultip
 TEST_F(ShaderEditors, EveryAlphaPropertyControlWritesItsBitsAndCountsAsAChange)
 {
 	auto* alpha = AttachAlpha();
-	const vtlui::Item node = Root({ "[Child] <BSTriShape> Glass##0", "[Property] <NiAlphaProperty>##0" });
-	ASSERT_TRUE(ui.Open(Root({ "[Child] <BSTriShape> Glass##0" })));
+	const vtlui::Item node = Root({ "[Child] <BSTriShape> Glass###Child##0", "[Property] <NiAlphaProperty>##0" });
+	ASSERT_TRUE(ui.Open(Root({ "[Child] <BSTriShape> Glass###Child##0" })));
 	ASSERT_TRUE(ui.Open(node));
 	struct Case
 	{
@@ -833,7 +883,7 @@ TEST_F(ShaderPicture, EditingTheEmissiveColourRecoloursTheShapesMark)
 
 	edited = ember;
 	ui.Frame();
-	const vtlui::Item node = InScene({ "", "<BSTriShape> Ember" });
+	const vtlui::Item node = InScene({ "", vtlui::PathPart::Pointer(ember) });
 	ASSERT_TRUE(ui.Open(node));
 	const vtlui::Item property = ui.Within(node, { "[Property] <BSLightingShaderProperty>##0" });
 	ASSERT_TRUE(ui.Open(property));

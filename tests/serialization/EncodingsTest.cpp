@@ -54,13 +54,14 @@ TEST(Encodings, FloatColourComponentsAreScaledClampedAndTruncated)
 	const Case cases[] = {
 		{ 0.5f, 127 }, { 1.0f, 255 }, { 0.999f, 254 }, { 1.5f, 255 }, { 0.0f, 0 }, { 0.1f, 25 },
 		{ 254.9f / 255.0f, 254 },
-		// Out of range: above clamps to 255, below (and a NaN) to 0.
-		{ infinity, 255 }, { nan, 0 }, { -0.001f, 0 }, { -0.5f, 0 }, { -1.0f, 0 }, { -infinity, 0 },
+		// Out of range: above (and a NaN) clamps to 255, below to 0.
+		{ infinity, 255 }, { nan, 255 }, { -nan, 255 }, { -0.001f, 0 }, { -0.5f, 0 }, { -1.0f, 0 }, { -infinity, 0 },
 	};
 	for (const auto& c : cases) {
 		EXPECT_EQ(SS::FloatColorByte(c.component), c.byte) << c.component;
 	}
 	EXPECT_EQ(SS::FloatColorText(0.5f, 1.0f, 0.999f), "255, 127, 255, 254");
+	EXPECT_EQ(SS::FloatColorText(nan, -0.5f, 0.3f), "255, 255, 0, 76");
 }
 
 TEST(Encodings, TheDirectionalAmbientObjectHasItsEightMembers)

@@ -9,7 +9,6 @@
 
 #include "Serialization/Encodings.h"
 #include "Serialization/Entry.h"
-#include "Serialization/WeatherWriter.h"
 #include "SerializerFixture.h"
 
 using nlohmann::json;
@@ -83,6 +82,19 @@ namespace
 	}
 
 	double F(float value) { return static_cast<double>(value); }
+
+	constexpr const char* kTimes[] = { "Sunrise", "Day", "Sunset", "Night" };
+	constexpr const char* kColourKeys[] = { "SkyUpperColor", "FogNearColor", "CloudLayerColor", "AmbientColor", "SunlightColor",
+		"SunColor", "StarsColor", "SkyLowerColor", "HorizonColor", "EffectLightingColor", "CloudLodDiffuseColor",
+		"CloudLodAmbientColor", "FogFarColor", "SkyStaticsColor", "WaterMultiplierColor", "SunGlareColor", "MoonGlareColor" };
+	// y / 1270 - 0.1 in float arithmetic, widened, for the bytes 0 to 31.
+	constexpr double kYSpeeds[] = { -0.10000000149011612, -0.099212601780891418, -0.098425194621086121, -0.09763779491186142,
+		-0.096850395202636719, -0.096062995493412018, -0.095275595784187317, -0.094488188624382019, -0.093700788915157318,
+		-0.092913389205932617, -0.092125982046127319, -0.091338582336902618, -0.090551182627677917, -0.089763782918453217,
+		-0.088976383209228516, -0.088188976049423218, -0.087401576340198517, -0.086614176630973816, -0.085826769471168518,
+		-0.085039369761943817, -0.084251970052719116, -0.083464570343494415, -0.082677170634269714, -0.081889763474464417,
+		-0.081102363765239716, -0.080314964056015015, -0.079527556896209717, -0.078740157186985016, -0.077952757477760315,
+		-0.077165357768535614, -0.076377958059310913, -0.075590550899505615 };
 }
 
 TEST_F(WeatherWriter, EveryMemberOfAFullyPopulatedWeather)
@@ -103,14 +115,14 @@ TEST_F(WeatherWriter, EveryMemberOfAFullyPopulatedWeather)
 	json ambient = json::object();
 	for (std::uint32_t time = 0; time < 4; ++time) {
 		const std::string c = "0, " + std::to_string(10 + time) + ", 20, 30";
-		ambient[SS::kTimeOfDayKeys[time]] = { { "DirectionalXPlus", c }, { "DirectionalXMinus", c }, { "DirectionalYPlus", c },
+		ambient[kTimes[time]] = { { "DirectionalXPlus", c }, { "DirectionalXMinus", c }, { "DirectionalYPlus", c },
 			{ "DirectionalYMinus", c }, { "DirectionalZPlus", c }, { "DirectionalZMinus", c }, { "Specular", "4, 1, 2, 3" },
 			{ "Scale", 0.5 * time } };
 	}
 	rows.emplace_back("DirectionalAmbientLightingColors", ambient);
 	for (std::uint32_t type = 0; type < Weather::kColorTypeCount; ++type) {
 		const std::string t = std::to_string(type);
-		rows.emplace_back(SS::kWeatherColorKeys[type],
+		rows.emplace_back(kColourKeys[type],
 			TimeSet("255, " + t + ", 0, 7", "255, " + t + ", 1, 7", "255, " + t + ", 2, 7", "255, " + t + ", 3, 7"));
 	}
 	// Byte conversions in float arithmetic, then widened.
@@ -141,7 +153,7 @@ TEST_F(WeatherWriter, EveryMemberOfAFullyPopulatedWeather)
 		const std::string l = std::to_string(layer);
 		clouds.push_back({ { "Enabled", layer != 5 },
 			{ "XSpeed", layer == 0 ? -0.10000000149011612 : (layer == 1 ? 0.10078739374876022 : 0.0) },
-			{ "YSpeed", F(SS::CloudSpeed(static_cast<std::uint8_t>(layer))) },
+			{ "YSpeed", kYSpeeds[layer] },
 			{ "Colors", TimeSet("2, " + l + ", 0, 1", "2, " + l + ", 1, 1", "2, " + l + ", 2, 1", "2, " + l + ", 3, 1") },
 			{ "Alphas", TimeSet(0.0, 0.25, 0.5, 0.75) } });
 	}

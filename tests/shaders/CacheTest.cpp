@@ -91,6 +91,12 @@ TEST_F(Cache, CompilingRealFilesLogsItsOutcome)
 	unnamed.fileName = nullptr;
 	EXPECT_EQ(S::CompileShader(VTL::ShaderClass::Pixel, unnamed, 3), nullptr);
 	EXPECT_EQ(sim::Compilations().back().path, L"Data/SKSE/plugins/VTL/Shaders/.hlsl");
+
+	// Each class compiles at optimisation level 3, without effect flags.
+	for (const auto& compilation : sim::Compilations()) {
+		EXPECT_EQ(compilation.flags, 0x8000u) << compilation.target;
+		EXPECT_EQ(compilation.effectFlags, 0u) << compilation.target;
+	}
 }
 
 TEST_F(Cache, AnAsynchronousRequestQueuesOneCompilationAndServesItsRecordOnceStored)
@@ -190,10 +196,10 @@ TEST_F(Cache, ClearDuringACompilationKeepsTheRecordStoredFirst)
 	EXPECT_EQ(cache.GetVertexShader(Sky(), 3), first);
 	EXPECT_EQ(CompilationCount(), 2u);
 
-	// Cleared records stay alive until the cache goes: the game may still bind one.
+	// A cleared record that no technique begin was given, and that the game
+	// does not hold bound, goes with its Direct3D shader.
 	cache.Clear();
-	EXPECT_EQ(vtld3d::sim::LiveShaders(), live + 1);
-	EXPECT_EQ(first->id, 3u);
+	EXPECT_TRUE(WaitFor([&] { return vtld3d::sim::LiveShaders() == live; })) << vtld3d::sim::LiveShaders() - live;
 }
 
 TEST_F(Cache, AFailedKeyIsCompiledAgainOnItsNextRequest)
@@ -290,6 +296,64 @@ namespace
 }
 #endif
 
+TEST_F(Cache, ATechniqueBeginThatMissesBothShadersWakesOneWorkerAsItEnds)
+{
+	ShaderCache cache(3);
+	const auto asleep = [&] {
+		const auto census = cache.compilations();
+		return !census.lookout && census.sleeping == 3;
+	};
+	// A fresh set has a worker look out for a while, then all sleep.
+	ASSERT_TRUE(WaitFor(asleep));
+	sim::HoldCompilations();
+	{
+		ShaderCache::TechniqueBegin begin(cache);
+		EXPECT_EQ(cache.GetVertexShader(Sky(), 3), nullptr);
+		EXPECT_EQ(cache.GetPixelShader(Sky(), 4), nullptr);
+		EXPECT_EQ(cache.compilations().wakeUpsByCallers, 0u) << "none while it runs";
+	}
+	EXPECT_EQ(cache.compilations().wakeUpsByCallers, 1u);
+	// The woken worker wakes another for the second task: both compile at once.
+	ASSERT_TRUE(sim::WaitForHeldCompilations(2, std::chrono::seconds(10)));
+	EXPECT_NE(sim::Compilations()[0].thread, sim::Compilations()[1].thread);
+	sim::ReleaseCompilations();
+	ASSERT_TRUE(WaitFor([&] { return cache.GetVertexShader(Sky(), 3) != nullptr && cache.GetPixelShader(Sky(), 4) != nullptr; }));
+
+	// Asked outside a technique begin, with every worker asleep, each miss wakes one at once.
+	ASSERT_TRUE(WaitFor(asleep));
+	EXPECT_EQ(cache.GetPixelShader(Sky(), 3), nullptr);
+	EXPECT_EQ(cache.compilations().wakeUpsByCallers, 2u);
+	ASSERT_TRUE(WaitFor([&] { return cache.GetPixelShader(Sky(), 3) != nullptr; }));
+}
+
+TEST_F(Cache, ClearPutsAWorkerOnLookOutSoTheNextMissesWakeNoOne)
+{
+	ShaderCache cache(2);
+	ASSERT_TRUE(WaitFor([&] {
+		const auto census = cache.compilations();
+		return !census.lookout && census.sleeping == 2;
+	}));
+	cache.Clear();
+	// A sleeper is woken to look out, and is up.
+	ASSERT_TRUE(WaitFor([&] {
+		const auto census = cache.compilations();
+		return census.lookout && census.sleeping == 1;
+	}));
+	// Neither a miss outside a technique begin nor those of one wake a worker.
+	cache.GetPixelShader(Sky(), 3);
+	{
+		ShaderCache::TechniqueBegin begin(cache);
+		cache.GetVertexShader(Sky(), 3);
+		cache.GetPixelShader(Sky(), 4);
+	}
+	EXPECT_EQ(cache.compilations().wakeUpsByCallers, 0u);
+	// The look-out hands them out.
+	EXPECT_TRUE(WaitFor([&] {
+		return cache.GetVertexShader(Sky(), 3) != nullptr && cache.GetPixelShader(Sky(), 4) != nullptr &&
+		       cache.GetPixelShader(Sky(), 3) != nullptr;
+	}));
+}
+
 TEST(ShaderCacheWorkers, AWorkerThatCannotStartEndsConstructionWithTheSystemError)
 {
 #ifdef VTL_TEST_SANITIZED
@@ -309,4 +373,20 @@ TEST(ShaderCompilationTask, ItsIdentityHoldsClassTypeAndDescriptor)
 	EXPECT_EQ(task.GetId(), ((1ull << 28) + 3) * (1ull << 32) + 0x1D);
 	EXPECT_EQ(task, (VTL::ShaderCompilationTask{ VTL::ShaderClass::Pixel, &water, 0x1D }));
 	EXPECT_NE(task.GetId(), (VTL::ShaderCompilationTask{ VTL::ShaderClass::Vertex, &water, 0x1D }).GetId());
+}
+
+TEST_F(Cache, AWorkerThatFindsATaskWaitingStillDoesTheLookOutsDuty)
+{
+	// Failing keys queued again on every frame can keep every worker busy,
+	// none ever on look-out: each still frees what was retired as it comes.
+	int looks = 0;
+	ShaderCache::CompilationSet set([&] {
+		++looks;
+		return false;
+	});
+	set.Add({ VTL::ShaderClass::Vertex, &Sky(), 3 });
+	const std::optional<VTL::ShaderCompilationTask> task = set.WaitTake();
+	ASSERT_TRUE(task.has_value());
+	EXPECT_EQ(task->descriptor, 3u);
+	EXPECT_EQ(looks, 1);
 }

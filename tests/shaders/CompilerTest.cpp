@@ -92,6 +92,8 @@ TEST_F(Compiler, DefinesReachTheSourceAndIncludesAreReadBesideTheirIncluder)
 	ASSERT_EQ(compilations.size(), 1u);
 	EXPECT_EQ(compilations[0].path, Wide(path));
 	EXPECT_EQ(compilations[0].target, "ps_5_0");
+	EXPECT_EQ(compilations[0].flags, 0x8000u);
+	EXPECT_EQ(compilations[0].effectFlags, 0u);
 	EXPECT_EQ(compilations[0].thread, std::this_thread::get_id());
 	ASSERT_EQ(compilations[0].macros.size(), 2u);
 	EXPECT_EQ(compilations[0].macros[0].first, "WANTED");
@@ -102,6 +104,14 @@ TEST_F(Compiler, DefinesReachTheSourceAndIncludesAreReadBesideTheirIncluder)
 	Compile(missingMacro, path);
 	EXPECT_LT(missingMacro.result, 0);
 	EXPECT_THAT(missingMacro.text(), HasSubstr("WANTED missing"));
+
+	// Other flags compile alike and are kept as given.
+	Compiled debug;
+	debug.result = D3DCompileFromFile(Wide(path).c_str(), macros, D3D_COMPILE_STANDARD_FILE_INCLUDE, "main", "ps_5_0",
+		D3DCOMPILE_DEBUG, 2, &debug.code, &debug.messages);
+	ASSERT_EQ(debug.result, S_OK) << debug.text();
+	EXPECT_EQ(vtldxc::sim::Compilations().back().flags, 1u);
+	EXPECT_EQ(vtldxc::sim::Compilations().back().effectFlags, 2u);
 }
 
 TEST_F(Compiler, FailuresCarryGlslangsTextButAMissingFileNone)
@@ -154,6 +164,7 @@ TEST_F(Compiler, ConstantBuffersAreLaidOutByDirect3DsPacking)
 		{ "struct { float a; } S[2]; float b;", "S[1].a + b", "S", 0, 20, 2, 48 },
 		{ "struct { float a; } S[2]; float b;", "S[1].a + b", "b", 32, 4, 0, 48 },
 		{ "struct { float a; } S[2][2]; float b;", "S[1][1].a + b", "b", 64, 4, 0, 80 },
+		{ "struct { struct { float a; } s[2]; float c; } T; float d;", "T.s[1].a + T.c + d", "T", 0, 36, 0, 64 },
 		{ "float A : packoffset(c2); float B : packoffset(c0);", "A + B", "A", 32, 4, 0, 48 },
 	};
 	for (const Case& c : cases) {
@@ -175,6 +186,37 @@ TEST_F(Compiler, ConstantBuffersAreLaidOutByDirect3DsPacking)
 		D3D11_SHADER_TYPE_DESC type{};
 		ASSERT_EQ(variable->GetType()->GetDesc(&type), S_OK);
 		EXPECT_EQ(type.Elements, c.elements);
+		reflector->Release();
+	}
+}
+
+TEST_F(Compiler, BuffersBesideArraysOfResourcesAndStructuredBuffersAreReflected)
+{
+	struct Case
+	{
+		const char* resources;
+		const char* use;
+	};
+	const Case cases[] = {
+		{ "Texture2D Tex[2]; SamplerState Samp;", "Tex[1].Sample(Samp, p.xy)" },
+		{ "Texture2D Tex; SamplerState Samps[2];", "Tex.Sample(Samps[1], p.xy)" },
+		{ "StructuredBuffer<float4> Items;", "Items[1]" },
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.resources);
+		Compiled compiled;
+		Compile(compiled, Write("Resources.hlsl", std::string(c.resources) +
+			"\ncbuffer PerGeometry { float4 Colour; float Level; };\n"
+			"float4 main(float4 p : SV_POSITION) : SV_TARGET { return (" + c.use + ") * Colour + Level; }\n"));
+		ASSERT_EQ(compiled.result, S_OK) << compiled.text();
+		ID3D11ShaderReflection* reflector = Reflect(compiled.code);
+		ASSERT_NE(reflector, nullptr);
+		D3D11_SHADER_BUFFER_DESC bufferDesc{};
+		ASSERT_EQ(reflector->GetConstantBufferByName("PerGeometry")->GetDesc(&bufferDesc), S_OK);
+		EXPECT_EQ(bufferDesc.Size, 32u);
+		D3D11_SHADER_VARIABLE_DESC level{};
+		ASSERT_EQ(reflector->GetConstantBufferByName("PerGeometry")->GetVariableByName("Level")->GetDesc(&level), S_OK);
+		EXPECT_EQ(level.StartOffset, 16u);
 		reflector->Release();
 	}
 }
@@ -275,14 +317,18 @@ TEST_F(Compiler, ReflectionTakesCodeUpToItsLimitsAtAnyAddress)
 	{
 		const char* name;
 		std::string assembly;
-		UINT bufferSize;  // of the one buffer; 0: no buffer
+		UINT buffers;  // "PerGeometry", one or more; 0: no buffer
+		UINT bufferSize;  // of the first
 		UINT semanticIndex;  // of the one input, if any
 	};
 	const Case cases[] = {
-		{ "a buffer of 4096 registers", vtltest::SpirvModule(vtltest::FloatVectors({ 4096 })), 65536, 0 },
-		{ "types nested 64 deep", vtltest::SpirvModule(vtltest::NestedArrays(63)), 16, 0 },
+		{ "a buffer of 4096 registers", vtltest::SpirvModule(vtltest::FloatVectors({ 4096 })), 1, 65536, 0 },
+		{ "types nested 64 deep", vtltest::SpirvModule(vtltest::NestedArrays(63)), 1, 16, 0 },
+		{ "14 buffers", vtltest::SpirvModule(vtltest::Buffers(14)), 14, 16, 0 },
 		{ "the largest semantic index",
-			vtltest::SpirvModule(vtltest::InputWithSemantic("TEXCOORD4294967295"), "%input"), 0, 4294967295u },
+			vtltest::SpirvModule(vtltest::InputWithSemantic("TEXCOORD4294967295"), "%input"), 0, 0, 4294967295u },
+		{ "an input listed twice, which counts once",
+			vtltest::SpirvModule(vtltest::InputWithSemantic("TEXCOORD5"), "%input %input"), 0, 0, 5 },
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.name);
@@ -295,8 +341,8 @@ TEST_F(Compiler, ReflectionTakesCodeUpToItsLimitsAtAnyAddress)
 		auto* reflection = static_cast<ID3D11ShaderReflection*>(reflector);
 		D3D11_SHADER_DESC desc{};
 		ASSERT_EQ(reflection->GetDesc(&desc), S_OK);
-		EXPECT_EQ(desc.ConstantBuffers, c.bufferSize != 0 ? 1u : 0u);
-		if (c.bufferSize != 0) {
+		EXPECT_EQ(desc.ConstantBuffers, c.buffers);
+		if (c.buffers != 0) {
 			D3D11_SHADER_BUFFER_DESC buffer{};
 			ASSERT_EQ(reflection->GetConstantBufferByName("PerGeometry")->GetDesc(&buffer), S_OK);
 			EXPECT_EQ(buffer.Size, c.bufferSize);

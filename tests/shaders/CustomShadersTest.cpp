@@ -12,6 +12,7 @@
 
 #include "Core/ShaderCache.h"
 #include "MainWindowFixture.h"
+#include "WaitFor.h"
 
 namespace
 {
@@ -239,4 +240,44 @@ TEST_F(CustomShaders, AnEditedFileTakesEffectAfterClearingTheCache)
 		}
 	}
 	EXPECT_THAT(order, testing::ElementsAre("Compiled Vertex shader Water::" + technique, expected, "Compiled Pixel shader Water::" + technique));
+}
+
+TEST_F(CustomShaders, EveryClearFreesTheSetItRetiredOnceTheGameHasBoundOthers)
+{
+	ASSERT_TRUE(Open({ "Visibility", "Editor" }));
+	const long gameShaders = vtld3d::sim::LiveShaders();
+	ASSERT_TRUE(Tick("Use Custom Shaders"));
+	ASSERT_TRUE(RunUntilServed());
+	host->RunFrames(1);
+	const long oneSet = vtld3d::sim::LiveShaders() - gameShaders;
+	ASSERT_GT(oneSet, 0);
+	ASSERT_TRUE(Open({ "Misc" }));
+	for (int press = 1; press <= 25; ++press) {
+		SCOPED_TRACE(press);
+		ASSERT_TRUE(Click({ "Misc", "Clear custom shader cache" }));
+		ASSERT_TRUE(RunUntilServed());
+		host->RunFrames(1);
+		// The set in use, with nothing of the cleared ones left: the game now binds the new set.
+		ASSERT_TRUE(vtltest::WaitFor([&] { return vtld3d::sim::LiveShaders() - gameShaders == oneSet; }))
+			<< vtld3d::sim::LiveShaders() - gameShaders << " live for a set of " << oneSet;
+	}
+}
+
+TEST_F(CustomShaders, TheFirstFrameAfterAClearWakesNoWorker)
+{
+	auto& cache = ShaderCache::Instance();
+	ASSERT_TRUE(Open({ "Visibility", "Editor" }));
+	ASSERT_TRUE(Tick("Use Custom Shaders"));
+	ASSERT_TRUE(RunUntilServed());
+	ASSERT_TRUE(Open({ "Misc" }));
+	// A while after the last compilation, every worker sleeps.
+	ASSERT_TRUE(vtltest::WaitFor([&] { return !cache.compilations().lookout; }));
+	const std::uint64_t wakeUps = cache.compilations().wakeUpsByCallers;
+	const std::size_t compilations = vtldxc::sim::Compilations().size();
+	// The press clears the cache; the frames after it miss on every served pass.
+	ASSERT_TRUE(Click({ "Misc", "Clear custom shader cache" }));
+	host->RunFrames(1);
+	EXPECT_EQ(cache.compilations().wakeUpsByCallers, wakeUps);
+	ASSERT_TRUE(RunUntilServed());
+	EXPECT_GT(vtldxc::sim::Compilations().size(), compilations) << "the misses were compiled again";
 }

@@ -3,6 +3,7 @@
 // three buffer slots and the constant table, and every log line on the way.
 #include <VtlD3DCompilerSim.h>
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <spdlog/sinks/ostream_sink.h>
@@ -264,7 +265,7 @@ TEST_F(ShaderRecords, IndicesBeyondTheTableAreNeverWritten)
 	// Image-space lists long enough to name index 20 (vertex) and 64 (pixel).
 	std::vector<std::string> names;
 	for (int i = 0; i < 70; ++i) {
-		names.push_back("C" + std::to_string(i));
+		names.push_back(fmt::format("C{}", i));
 	}
 	RE::BSImagespaceShader* shader = game::CreateImagespaceShader("BSImagespaceShaderCopy", "ISCopy", names, names);
 	vtldxc::sim::FixtureReflection fixture;

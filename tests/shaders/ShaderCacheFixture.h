@@ -19,6 +19,7 @@
 
 #include "Core/SShaderCache.h"
 #include "KitFixture.h"
+#include "WaitFor.h"
 
 namespace vtltest
 {
@@ -70,14 +71,7 @@ namespace vtltest
 
 		static bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(10))
 		{
-			const auto end = std::chrono::steady_clock::now() + timeout;
-			while (!done()) {
-				if (std::chrono::steady_clock::now() > end) {
-					return false;
-				}
-				std::this_thread::sleep_for(std::chrono::milliseconds(1));
-			}
-			return true;
+			return vtltest::WaitFor(done, timeout);
 		}
 
 		static std::size_t CompilationCount() { return vtldxc::sim::Compilations().size(); }

@@ -94,6 +94,17 @@ namespace vtltest
 		return Buffer(types + "%Buffer = OpTypeStruct %A" + std::to_string(lengths.size()) + "\n");
 	}
 
+	std::string Buffers(int count)
+	{
+		std::string body = Buffer("%float = OpTypeFloat 32\n"
+								  "%float4 = OpTypeVector %float 4\n"
+								  "%Buffer = OpTypeStruct %float4\n");
+		for (int i = 1; i < count; ++i) {
+			body += "%buffer" + std::to_string(i) + " = OpVariable %pointer Uniform\n";
+		}
+		return body;
+	}
+
 	std::string InputWithSemantic(const std::string& semantic)
 	{
 		return "OpDecorateString %input UserSemantic \"" + semantic +
@@ -130,6 +141,9 @@ namespace vtltest
 			{ "buffer-of-4097-registers", SpirvModule(FloatVectors({ 4097 })) },
 			{ "array-size-past-32-bits", SpirvModule(FloatVectors({ 0x10000001 })) },
 			{ "array-size-past-64-bits", SpirvModule(FloatVectors({ 0x80000000, 0x20000000 })) },
+			// One buffer more than Direct3D binds: buffers without number,
+			// each laid out anew, once took memory without bound.
+			{ "fifteen-constant-buffers", SpirvModule(Buffers(15)) },
 			// Once threw std::out_of_range through the library's C entry; and
 			// an index that once lost its high bits.
 			{ "semantic-index-past-64-bits", SpirvModule(InputWithSemantic("TEXCOORD99999999999999999999"), "%input") },

@@ -21,9 +21,11 @@ namespace vtltest
 
 	// Bodies of modules: a buffer "PerGeometry" of `levels` arrays of one
 	// element around a float; one of arrays of float4 of those lengths (the
-	// innermost first); an input %input of that semantic.
+	// innermost first); `count` buffers "PerGeometry" of one float4; an input
+	// %input of that semantic.
 	std::string NestedArrays(int levels);
 	std::string FloatVectors(const std::vector<std::uint32_t>& lengths);
+	std::string Buffers(int count);
 	std::string InputWithSemantic(const std::string& semantic);
 
 	struct MalformedModule

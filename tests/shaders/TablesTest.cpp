@@ -143,6 +143,110 @@ TEST_F(ShaderTables, EveryTypeGetsItsMacros)
 	}
 }
 
+TEST_F(ShaderTables, EveryImagespaceIdGetsTheMacrosOfItsTable)
+{
+	// The whole table, id by id; an id it does not list gets none.
+	const std::map<std::uint32_t, Macros> table = {
+		{ 34, {} },
+		{ 35, { "DYNAMIC_FETCH_DISABLED" } },
+		{ 36, {} },
+		{ 37, {} },
+		{ 38, { "GRAY_SCALE" } },
+		{ 39, {} },
+		{ 40, {} },
+		{ 41, { "TEXTURE_MASK" } },
+		{ 42, {} },
+		{ 43, {} },
+		{ 44, { "NO_SKY_BLUR" } },
+		{ 45, { "DOF" } },
+		{ 46, { "DOF", "FOGGED" } },
+		{ 47, { "DOF", "FOGGED", "MASKED" } },
+		{ 49, { "DISTANT_BLUR" } },
+		{ 50, { "DISTANT_BLUR", "FOGGED" } },
+		{ 51, { "DISTANT_BLUR", "FOGGED", "MASKED" } },
+		{ 52, { "SAMPLES_COUNT=2" } },
+		{ 53, { "SAMPLES_COUNT=6" } },
+		{ 54, { "SAMPLES_COUNT=10" } },
+		{ 55, { "TONEMAP" } },
+		{ 56, { "TONEMAP", "FADE" } },
+		{ 57, { "DOWNSAMPLE", "SAMPLES_COUNT=16" } },
+		{ 58, { "DOWNSAMPLE", "SAMPLES_COUNT=4" } },
+		{ 59, { "DOWNSAMPLE", "SAMPLES_COUNT=16", "LUM" } },
+		{ 60, { "DOWNSAMPLE", "SAMPLES_COUNT=4", "RGB2LUM" } },
+		{ 61, { "DOWNSAMPLE", "SAMPLES_COUNT=4" } },
+		{ 62, { "DOWNSAMPLE", "SAMPLES_COUNT=4", "LIGHT_ADAPT" } },
+		{ 63, { "DOWNSAMPLE", "SAMPLES_COUNT=16", "LUM" } },
+		{ 64, { "DOWNSAMPLE", "SAMPLES_COUNT=16", "LIGHT_ADAPT" } },
+		{ 65, { "BLUR_RADIUS=3" } },
+		{ 66, { "BLUR_RADIUS=5" } },
+		{ 67, { "BLUR_RADIUS=7" } },
+		{ 68, { "BLUR_RADIUS=9" } },
+		{ 69, { "BLUR_RADIUS=11" } },
+		{ 70, { "BLUR_RADIUS=13" } },
+		{ 71, { "BLUR_RADIUS=15" } },
+		{ 72, { "BLUR_RADIUS=3", "BLUR_NON_HDR" } },
+		{ 73, { "BLUR_RADIUS=5", "BLUR_NON_HDR" } },
+		{ 74, { "BLUR_RADIUS=7", "BLUR_NON_HDR" } },
+		{ 75, { "BLUR_RADIUS=9", "BLUR_NON_HDR" } },
+		{ 76, { "BLUR_RADIUS=11", "BLUR_NON_HDR" } },
+		{ 77, { "BLUR_RADIUS=13", "BLUR_NON_HDR" } },
+		{ 78, { "BLUR_RADIUS=15", "BLUR_NON_HDR" } },
+		{ 79, { "BLUR_RADIUS=3", "BLUR_BRIGHT_PASS" } },
+		{ 80, { "BLUR_RADIUS=5", "BLUR_BRIGHT_PASS" } },
+		{ 81, { "BLUR_RADIUS=7", "BLUR_BRIGHT_PASS" } },
+		{ 82, { "BLUR_RADIUS=9", "BLUR_BRIGHT_PASS" } },
+		{ 83, { "BLUR_RADIUS=11", "BLUR_BRIGHT_PASS" } },
+		{ 84, { "BLUR_RADIUS=13", "BLUR_BRIGHT_PASS" } },
+		{ 85, { "BLUR_RADIUS=15", "BLUR_BRIGHT_PASS" } },
+		{ 86, { "CLEAR_SIMULATION" } },
+		{ 87, { "TEX_OFFSET" } },
+		{ 89, { "RAIN_RIPPLE" } },
+		{ 90, { "WADING_HEIGHTMAP" } },
+		{ 91, { "RAIN_HEIGHTMAP" } },
+		{ 92, { "BLEND_HEIGHTMAPS" } },
+		{ 93, { "SMOOTH_HEIGHTMAP" } },
+		{ 94, { "NORMALS" } },
+		{ 95, { "SCROLL_AND_BLEND" } },
+		{ 96, { "NORMALMAP" } },
+		{ 97, {} },
+		{ 98, {} },
+		{ 99, {} },
+		{ 102, {} },
+		{ 104, {} },
+		{ 105, { "BLUR_RADIUS=0" } },
+		{ 114, { "LENS_FLARE" } },
+		{ 115, { "VOLUMETRIC_LIGHTING" } },
+		{ 116, { "VOLUMETRIC_LIGHTING", "LENS_FLARE" } },
+		{ 118, {} },
+		{ 119, {} },
+		{ 120, { "IGNORE_BRIGHTEST" } },
+		{ 123, {} },
+		{ 124, {} },
+		{ 125, {} },
+		{ 126, { "NO_DIRECTIONAL_LIGHT" } },
+		{ 127, { "MENU" } },
+		{ 141, {} },
+		{ 142, { "CONTRAST" } },
+		{ 148, { "SIMPLE_COLOR" } },
+		{ 149, { "DISPLAY_DEPTH" } },
+		{ 154, {} },
+		{ 155, {} },
+		{ 157, {} },
+	};
+	ASSERT_EQ(table.size(), 85u) << "one row a name";
+	std::vector<std::uint32_t> ids;
+	for (std::uint32_t id = 0; id < 512; ++id) {
+		ids.push_back(id);
+	}
+	for (const std::uint32_t id : { 0x10000u + 44, 0x80000000u + 65, 0xFFFFFFFEu, 0xFFFFFFFFu }) {
+		ids.push_back(id);  // no wrap onto a listed id
+	}
+	for (const std::uint32_t id : ids) {
+		const auto row = table.find(id);
+		EXPECT_EQ(DefinesOf(5, id), row != table.end() ? row->second : Macros{}) << "id " << id;
+	}
+}
+
 TEST_F(ShaderTables, ImagespaceNamesGiveTheirIds)
 {
 	// The 85 names, in the order of their ids.
@@ -194,7 +298,7 @@ TEST_F(ShaderTables, ImagespaceNamesGiveTheirIds)
 	// Names compare byte for byte: the volumetric lighting's capital S is its own.
 	for (const char* other : { "BSImagespaceShaderVolumetricLighting", "bsimagespaceshadercopy", "", "BSImagespaceShaderCopy " }) {
 		const TestShader shader(5, other);
-		EXPECT_EQ(S::GetImagespaceShaderDescriptor(shader.shader), S::kNoImagespaceId) << other;
+		EXPECT_EQ(S::GetImagespaceShaderDescriptor(shader.shader), 0xFFFFFFFFu) << other;
 	}
 }
 

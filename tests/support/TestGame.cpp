@@ -1,6 +1,9 @@
 #include "TestGame.h"
 
 #include <Windows.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -92,6 +95,38 @@ namespace vtltest
 		std::filesystem::create_directories(file.parent_path());
 		std::ofstream out(file, std::ios::binary | std::ios::trunc);
 		out << text;
+	}
+
+	GameRun RunGame(const std::filesystem::path& folder, const std::vector<std::string>& args)
+	{
+		const std::filesystem::path out = folder / "game.out";
+		const std::filesystem::path err = folder / "game.err";
+		std::vector<std::string> words{ VTL_GAME_BINARY };
+		words.insert(words.end(), args.begin(), args.end());
+		std::vector<char*> argv;
+		for (std::string& word : words) {
+			argv.push_back(word.data());
+		}
+		argv.push_back(nullptr);
+
+		const pid_t child = ::fork();
+		if (child == 0) {
+			const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+			const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+			if (o < 0 || e < 0 || ::dup2(o, 1) < 0 || ::dup2(e, 2) < 0 || ::chdir(folder.c_str()) != 0) {
+				::_exit(127);
+			}
+			::execv(argv[0], argv.data());
+			::_exit(127);
+		}
+		GameRun run;
+		int status = 0;
+		if (child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status)) {
+			run.code = WEXITSTATUS(status);
+		}
+		run.out = ReadFile(out);
+		run.err = ReadFile(err);
+		return run;
 	}
 
 	std::filesystem::path PluginLibrary() { return VTL_PLUGIN_PATH; }

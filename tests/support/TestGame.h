@@ -48,6 +48,16 @@ namespace vtltest
 	std::vector<std::string> ReadLines(const std::filesystem::path& file);
 	void WriteFile(const std::filesystem::path& file, const std::string& text);
 
+	// The game executable run in `folder` with `args`; the environment (and
+	// with it $HOME) is the test's. `code` is -1 when it did not exit.
+	struct GameRun
+	{
+		int code{ -1 };
+		std::string out;
+		std::string err;
+	};
+	GameRun RunGame(const std::filesystem::path& folder, const std::vector<std::string>& args);
+
 	// The built plug-in library.
 	std::filesystem::path PluginLibrary();
 	// The built outside writer's stand-in.

@@ -1,5 +1,6 @@
 // Game threads begin techniques through the hook while the cache's workers
 // compile and the render thread clears the cache again and again.
+#include <VtlD3D11Sim.h>
 #include <VtlD3DCompilerSim.h>
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include "Core/ShaderCache.h"
 #include "Hooks.h"
 #include "KitFixture.h"
+#include "WaitFor.h"
 
 namespace
 {
@@ -35,6 +37,7 @@ namespace
 TEST_F(ShaderCacheRace, TechniquesBeginWhileWorkersCompileAndTheRenderThreadClears)
 {
 	auto& cache = VTL::ShaderCache::Instance();
+	const long gameShaders = vtld3d::sim::LiveShaders();
 	cache.isEnabled = true;
 	struct Draw
 	{
@@ -86,4 +89,9 @@ TEST_F(ShaderCacheRace, TechniquesBeginWhileWorkersCompileAndTheRenderThreadClea
 	}
 	EXPECT_TRUE(served);
 	EXPECT_EQ(failedBegins.load(), 0) << "the game's own shaders stand in while the cache has none";
+
+	// Of the 40 sets cleared nothing is left: the game threads bind the set in use.
+	const long oneSet = static_cast<long>(2 * draws.size());
+	EXPECT_TRUE(vtltest::WaitFor([&] { return vtld3d::sim::LiveShaders() - gameShaders == oneSet; }))
+		<< vtld3d::sim::LiveShaders() - gameShaders << " live for a set of " << oneSet;
 }

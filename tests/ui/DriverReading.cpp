@@ -153,10 +153,11 @@ namespace vtlui
 		if (const int stored = window->StateStorage.GetInt(node.id, -1); stored != -1) {
 			return stored != 0;
 		}
-		// Finding the node's row takes a frame; the driver is never const
+		// Finding the node's row takes a frame, and scrolling it into view,
+		// where its arrow is drawn, a few more; the driver is never const
 		// itself, only seen so by callers that just read.
 		auto& self = const_cast<Driver&>(*this);
-		const auto row = self.Locate(node);
+		const auto row = self.Reveal(node);
 		if (!row) {
 			return false;
 		}

@@ -255,3 +255,30 @@ TEST(DriverCutLines, ALineCutByAnEdgeIsShownWholeOrNotAtAll)
 		}
 	}
 }
+
+TEST(DriverReadingOutOfView, ANodeScrolledOutOfViewReadsAsItIsAndOpens)
+{
+	// Two nodes below the window's bottom, the first open by default.
+	bool opened = false;
+	vtlui::Driver ui([&] {
+		ImGui::SetNextWindowPos(ImVec2(10, 10));
+		ImGui::SetNextWindowSize(ImVec2(300, 200));
+		ImGui::Begin("Long");
+		for (int i = 0; i < 30; ++i) {
+			ImGui::Text("Row %d", i);
+		}
+		if (ImGui::TreeNodeEx("Open", ImGuiTreeNodeFlags_DefaultOpen)) {
+			ImGui::TreePop();
+		}
+		opened = ImGui::TreeNode("Closed");
+		if (opened) {
+			ImGui::TreePop();
+		}
+		ImGui::End();
+	});
+	ui.Frame();
+	EXPECT_TRUE(ui.IsTreeNodeOpen(ui.Find("Long", { "Open" })));
+	EXPECT_FALSE(ui.IsTreeNodeOpen(ui.Find("Long", { "Closed" })));
+	ASSERT_TRUE(ui.Open(ui.Find("Long", { "Closed" })));
+	EXPECT_TRUE(opened);
+}

@@ -1,6 +1,7 @@
 // The UI driver in tables and wide content: controls in a scrolling table's
 // rows, in a clipped table, in columns scrolled sideways, and far right in a
 // window that scrolls sideways.
+#include <fmt/format.h>
 #include <imgui.h>
 
 #include <string>
@@ -66,7 +67,7 @@ namespace
 			}
 			if (ImGui::BeginTable("Wide", 12, ImGuiTableFlags_ScrollX | ImGuiTableFlags_Borders, ImVec2(0, 80))) {
 				for (int c = 0; c < 12; ++c) {
-					ImGui::TableSetupColumn(("C" + std::to_string(c)).c_str(), ImGuiTableColumnFlags_WidthFixed, 120.0f);
+					ImGui::TableSetupColumn(fmt::format("C{}", c).c_str(), ImGuiTableColumnFlags_WidthFixed, 120.0f);
 				}
 				ImGui::TableNextRow();
 				for (int c = 0; c < 12; ++c) {

@@ -39,8 +39,13 @@ namespace vtlui
 		switch (_kind) {
 		case Kind::Int:
 			return std::to_string(_int);
-		case Kind::Pointer:
-			return "#" + std::to_string(reinterpret_cast<std::uintptr_t>(_pointer));
+		case Kind::Pointer: {
+			// Appended rather than "#" + string: g++ 12 at -O3 reports a false
+			// overlap (-Wrestrict) in the inlined insert of that operator.
+			std::string text(1, '#');
+			text += std::to_string(reinterpret_cast<std::uintptr_t>(_pointer));
+			return text;
+		}
 		default:
 			return _label;
 		}

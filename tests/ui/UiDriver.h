@@ -92,7 +92,8 @@
 // Tree nodes. `IsTreeNodeOpen` says whether the node is open as ImGui draws
 // it, nodes open by default or by SetNextItemOpen included: ImGui's stored
 // state when it has one, else the direction of the node's arrow (a frame to
-// find the node). `Open` clicks a closed node and leaves an open one alone.
+// find the node, and wheel steps to scroll it into view, where its arrow is
+// drawn). `Open` clicks a closed node and leaves an open one alone.
 //
 //   EXPECT_TRUE(ui.IsTreeNodeOpen(ui.Find("W", { "Weather" })));          // 0 or 1 frame
 //   EXPECT_TRUE(ui.Open(ui.Find("W", { "Weather" })));                    // 0 or 1, 6 to open
@@ -305,7 +306,7 @@ namespace vtlui
 
 		// Reading.
 		// Open as ImGui draws it; a node open by default and never toggled
-		// takes a frame to find.
+		// takes a frame to find, and is scrolled into view to read its arrow.
 		bool IsTreeNodeOpen(const Item& node) const;
 		// The text shown by a window, by a tree node and what it holds, or by a
 		// table (an Item from Find), as the last frame drew it.

@@ -28,6 +28,9 @@ namespace game
 
 	// The value the game holds for an actor's value index (0 when never set).
 	float ActorValue(const RE::Actor* actor, std::int32_t index);
+	// Where the game keeps all of an actor's values, one float an index (null
+	// for an actor it keeps none for): the place stays while the game runs.
+	const float* ActorValues(const RE::Actor* actor);
 
 	// One variable of a graph to build: its name (null for an unnamed entry),
 	// type code and value (a word, or four floats for types 7 and 8).

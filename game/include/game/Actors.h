@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 namespace game
 {
@@ -51,7 +52,9 @@ namespace game
 	void* MovementMessage(int type);
 	const char* MovementMessageClassName(int type);
 
-	// One frame of every loaded NPC's (the player's excepted) animation, AI
-	// and movement; `frame` picks the names, ways and results.
-	void UpdateActors(World& world, std::uint64_t frame);
+	// The loaded NPCs, the player's excepted.
+	std::vector<RE::TESObjectREFR*> LoadedActors(const World& world);
+	// One frame of those actors' animation, AI and movement; `frame` picks
+	// the names, ways and results.
+	void UpdateActors(const std::vector<RE::TESObjectREFR*>& actors, std::uint64_t frame);
 }

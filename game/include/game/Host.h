@@ -18,6 +18,14 @@
 // polling the input first. Both advance the Windows stand-in's performance
 // counter by the frame's time. Quit() runs the game's quit.
 //
+// A frame's input hook (FrameHooks::input) reaches the game on its frame in
+// both: what it sets on the devices is dispatched after the previous frame's
+// Present has returned and before the frame's own render begins. Threaded,
+// the hook runs once the render thread has presented the frame before and
+// waits for this one (so the hook may change the world), and the input
+// thread is then made to poll at once; the frame is handed on only when that
+// poll is over.
+//
 // The host keeps a log of its own (HostLog.h) from Boot() on: the runtime it
 // reports, each plug-in file it found and what became of it, the messages it
 // sent and the quit.
@@ -83,12 +91,14 @@ namespace game
 
 		void RunFrames(int count, double secondsPerFrame = 1.0 / 60.0);
 		void RunThreaded(int count, double secondsPerFrame = 1.0 / 60.0);
-		// Called at the start of each frame (on the updating thread), and
-		// after each frame's Present (on the render thread), with the frame's
-		// number.
+		// Called with the frame's number: at the start of each frame (on the
+		// updating thread); with the frame's input, which the host then
+		// dispatches on that frame (on the updating thread, see above); and
+		// after each frame's Present (on the render thread).
 		struct FrameHooks
 		{
 			std::function<void(int frame)> beforeFrame;
+			std::function<void(int frame)> input;
 			std::function<void(int frame)> afterPresent;
 		};
 		void SetFrameHooks(FrameHooks hooks) { _hooks = std::move(hooks); }

@@ -23,14 +23,21 @@
 // size, then checks every link: in range, to an object of the field's class,
 // and owned links (counted links a parent owns: children, extra data,
 // collision objects, bodies, shapes, constraints, skin data) forming a
-// forest.
+// forest. A malformed file names the offset of the field that is wrong: a
+// count or length that runs past its payload, the link that closes a cycle.
+//
+// The version changes with the layout of any payload, so that a file of
+// another layout is refused by its version rather than misread. The layouts
+// that each version was written with are fingerprinted by a test; a changed
+// field table needs a new version and the shipped files written again
+// (scripts/write-nifs.sh).
 
 #include <cstdint>
 
 namespace game::nif
 {
 	inline constexpr char kMagic[4] = { 'V', 'N', 'I', 'F' };
-	inline constexpr std::uint16_t kVersion = 1;
+	inline constexpr std::uint16_t kVersion = 2;
 	inline constexpr std::uint32_t kMaxBlocks = 65536;
 	inline constexpr std::uint32_t kNoString = 0xFFFFFFFF;
 	inline constexpr std::int32_t kNoLink = -1;

@@ -14,6 +14,7 @@ namespace game
 {
 	inline constexpr std::size_t kSaveBinarySlot = 27;
 	inline constexpr std::size_t kCinfoRecordSize = 0x110;
+	static_assert(sizeof(RE::hkpRigidBodyCinfo) <= kCinfoRecordSize);
 
 	// A Havok object's wrapper. World objects wrap a physics body at 0x10
 	// (shapes wrap none); the construction record that the game's get-record
@@ -88,6 +89,12 @@ namespace game
 	RE::hkpRigidBody* NewPhysicsBody();
 	// Frees the body and its collidable (null: nothing).
 	void FreePhysicsBody(RE::hkpRigidBody* body);
+	// A rigid body's construction record (RE::hkpRigidBodyCinfo) from its
+	// body's values, as its get-record slot hands it out; and the body's
+	// values from a record that a load read. The other record bytes are left
+	// as they are.
+	void FillRigidBodyRecord(const RE::hkpRigidBody& body, std::uint8_t* record);
+	void BuildFromRigidBodyRecord(RE::hkpRigidBody& body, const std::uint8_t* record);
 	// The rigid body's shape link and its collidable's shape, one change;
 	// the link takes a count on the new shape and releases the old.
 	void SetRigidBodyShape(RigidBodyObject* body, RE::NiObject* shape);

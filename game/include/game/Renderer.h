@@ -1,8 +1,10 @@
 #pragma once
 // The game's renderer: its window, the Direct3D 11 device it creates through
 // its import of D3D11CreateDeviceAndSwapChain, and its frames, which draw the
-// scene into the back buffer and present it through the swap chain's virtual
-// table, so whatever that table holds runs.
+// scene into the game's own render target, copy it into the back buffer and
+// present that through the swap chain's virtual table, so whatever that table
+// holds runs. What an overlay draws over the back buffer in Present is not in
+// the render target.
 
 #include <RE/Skyrim.h>
 #include <d3d11.h>
@@ -49,7 +51,10 @@ namespace game
 
 		// The back buffer's pixels, RGBA bytes (red first), rows top down.
 		std::vector<std::uint32_t> ReadPixels() const;
+		// The back buffer as PNG: the picture presented, with the overlay.
 		bool Screenshot(const std::filesystem::path& file) const;
+		// The game's render target as PNG: the scene of the frame drawn last.
+		bool SaveRenderTarget(const std::filesystem::path& file) const;
 
 		HWND window() const { return _window; }
 		IDXGISwapChain* swapChain() const { return _swapChain; }
@@ -71,6 +76,8 @@ namespace game
 		ID3D11DeviceContext* _context{ nullptr };
 		ID3D11Texture2D* _backBuffer{ nullptr };
 		ID3D11RenderTargetView* _backBufferView{ nullptr };
+		ID3D11Texture2D* _renderTarget{ nullptr };
+		ID3D11RenderTargetView* _renderTargetView{ nullptr };
 		std::atomic<std::uint64_t> _frames{ 0 };
 	};
 

@@ -18,6 +18,8 @@
 //   wheel N               N wheel steps, negative downwards (1 frame)
 //   screenshot FILE       the picture this frame presents, as PNG (1 frame);
 //                         a relative FILE lands in the game folder
+//   cell ID               moves the player into the default world's cell of
+//                         editor id ID, as the console can (1 frame)
 //
 // Key names are the game's (see game::ScanCode): F7, A, Enter, KeypadEnter,
 // Left, Space, LeftCtrl, ...
@@ -43,10 +45,11 @@ namespace game
 		int frames() const { return _frames; }
 
 		// Runs the script's frames on the host, stepped or on the game's
-		// threads; returns the screenshots written.
+		// threads; returns the screenshots written. Each input reaches the
+		// game on its frame either way (Host::FrameHooks::input).
 		std::vector<std::filesystem::path> Play(Host& host, bool threaded, const std::filesystem::path& outputDir) const;
 
-	private:
+		// One thing the script does on one of its frames (counted from 0).
 		struct Action
 		{
 			enum class Kind
@@ -57,16 +60,20 @@ namespace game
 				Character,
 				Move,
 				Screenshot,
+				Cell,
 			};
 			int frame;
 			Kind kind;
-			std::uint32_t code{ 0 };
+			std::uint32_t code{ 0 };  // scan code, mouse button, character or cell form id
 			bool down{ false };
-			int x{ 0 };
+			int x{ 0 };  // the point moved to; x is the wheel's steps
 			int y{ 0 };
 			std::string file;
 		};
+		// In the order they happen, frame by frame.
+		const std::vector<Action>& actions() const { return _actions; }
 
+	private:
 		std::vector<Action> _actions;
 		int _frames{ 0 };
 	};

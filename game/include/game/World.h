@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -28,6 +29,10 @@ namespace game
 
 	// Game hours between two weather changes the game makes by itself.
 	inline constexpr float kHoursPerWeather = 2.0f;
+
+	// The form id of the default world's cell with this editor id (the
+	// interiors carry one: "VantorelTestRoom"), as the console finds a cell.
+	std::optional<std::uint32_t> DefaultCellID(std::string_view editorID);
 
 	// Scene-object classes the game makes objects of.
 	enum class SceneClass

@@ -24,6 +24,9 @@ namespace vtldxc::sim
 		// definition for a macro defined without a value.
 		std::vector<std::pair<std::string, std::optional<std::string>>> macros;
 		std::string target;
+		// The compile flags and the effect flags, as given.
+		UINT flags{ 0 };
+		UINT effectFlags{ 0 };
 		std::thread::id thread;
 		// The code it gave; empty while it runs and when it failed.
 		std::vector<std::uint8_t> code;

@@ -24,7 +24,10 @@
 // - Reflection refuses (E_FAIL) code that no compiler gives: a type made of
 //   types declared after it, types nested more than 64 levels deep, a member
 //   name of a member that its struct lacks, a buffer of more than Direct3D's
-//   4096 registers, a semantic index past 32 bits.
+//   4096 registers, more than its 14 constant buffers (glslang compiles
+//   more), a semantic index past 32 bits.
+// - The flags change nothing in the code; the test record keeps them
+//   (VtlD3DCompilerSim.h).
 // - Only the flags, profiles ("vs_5_0", "ps_5_0" and the other 4.0 to 5.0
 //   vertex and pixel profiles) and calls named here exist.
 

@@ -88,7 +88,7 @@ namespace vtldxc
 }
 
 D3DCOMPILER_API HRESULT D3DCompileFromFile(const wchar_t* fileName, const D3D_SHADER_MACRO* defines, ID3DInclude* include,
-	LPCSTR entryPoint, LPCSTR target, UINT, UINT, ID3DBlob** code, ID3DBlob** errorMessages)
+	LPCSTR entryPoint, LPCSTR target, UINT flags1, UINT flags2, ID3DBlob** code, ID3DBlob** errorMessages)
 {
 	using namespace vtldxc;
 	if (code != nullptr) {
@@ -108,6 +108,8 @@ D3DCOMPILER_API HRESULT D3DCompileFromFile(const wchar_t* fileName, const D3D_SH
 	sim::Compilation compilation;
 	compilation.path = fileName;
 	compilation.target = target;
+	compilation.flags = flags1;
+	compilation.effectFlags = flags2;
 	compilation.thread = std::this_thread::get_id();
 	std::string preamble;
 	for (const D3D_SHADER_MACRO* macro = defines; macro != nullptr && macro->Name != nullptr; ++macro) {

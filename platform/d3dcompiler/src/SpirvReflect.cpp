@@ -11,6 +11,7 @@
 #include <charconv>
 #include <map>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace vtldxc
 {
@@ -18,9 +19,12 @@ namespace vtldxc
 	{
 		// Code that no compiler gives is refused rather than laid out: types
 		// nested deeper than this (each level is one more call down the
-		// layout), and buffers beyond Direct3D's 4096 registers.
+		// layout), buffers beyond Direct3D's 4096 registers, and more buffers
+		// than its 14 slots (each buffer variable lays its type out again, so
+		// many of one large type would take memory without bound).
 		constexpr std::uint32_t kMaxTypeDepth = 64;
 		constexpr std::uint64_t kMaxBufferSize = 4096 * 16;
+		constexpr std::size_t kMaxBuffers = 14;
 		// Sizes are worked out in 64 bits and kept at most this, so that no
 		// sum or product of two of them wraps; anything this large is refused.
 		constexpr std::uint64_t kTooLarge = std::uint64_t{ 1 } << 32;
@@ -53,6 +57,9 @@ namespace vtldxc
 			std::unordered_map<std::uint32_t, std::string> names;
 			std::map<Member, std::string> memberNames;
 			std::unordered_map<std::uint32_t, Type> types;
+			// Every id defined so far: the types above and those the layout
+			// does not descend into (images, samplers, runtime arrays, ...).
+			std::unordered_set<std::uint32_t> defined;
 			std::unordered_map<std::uint32_t, std::uint32_t> constants;
 			std::unordered_map<std::uint32_t, std::uint32_t> arrayStrides;
 			std::unordered_map<std::uint32_t, bool> blocks;
@@ -76,16 +83,22 @@ namespace vtldxc
 		// The depth of a type made of `parts`. A type is made only of types
 		// declared before it, as SPIR-V demands (and the parser refuses an id
 		// defined twice), so no type contains itself and the layout's descent
-		// ends; none for parts not declared yet or a type too deep.
+		// ends; none for parts not declared yet or a type too deep. A part that
+		// the layout does not descend into (the texture of an array of
+		// textures, a structured buffer's runtime array) is a leaf.
 		std::optional<std::uint32_t> DepthOf(const Module& module, const std::vector<std::uint32_t>& parts)
 		{
 			std::uint32_t depth = 0;
 			for (const std::uint32_t part : parts) {
-				const auto it = module.types.find(part);
-				if (it == module.types.end() || it->second.depth >= kMaxTypeDepth) {
+				if (!module.defined.contains(part)) {
 					return std::nullopt;
 				}
-				depth = std::max(depth, it->second.depth + 1);
+				const auto it = module.types.find(part);
+				const std::uint32_t below = it != module.types.end() ? it->second.depth : 0;
+				if (below >= kMaxTypeDepth) {
+					return std::nullopt;
+				}
+				depth = std::max(depth, below + 1);
 			}
 			return depth;
 		}
@@ -192,6 +205,10 @@ namespace vtldxc
 				break;
 			default:
 				break;
+			}
+			// Defined once read, so that no type is made of itself.
+			if (in.result_id != 0) {
+				module.defined.insert(in.result_id);
 			}
 			return SPV_SUCCESS;
 		}
@@ -458,6 +475,9 @@ namespace vtldxc
 		for (const auto& [id, pointerType] : module.variables) {
 			const Type& pointer = layout.TypeOf(pointerType);
 			if (pointer.storage == spv::StorageClassUniform && module.blocks.contains(pointer.component)) {
+				if (shape.buffers.size() == kMaxBuffers) {
+					return std::nullopt;
+				}
 				BufferShape& buffer = shape.buffers.emplace_back();
 				const auto typeName = module.names.find(pointer.component);
 				buffer.name = typeName != module.names.end() ? typeName->second : "";
@@ -471,7 +491,13 @@ namespace vtldxc
 				buffer.size = static_cast<UINT>(size);
 			}
 		}
+		// Each variable once, as compilers list them: a repeat would copy its
+		// semantic again, and a long one many times over takes memory without bound.
+		std::unordered_set<std::uint32_t> listed;
 		for (const std::uint32_t id : module.interface) {
+			if (!listed.insert(id).second) {
+				continue;
+			}
 			const auto variable = std::find_if(module.variables.begin(), module.variables.end(), [&](const auto& v) { return v.first == id; });
 			if (variable == module.variables.end()) {
 				continue;

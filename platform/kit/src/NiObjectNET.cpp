@@ -27,8 +27,10 @@ namespace RE
 
 	void NiNamedObject_AddExtraData(NiObjectNET* object, NiExtraData* extra)
 	{
-		// A list at its 16-bit count limit takes nothing more.
-		if (object == nullptr || extra == nullptr || object->extraCount == UINT16_MAX) {
+		// A list at its 16-bit count limit takes nothing more, nor one whose
+		// count names entries it has no storage for (a corrupt object).
+		if (object == nullptr || extra == nullptr || object->extraCount == UINT16_MAX ||
+			(object->extra == nullptr && object->extraCount != 0)) {
 			return;
 		}
 		if (extra->name.c_str() == nullptr || extra->name.c_str()[0] == '\0') {
@@ -43,7 +45,7 @@ namespace RE
 			}
 			BSFixedString_Set(&extra->name, name);
 		}
-		if (object->extraCount == object->extraCapacity) {
+		if (object->extra == nullptr || object->extraCount == object->extraCapacity) {
 			// Doubling stops at the count's limit rather than wrapping to 0.
 			const std::uint16_t grown = object->extraCapacity == 0 ? 2 : static_cast<std::uint16_t>(std::min(object->extraCapacity * 2, int{ UINT16_MAX }));
 			auto* data = static_cast<NiExtraData**>(RE::malloc(sizeof(NiExtraData*) * grown));

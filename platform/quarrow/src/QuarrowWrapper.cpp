@@ -61,7 +61,12 @@ namespace
 	bool WriteAtomically(const std::filesystem::path& target, const std::string& text)
 	{
 		const auto folder = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
-		std::string temporary = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+		// Appended rather than built with "." + string: g++ 12 at -O3 reports a
+		// false overlap (-Wrestrict) in the inlined insert of that operator.
+		std::string name(1, '.');
+		name += target.filename().string();
+		name += ".XXXXXX";
+		std::string temporary = (folder / name).string();
 		const int fd = ::mkstemp(temporary.data());
 		if (fd < 0) {
 			return false;

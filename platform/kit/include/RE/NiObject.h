@@ -138,7 +138,8 @@ namespace RE
 	// named "ExtraData" and the first number from the list's count up that no
 	// entry uses; the list stays sorted by name bytes, an equal name after
 	// those already there; its storage grows on the game heap. A list of
-	// 65,535 entries takes no more (the data is then left uncounted).
+	// 65,535 entries takes no more, nor one that counts entries without
+	// storage (the data is then left uncounted).
 	void NiNamedObject_AddExtraData(NiObjectNET* object, NiExtraData* extra);
 
 	struct NiUpdateData

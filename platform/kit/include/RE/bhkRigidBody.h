@@ -62,6 +62,28 @@ namespace RE
 	static_assert(offsetof(hkpRigidBody, motion) + offsetof(hkpMotion, inverseMass) == 0x22C);
 	static_assert(sizeof(hkpRigidBody) == 0x230);
 
+	// A rigid body's construction record, as its get-record slot (47) fills
+	// it from the body's current values and as a load builds the body from
+	// it: the fields that carry those values, each among the ones that the
+	// NIF save writes from the record.
+	struct hkpRigidBodyCinfo
+	{
+		std::uint8_t pad000[0x90];         // 000
+		float inertiaTensor[3][4];         // 090  rows of 4 floats; the body's inertia on the diagonal, 0 elsewhere
+		std::uint8_t pad0C0[0xD0 - 0xC0];  // 0C0
+		float mass;                        // 0D0  0 for a body that nothing moves (inverse mass 0)
+		float friction;                    // 0D4
+		float restitution;                 // 0D8
+		float rollingFrictionMultiplier;   // 0DC  the whole float, of which the body keeps the upper half
+		std::uint8_t pad0E0[0x104 - 0xE0];  // 0E0
+	};
+	static_assert(offsetof(hkpRigidBodyCinfo, inertiaTensor) == 0x90);
+	static_assert(offsetof(hkpRigidBodyCinfo, mass) == 0xD0);
+	static_assert(offsetof(hkpRigidBodyCinfo, friction) == 0xD4);
+	static_assert(offsetof(hkpRigidBodyCinfo, restitution) == 0xD8);
+	static_assert(offsetof(hkpRigidBodyCinfo, rollingFrictionMultiplier) == 0xDC);
+	static_assert(sizeof(hkpRigidBodyCinfo) == 0x104);  // through the last byte the save writes
+
 	// The scene-graph wrapper of a physics world object.
 	struct bhkWorldObject : NiObject
 	{

@@ -1,0 +1,392 @@
+// The scene-graph editors as tables: the controls of the scene object,
+// shader and extra-data editors, each with the field it writes in the game
+// object, its speed and its range, walked through real frames on a graph of
+// the test's own. The controls that write more than one field (the UV pairs,
+// the mass through the motion's setter) have tests of their own.
+#include <game/Materials.h>
+
+#include <cstddef>
+
+#include "ControlTable.h"
+#include "SceneFixture.h"
+
+namespace
+{
+	using game::GameClass;
+	using vtlui::Act;
+	using vtlui::Field;
+	using vtlui::Node;
+
+	constexpr std::uint64_t Bit(int i) { return std::uint64_t{ 1 } << i; }
+
+	// The objects the rows edit, in the order the table is given them.
+	enum Object : int
+	{
+		kRoot,
+		kBody,
+		kProperty,
+		kEmissive,
+		kMaterial,
+		kSparks,
+		kBoard,
+		kAlpha,
+		kCollision,
+		kController,
+		kInteger,
+		kMotion,
+		kEffect,
+		kMarker,
+		kObjectFlags,
+		kLod,
+		kNote,
+	};
+
+	// Where the fields lie in the game's objects.
+	constexpr std::size_t kName = 0x10;
+	constexpr std::size_t kFlags = 0xF4;
+	constexpr std::size_t kFadeAmount = 0x108;
+	constexpr std::size_t kBillboardMode = 0x128;
+	// The physics body's.
+	constexpr std::size_t kRollingFriction = 0xD2;
+	constexpr std::size_t kFriction = 0xD4;
+	constexpr std::size_t kRestitution = 0xD8;
+	constexpr std::size_t kInertia = 0x220;
+
+	constexpr const char* kShape = "[Child] <BSTriShape> Shape###Child##0";
+	constexpr const char* kShaderProperty = "[Property] <BSLightingShaderProperty>##0";
+	constexpr const char* kSparksEntry = "[Child] <NiParticleSystem> Sparks###Child##1";
+	constexpr const char* kBoardEntry = "[Child] <NiBillboardNode> Board###Child##2";
+	constexpr const char* kGlassEntry = "[Child] <BSTriShape> Glass###Child##3";
+	constexpr const char* kEffectMaterial[] = { "[Child] <BSTriShape> Effect###Child##4", "[Property] <BSEffectShaderProperty>##0",
+		"[Material] <BSEffectShaderMaterial>" };
+
+	template <class T, class M>
+	std::size_t OffsetOf(const T* object, const M* member)
+	{
+		return static_cast<std::size_t>(reinterpret_cast<const std::uint8_t*>(member) - reinterpret_cast<const std::uint8_t*>(object));
+	}
+
+	// The root with a collision body, a lit shape, a particle system, a
+	// billboard node, a blended shape, a controller and extra data.
+	class EditorTables : public vtltest::RootFixture
+	{
+	protected:
+		void SetUp() override
+		{
+			RootFixture::SetUp();
+			root->flags = 0;
+			root->fadeAmount = 0.5f;
+
+			body = static_cast<game::RigidBodyObject*>(game::NewObject(GameClass::RigidBody));
+			body->IncRefCount();
+			collision = game::New<RE::NiCollisionObject>(GameClass::CollisionObject);
+			collision->target = root;
+			collision->body = body;
+			collision->IncRefCount();
+			root->collisionObject = collision;
+
+			auto* shape = game::New<RE::BSTriShape>(GameClass::TriShape);
+			RE::BSFixedString_Set(&shape->name, "Shape");
+			property = game::New<RE::BSLightingShaderProperty>(GameClass::LightingShaderProperty);
+			// Specular, refraction and soft lighting: every material control shows.
+			property->flags = Bit(0) | Bit(15) | Bit(57);
+			property->emissiveColor = game::NewColor({ 1.0f, 0.5f, 0.0f });
+			material = static_cast<RE::BSLightingShaderMaterialEnvmap*>(game::NewMaterial(GameClass::EnvmapMaterial));
+			game::SetMaterial(property, material);
+			property->IncRefCount();
+			shape->properties[0] = property;
+			game::AttachChild(root, shape);
+
+			sparks = game::New<RE::NiParticleSystem>(GameClass::ParticleSystem);
+			RE::BSFixedString_Set(&sparks->name, "Sparks");
+			game::AttachChild(root, sparks);
+
+			board = game::New<RE::NiBillboardNode>(GameClass::BillboardNode);
+			RE::BSFixedString_Set(&board->name, "Board");
+			game::AttachChild(root, board);
+
+			auto* glass = game::New<RE::BSTriShape>(GameClass::TriShape);
+			RE::BSFixedString_Set(&glass->name, "Glass");
+			alpha = game::New<RE::NiAlphaProperty>(GameClass::AlphaProperty);
+			alpha->IncRefCount();
+			glass->properties[0] = alpha;
+			game::AttachChild(root, glass);
+
+			controller = game::New<RE::NiInterpController>(GameClass::InterpController);
+			controller->IncRefCount();
+			root->controllers = controller;
+
+			integer = game::New<RE::NiIntegerExtraData>(GameClass::IntegerExtraData);
+			RE::BSFixedString_Set(&integer->name, "Count");
+			RE::NiNamedObject_AddExtraData(root, integer);
+
+			motion = game::New<RE::BSPSysLinearMotion>(GameClass::LinearMotion);
+			RE::NiParticleSystem_AddModifier(sparks, motion);
+			lod = game::New<RE::BSPSysLODModifier>(GameClass::LODModifier);
+			RE::NiParticleSystem_AddModifier(sparks, lod);
+
+			auto* effectShape = game::New<RE::BSTriShape>(GameClass::TriShape);
+			RE::BSFixedString_Set(&effectShape->name, "Effect");
+			auto* effectProperty = game::New<RE::BSEffectShaderProperty>(GameClass::EffectShaderProperty);
+			effect = static_cast<RE::BSEffectShaderMaterial*>(game::NewMaterial(GameClass::EffectMaterial));
+			game::SetMaterial(effectProperty, effect);
+			effectProperty->IncRefCount();
+			effectShape->properties[0] = effectProperty;
+			game::AttachChild(root, effectShape);
+
+			// Listed by name: "Count", "FRN", "Flags", "Note".
+			furniture = game::New<RE::BSFurnitureMarkerNode>(GameClass::FurnitureMarker);
+			RE::BSFixedString_Set(&furniture->name, "FRN");
+			furniture->markers = static_cast<RE::BSFurnitureMarker*>(RE::malloc(sizeof(RE::BSFurnitureMarker)));
+			*furniture->markers = { { 1.0f, 2.0f, 3.0f }, 0.5f, 1, 1 };
+			furniture->count = 1;
+			RE::NiNamedObject_AddExtraData(root, furniture);
+			objectFlags = game::New<RE::BSXFlags>(GameClass::ObjectFlagsExtraData);
+			RE::BSFixedString_Set(&objectFlags->name, "Flags");
+			RE::NiNamedObject_AddExtraData(root, objectFlags);
+			note = game::New<RE::NiStringExtraData>(GameClass::StringExtraData);
+			RE::BSFixedString_Set(&note->name, "Note");
+			RE::NiNamedObject_AddExtraData(root, note);
+			ui.Frame();
+		}
+
+		vtlui::ControlTable Table()
+		{
+			const vtlui::ObjectBytes objects[] = { vtlui::Bytes(static_cast<RE::NiNode*>(root)), vtlui::Bytes(body->body),
+				vtlui::Bytes(static_cast<RE::BSLightingShaderProperty*>(property)), vtlui::Bytes(property->emissiveColor),
+				vtlui::Bytes(static_cast<RE::BSLightingShaderMaterialEnvmap*>(material)), vtlui::Bytes(sparks), vtlui::Bytes(board),
+				vtlui::Bytes(alpha), vtlui::Bytes(collision), vtlui::Bytes(controller), vtlui::Bytes(integer), vtlui::Bytes(motion),
+				vtlui::Bytes(effect), vtlui::Bytes(furniture->markers), vtlui::Bytes(objectFlags), vtlui::Bytes(lod),
+				vtlui::Bytes(note) };
+			return vtlui::ControlTable(
+				ui,
+				[this](const std::vector<vtlui::PathPart>& path) {
+					vtlui::Item item = Root({});
+					for (const auto& part : path) {
+						item.id = part.Hash(item.id);
+						item.path += " > " + part.Text();
+					}
+					return item;
+				},
+				{ std::begin(objects), std::end(objects) }, {});
+		}
+
+		std::string MaterialEntry() const
+		{
+			return fmt::format("[Material] <{}>", game::RowOf(game::ClassOf(reinterpret_cast<RE::NiObject*>(material))).name);
+		}
+
+		game::RigidBodyObject* body{ nullptr };
+		RE::NiCollisionObject* collision{ nullptr };
+		RE::BSLightingShaderProperty* property{ nullptr };
+		RE::BSLightingShaderMaterialEnvmap* material{ nullptr };
+		RE::NiParticleSystem* sparks{ nullptr };
+		RE::NiBillboardNode* board{ nullptr };
+		RE::NiAlphaProperty* alpha{ nullptr };
+		RE::NiInterpController* controller{ nullptr };
+		RE::NiIntegerExtraData* integer{ nullptr };
+		RE::BSPSysLinearMotion* motion{ nullptr };
+		RE::BSPSysLODModifier* lod{ nullptr };
+		RE::BSEffectShaderMaterial* effect{ nullptr };
+		RE::BSFurnitureMarkerNode* furniture{ nullptr };
+		RE::BSXFlags* objectFlags{ nullptr };
+		RE::NiStringExtraData* note{ nullptr };
+	};
+}
+
+TEST_F(EditorTables, SceneObjectControlsWriteTheirFieldsAtTheirSpeedsInTheirRanges)
+{
+	const auto inBody = [](const char* control) {
+		return vtlui::RowPath{ Node("[Collision] <NiCollisionObject>"), Node("[Body] <bhkRigidBody>"), control };
+	};
+	const std::vector<vtlui::ControlRow> rows = {
+		{ .path = { "Name" }, .act = Act::Text, .input = "Altar", .offset = kName, .type = Field::Text },
+		{ .path = { Node("Flags"), "kHidden" }, .act = Act::Click, .offset = kFlags, .type = Field::U32, .value = 0x1 },
+		{ .path = { Node("Flags"), "kSaveExternalGeometryData" }, .act = Act::Click, .offset = kFlags, .type = Field::U32,
+			.value = 0x201 },
+		{ .path = { Node("Flags"), "kPreProcessedNode" }, .act = Act::Click, .offset = kFlags, .type = Field::U32,
+			.value = 0x4000201 },
+		{ .path = { "Fade Amount" }, .input = "0.25", .offset = kFadeAmount, .value = 0.25, .format = "%.3f", .low = 0, .high = 1 },
+
+		{ .path = inBody("Inertia"), .input = "2.5", .component = 0, .object = kBody, .offset = kInertia, .value = 2.5, .speed = 0.1f,
+			.format = "%.3f" },
+		{ .path = inBody("Inertia"), .input = "3.5", .component = 2, .object = kBody, .offset = kInertia + 8, .value = 3.5,
+			.speed = 0.1f, .format = "%.3f" },
+		{ .path = inBody("Friction"), .input = "0.75", .object = kBody, .offset = kFriction, .value = 0.75, .speed = 0.01f,
+			.format = "%.3f" },
+		{ .path = inBody("Restitution"), .input = "0.125", .object = kBody, .offset = kRestitution, .value = 0.125, .speed = 0.01f,
+			.format = "%.3f" },
+		// 0.5 is the float 0x3F000000: the field keeps its upper half.
+		{ .path = inBody("Rolling Friction Multiplier"), .input = "0.5", .object = kBody, .offset = kRollingFriction,
+			.type = Field::U16, .value = 0x3F00 },
+
+		{ .path = { Node(kSparksEntry), "World Space" }, .act = Act::Click, .object = kSparks,
+			.offset = OffsetOf(sparks, &sparks->worldSpace), .type = Field::U8, .value = 1 },
+		{ .path = { Node(kBoardEntry), "Billboard Mode" }, .act = Act::Combo, .input = "RotateAboutUp2", .object = kBoard,
+			.offset = kBillboardMode, .type = Field::U16, .value = 9 },
+		{ .path = { Node(kBoardEntry), "Billboard Mode" }, .act = Act::Combo, .input = "RigidFaceCamera", .object = kBoard,
+			.offset = kBillboardMode, .type = Field::U16, .value = 2 },
+	};
+	Table().Walk(rows);
+}
+
+TEST_F(EditorTables, ShaderControlsWriteTheirFieldsAtTheirSpeedsInTheirRanges)
+{
+	const std::string material = MaterialEntry();
+	const auto inMaterial = [&](std::initializer_list<vtlui::RowPart> rest) {
+		vtlui::RowPath path{ Node(kShape), Node(kShaderProperty), Node(material) };
+		path.insert(path.end(), rest.begin(), rest.end());
+		return path;
+	};
+	const auto inEffect = [](std::initializer_list<vtlui::RowPart> rest) {
+		vtlui::RowPath path{ Node(kEffectMaterial[0]), Node(kEffectMaterial[1]), Node(kEffectMaterial[2]) };
+		path.insert(path.end(), rest.begin(), rest.end());
+		return path;
+	};
+	const std::size_t flags = OffsetOf(property, &property->flags);
+	const auto at = [&](const auto* field) { return OffsetOf(this->material, field); };
+	const std::vector<vtlui::ControlRow> rows = {
+		{ .path = { Node(kShape), Node(kShaderProperty), Node("Flags"), "kCastShadows" }, .act = Act::Click, .object = kProperty,
+			.offset = flags, .type = Field::U32, .value = static_cast<double>(Bit(0) | Bit(15) | Bit(9)) },
+		// The upper half of the 64 bits: bit 59 is bit 27 there.
+		{ .path = { Node(kShape), Node(kShaderProperty), Node("Flags"), "kBackLighting" }, .act = Act::Click, .object = kProperty,
+			.offset = flags + 4, .type = Field::U32, .value = static_cast<double>((Bit(57) | Bit(59)) >> 32) },
+		{ .path = { Node(kShape), Node(kShaderProperty), "Emissive Color", "##Y" }, .input = "51", .object = kEmissive, .offset = 4,
+			.value = 51.0 / 255.0 },
+		{ .path = { Node(kShape), Node(kShaderProperty), "Emissive Multiplier" }, .input = "1.5", .object = kProperty,
+			.offset = OffsetOf(property, &property->emissiveMultiplier), .value = 1.5, .speed = 0.01f, .format = "%.3f" },
+
+		{ .path = inMaterial({ "Texture Clamp Mode" }), .act = Act::Combo, .input = "kWrapSClampT", .object = kMaterial,
+			.offset = 0x3C, .type = Field::U32, .value = 2 },
+		{ .path = inMaterial({ "Specular Color", "##Z" }), .input = "102", .object = kMaterial, .offset = 0x30 + 8,
+			.value = 102.0 / 255.0 },
+		{ .path = inMaterial({ "Specular Power" }), .input = "40", .object = kMaterial, .offset = 0x58, .value = 40, .speed = 0.01f,
+			.format = "%.3f" },
+		{ .path = inMaterial({ "Specular Color Scale" }), .input = "2.25", .object = kMaterial,
+			.offset = at(&this->material->specularColorScale), .value = 2.25, .speed = 0.01f, .format = "%.3f" },
+		{ .path = inMaterial({ "Alpha" }), .input = "0.25", .object = kMaterial, .offset = 0x60, .value = 0.25, .format = "%.3f",
+			.low = 0, .high = 1 },
+		{ .path = inMaterial({ "Refraction Power" }), .input = "0.375", .object = kMaterial,
+			.offset = at(&this->material->refractionPower), .value = 0.375, .speed = 0.01f, .format = "%.3f" },
+		{ .path = inMaterial({ "Subsurface Light Rolloff" }), .input = "0.625", .object = kMaterial,
+			.offset = at(&this->material->subsurfaceLightRolloff), .value = 0.625, .speed = 0.01f, .format = "%.3f" },
+		{ .path = inMaterial({ "Rim Light Power" }), .input = "3", .object = kMaterial, .offset = 0x6C, .value = 3, .speed = 0.01f,
+			.format = "%.3f" },
+		{ .path = inMaterial({ "Envmap Scale" }), .input = "1.75", .object = kMaterial, .offset = 0x70, .value = 1.75, .speed = 0.01f,
+			.format = "%.3f" },
+
+		{ .path = inEffect({ "Falloff Angle Range" }), .input = "0.5", .component = 0, .object = kEffect, .offset = 0x30, .value = 0.5,
+			.speed = 0.1f, .format = "%.3f" },
+		{ .path = inEffect({ "Falloff Angle Range" }), .input = "0.25", .component = 1, .object = kEffect, .offset = 0x34,
+			.value = 0.25, .speed = 0.1f, .format = "%.3f" },
+		{ .path = inEffect({ "Falloff Opacity Range" }), .input = "0.75", .component = 0, .object = kEffect, .offset = 0x38,
+			.value = 0.75, .speed = 0.1f, .format = "%.3f" },
+		{ .path = inEffect({ "Falloff Opacity Range" }), .input = "0.125", .component = 1, .object = kEffect, .offset = 0x3C,
+			.value = 0.125, .speed = 0.1f, .format = "%.3f" },
+		{ .path = inEffect({ "Base Color", "##X" }), .input = "153", .object = kEffect, .offset = 0x40, .value = 153.0 / 255.0 },
+		{ .path = inEffect({ "Base Color", "##W" }), .input = "204", .object = kEffect, .offset = 0x4C, .value = 204.0 / 255.0 },
+		{ .path = inEffect({ "Soft Falloff Depth" }), .input = "8", .object = kEffect, .offset = 0x60, .value = 8, .speed = 0.1f,
+			.format = "%.3f" },
+		// The float after the soft falloff depth, which no other control edits.
+		{ .path = inEffect({ "Base Color Scale" }), .input = "1.5", .object = kEffect, .offset = 0x64, .value = 1.5, .speed = 0.1f,
+			.format = "%.3f" },
+		{ .path = inEffect({ "Texture Clamp Mode" }), .act = Act::Combo, .input = "kWrapSWrapT", .object = kEffect, .offset = 0x78,
+			.type = Field::U8, .value = 3 },
+	};
+	Table().Walk(rows);
+}
+
+TEST_F(EditorTables, ExtraDataControlsWriteTheirFieldsAtTheirSpeedsInTheirRanges)
+{
+	const vtlui::RowPart glass = Node(kGlassEntry);
+	const vtlui::RowPart blend = Node("[Property] <NiAlphaProperty>##0");
+	const vtlui::RowPart timing = Node("[Contoller] <NiInterpController>##0");
+	const vtlui::RowPart lines = Node("[Modifier] <BSPSysLinearMotion> ##0");
+	const vtlui::RowPart level = Node("[Modifier] <BSPSysLODModifier> ##1");
+	const vtlui::RowPart frn = Node("[Extra Data] <BSFurnitureMarkerNode> FRN###Extra Data##1");
+	const vtlui::RowPart bsx = Node("[Extra Data] <BSXFlags> Flags###Extra Data##2");
+	const std::size_t blendFlags = OffsetOf(alpha, &alpha->flags);
+	const std::size_t timingFlags = OffsetOf(controller, &controller->flags);
+	const std::vector<vtlui::ControlRow> rows = {
+		{ .path = { glass, blend, "Alpha Threshold" }, .input = "128", .object = kAlpha, .offset = OffsetOf(alpha, &alpha->threshold),
+			.type = Field::U8, .value = 128, .format = "%u", .low = 0, .high = 255, .clamped = true },
+		{ .path = { glass, blend, "Enabled Blending" }, .act = Act::Click, .object = kAlpha, .offset = blendFlags, .type = Field::U16,
+			.value = 0x1 },
+		{ .path = { glass, blend, "Source Blend Mode" }, .act = Act::Combo, .input = "kSrcAlpha", .object = kAlpha,
+			.offset = blendFlags, .type = Field::U16, .value = 0x1 | (6 << 1) },
+		{ .path = { glass, blend, "Destination Blend Mode" }, .act = Act::Combo, .input = "kInvSrcAlpha", .object = kAlpha,
+			.offset = blendFlags, .type = Field::U16, .value = 0x1 | (6 << 1) | (7 << 5) },
+		{ .path = { glass, blend, "Enabled Testing" }, .act = Act::Click, .object = kAlpha, .offset = blendFlags, .type = Field::U16,
+			.value = 0x1 | (6 << 1) | (7 << 5) | 0x200 },
+		{ .path = { glass, blend, "Alpha Test Function" }, .act = Act::Combo, .input = "kGreater", .object = kAlpha,
+			.offset = blendFlags, .type = Field::U16, .value = 0x1 | (6 << 1) | (7 << 5) | 0x200 | (4 << 10) },
+		{ .path = { glass, blend, "No Sorter" }, .act = Act::Click, .object = kAlpha, .offset = blendFlags, .type = Field::U16,
+			.value = 0x1 | (6 << 1) | (7 << 5) | 0x200 | (4 << 10) | 0x2000 },
+
+		{ .path = { Node("[Collision] <NiCollisionObject>"), Node("Flags"), "kNotify" }, .act = Act::Click, .object = kCollision,
+			.offset = 0x20, .type = Field::U32, .value = 0x4 },
+		{ .path = { Node("[Collision] <NiCollisionObject>"), Node("Flags"), "kDismemberLimb" }, .act = Act::Click,
+			.object = kCollision, .offset = 0x20, .type = Field::U32, .value = 0x804 },
+
+		{ .path = { timing, "Anim Type" }, .act = Act::Combo, .input = "kAppInit", .object = kController, .offset = timingFlags,
+			.type = Field::U16, .value = 0x1 },
+		{ .path = { timing, "Cycle Type" }, .act = Act::Combo, .input = "kClamp", .object = kController, .offset = timingFlags,
+			.type = Field::U16, .value = 0x1 | (2 << 1) },
+		{ .path = { timing, "kActive" }, .act = Act::Click, .object = kController, .offset = timingFlags, .type = Field::U16,
+			.value = 0x5 | 0x8 },
+		{ .path = { timing, "kPlayBackwards" }, .act = Act::Click, .object = kController, .offset = timingFlags, .type = Field::U16,
+			.value = 0xD | 0x10 },
+		{ .path = { timing, "kManagerControlled" }, .act = Act::Click, .object = kController, .offset = timingFlags,
+			.type = Field::U16, .value = 0x1D | 0x20 },
+		{ .path = { timing, "kComputeScaledTime" }, .act = Act::Click, .object = kController, .offset = timingFlags,
+			.type = Field::U16, .value = 0x3D | 0x40 },
+		{ .path = { timing, "kForceUpdate" }, .act = Act::Click, .object = kController, .offset = timingFlags, .type = Field::U16,
+			.value = 0x7D | 0x80 },
+		{ .path = { timing, "Frequency" }, .input = "2.5", .object = kController, .offset = OffsetOf(controller, &controller->frequency),
+			.value = 2.5, .speed = 0.1f, .format = "%.3f" },
+		{ .path = { timing, "Phase" }, .input = "0.75", .object = kController, .offset = OffsetOf(controller, &controller->phase),
+			.value = 0.75, .speed = 0.1f, .format = "%.3f" },
+		{ .path = { timing, "Start Time" }, .input = "1.25", .object = kController,
+			.offset = OffsetOf(controller, &controller->startTime), .value = 1.25, .speed = 0.1f, .format = "%.3f" },
+		{ .path = { timing, "End Time" }, .input = "9.5", .object = kController, .offset = OffsetOf(controller, &controller->endTime),
+			.value = 9.5, .speed = 0.1f, .format = "%.3f" },
+
+		{ .path = { Node("[Extra Data] <NiIntegerExtraData> Count###Extra Data##0"), "Value" }, .input = "42", .object = kInteger,
+			.offset = OffsetOf(integer, &integer->value), .type = Field::I32, .value = 42, .speed = 1, .format = "%d" },
+
+		{ .path = { Node(kSparksEntry), lines, "Linear Velocity" }, .input = "12.5", .object = kMotion,
+			.offset = OffsetOf(motion, &motion->linearVelocity), .value = 12.5, .speed = 1, .format = "%.3f" },
+		{ .path = { Node(kSparksEntry), lines, "Linear Rotation" }, .input = "-3.5", .object = kMotion,
+			.offset = OffsetOf(motion, &motion->linearRotation), .value = -3.5, .speed = 1, .format = "%.3f" },
+		{ .path = { Node(kSparksEntry), lines, "Maximum Distance" }, .input = "250", .object = kMotion,
+			.offset = OffsetOf(motion, &motion->maximumDistance), .value = 250, .speed = 1, .format = "%.3f" },
+		{ .path = { Node(kSparksEntry), level, "LOD Distance Range" }, .input = "100", .component = 0, .object = kLod, .offset = 0x30,
+			.value = 100, .speed = 0.1f, .format = "%.3f" },
+		{ .path = { Node(kSparksEntry), level, "LOD Distance Range" }, .input = "400", .component = 1, .object = kLod, .offset = 0x34,
+			.value = 400, .speed = 0.1f, .format = "%.3f" },
+		{ .path = { Node(kSparksEntry), level, "End Emit Scale" }, .input = "0.5", .object = kLod, .offset = 0x38, .value = 0.5,
+			.speed = 0.1f, .format = "%.3f" },
+		{ .path = { Node(kSparksEntry), level, "Soft Falloff Depth" }, .input = "16", .object = kLod, .offset = 0x3C, .value = 16,
+			.speed = 0.1f, .format = "%.3f" },
+
+		{ .path = { frn, "Offset##0" }, .input = "-40", .component = 2, .object = kMarker, .offset = 0x08, .value = -40, .speed = 1,
+			.format = "%.3f" },
+		{ .path = { frn, "Offset##0" }, .input = "7", .component = 0, .object = kMarker, .offset = 0x00, .value = 7, .speed = 1,
+			.format = "%.3f" },
+		{ .path = { frn, "Heading##0" }, .input = "1.25", .object = kMarker, .offset = 0x0C, .value = 1.25, .format = "%.3f",
+			.low = -3.14159274, .high = 3.14159274 },
+		{ .path = { frn, "Animation Type##0" }, .act = Act::Combo, .input = "kLean", .object = kMarker, .offset = 0x10,
+			.type = Field::U16, .value = 4 },
+		{ .path = { frn, "Entry Type##0" }, .act = Act::Combo, .input = "kUp", .object = kMarker, .offset = 0x12, .type = Field::U16,
+			.value = 16 },
+
+		{ .path = { bsx, "kLights" }, .act = Act::Click, .object = kObjectFlags, .offset = OffsetOf(objectFlags, &objectFlags->value),
+			.type = Field::U32, .value = 0x800 },
+		{ .path = { bsx, "kSearchedBreakable" }, .act = Act::Click, .object = kObjectFlags,
+			.offset = OffsetOf(objectFlags, &objectFlags->value), .type = Field::U32, .value = 0x2800 },
+
+		{ .path = { Node("[Extra Data] <NiStringExtraData> Note###Extra Data##3"), "Value" }, .act = Act::Text, .input = "Lit at dusk",
+			.object = kNote, .offset = OffsetOf(note, &note->value), .type = Field::Text },
+	};
+	Table().Walk(rows);
+}
