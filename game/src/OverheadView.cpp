@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <string_view>
-#include <vector>
 
 #include "Atmosphere.h"
 #include "Internal.h"
@@ -28,12 +26,12 @@ namespace game
 			return ((rgb >> 1) & 0x7F7F7F);
 		}
 
-		// Red, green, blue and an opaque alpha, in one store.
 		void Put(std::uint8_t* pixel, std::uint32_t rgb)
 		{
-			const std::uint8_t rgba[4] = { static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
-				static_cast<std::uint8_t>(rgb), 255 };
-			std::memcpy(pixel, rgba, sizeof(rgba));
+			pixel[0] = static_cast<std::uint8_t>(rgb >> 16);
+			pixel[1] = static_cast<std::uint8_t>(rgb >> 8);
+			pixel[2] = static_cast<std::uint8_t>(rgb);
+			pixel[3] = 255;
 		}
 	}
 
@@ -69,48 +67,24 @@ namespace game
 		const bool night = IsNight(NotedHour());
 		const bool land = IsObjectTypeShown(RE::ObjectType::Land);
 
-		// Runs of columns in one cell and on its border or not, worked out
-		// once for the picture; each row is filled run by run and copied.
-		struct Run
-		{
-			int begin;
-			int end;
-			int cell;
-			bool border;
-			bool inside;  // the worldspace has cells in these columns
-		};
-		const CellBounds bounds = world.cellBounds;
-		std::vector<Run> runs;
-		for (int column = 0; column < width; ++column) {
-			const double wx = span.left + (column + 0.5) * perColumn;
-			const double cx = std::floor(wx / kCellSize);
-			const double fx = wx - cx * kCellSize;
-			const int x = static_cast<int>(cx);
-			const bool border = fx < perColumn || fx >= kCellSize - perColumn;
-			if (runs.empty() || runs.back().cell != x || runs.back().border != border) {
-				runs.push_back({ column, column, x, border, land && x >= bounds.minX && x <= bounds.maxX });
-			}
-			runs.back().end = column + 1;
-		}
-		std::vector<std::uint8_t> rowPixels(static_cast<std::size_t>(std::max(width, 0)) * 4);
 		for (int row = 0; row < height; ++row) {
+			std::uint8_t* line = pixels + static_cast<std::size_t>(row) * pitch;
 			const double wy = span.top - (row + 0.5) * perRow;
 			const double cy = std::floor(wy / kCellSize);
 			const double fy = wy - cy * kCellSize;
-			const int y = static_cast<int>(cy);
-			const bool rowBorder = fy < perRow || fy >= kCellSize - perRow;
-			const bool rowInside = y >= bounds.minY && y <= bounds.maxY;
-			for (const Run& run : runs) {
+			for (int column = 0; column < width; ++column) {
+				const double wx = span.left + (column + 0.5) * perColumn;
+				const double cx = std::floor(wx / kCellSize);
+				const double fx = wx - cx * kCellSize;
 				std::uint32_t rgb = 0;
-				if (rowInside && run.inside) {
-					const std::uint32_t colour = CellLandColour(run.cell, y);
-					rgb = run.border || rowBorder ? Darker(colour) : colour;
+				const int x = static_cast<int>(cx);
+				const int y = static_cast<int>(cy);
+				if (land && world.cellBounds.Contains(x, y)) {
+					const bool border = fx < perColumn || fx >= kCellSize - perColumn || fy < perRow || fy >= kCellSize - perRow;
+					rgb = border ? CellBorderColour(x, y) : CellLandColour(x, y);
 				}
-				for (int column = run.begin; column < run.end; ++column) {
-					Put(rowPixels.data() + column * 4, night ? Darker(rgb) : rgb);
-				}
+				Put(line + column * 4, night ? Darker(rgb) : rgb);
 			}
-			std::memcpy(pixels + static_cast<std::size_t>(row) * pitch, rowPixels.data(), rowPixels.size());
 		}
 
 		ForEachLoadedReference(world, [&](const RE::TESObjectREFR& reference) {

@@ -154,14 +154,23 @@ namespace vtlsoak
 
 	// As the tests do: the window inside the display, so that every control
 	// can be scrolled into view (its first size reaches below the display).
-	void Soak::PlaceWindow()
+	void Soak::PlaceWindow() { PlaceWindow(kMainPosition); }
+
+	void Soak::PlaceWindow(ImVec2 position)
 	{
 		if (ImGuiWindow* window = ImGui::FindWindowByName(kMainWindow)) {
-			if (window->Pos.x != kMainPosition.x || window->Pos.y != kMainPosition.y) {
-				ImGui::SetWindowPos(window->Name, kMainPosition);
+			bool moved = false;
+			if (window->Pos.x != position.x || window->Pos.y != position.y) {
+				ImGui::SetWindowPos(window->Name, position);
+				moved = true;
 			}
 			if (window->Size.x != kMainSize.x || window->Size.y != kMainSize.y) {
 				ImGui::SetWindowSize(window->Name, kMainSize);
+				moved = true;
+			}
+			// Its rectangles as a frame draws them there.
+			if (moved) {
+				Frame();
 			}
 		}
 	}
@@ -221,8 +230,11 @@ namespace vtlsoak
 		EnsureShown();
 		PlaceWindow();
 		_action.clear();
-		double roll = Chance();
-		if (const char* forced = std::getenv("VTL_SOAK_ROLL")) roll = std::atof(forced);
+		// Controls worked since may have added nodes.
+		if (++_steps % 40 == 0) {
+			_allOpened = false;
+		}
+		const double roll = Chance();
 		if (roll < 0.05) {
 			PickReference();
 		} else if (roll < 0.065) {
@@ -237,10 +249,12 @@ namespace vtlsoak
 			BuildOverheadBlock();
 		} else if (roll < 0.16) {
 			MovePlayer();
-		} else if (roll < 0.24) {
+		} else if (roll < 0.2) {
 			Scroll();
-		} else if (roll < 0.255) {
+		} else if (roll < 0.215) {
 			PressRandomKey();
+		} else if (roll < 0.55 && !_allOpened && G().OpenPopupStack.empty() && !_focus) {
+			OpenNewNode();
 		} else {
 			WorkControl();
 		}
@@ -283,6 +297,77 @@ namespace vtlsoak
 			}
 		}
 		return found;
+	}
+
+	// A tree node not opened before, of a kind not opened before when one is
+	// shown: the closed arrows the frame shows are hovered, new kinds first,
+	// shallowest first; when none is new the main window goes on a page and
+	// is looked at again. Once a whole pass over the window found none, the
+	// steps go to the controls until something opens that shows more nodes.
+	void Soak::OpenNewNode()
+	{
+		_action = "looked for a node not opened yet";
+		ImGuiWindow* main = ImGui::FindWindowByName(kMainWindow);
+		if (main == nullptr) {
+			return;
+		}
+		constexpr int kPagesAStep = 4;
+		constexpr int kHoversAPage = 12;
+		for (int page = 0; page < kPagesAStep; ++page) {
+			std::vector<Candidate> arrows = Candidates(false, std::nullopt);
+			std::erase_if(arrows, [&](const Candidate& c) { return c.shape.kind != ShapeKind::ClosedArrow || _seenArrows.contains(Spot(c.shape)); });
+			// New kinds first, then the shallowest, then from the top.
+			std::stable_sort(arrows.begin(), arrows.end(), [&](const Candidate& a, const Candidate& b) {
+				const bool newA = !_openedKinds.contains(a.node);
+				const bool newB = !_openedKinds.contains(b.node);
+				if (newA != newB) {
+					return newA;
+				}
+				if (a.shape.rect.Min.x != b.shape.rect.Min.x) {
+					return a.shape.rect.Min.x < b.shape.rect.Min.x;
+				}
+				return a.shape.rect.Min.y < b.shape.rect.Min.y;
+			});
+			int hovers = 0;
+			for (const Candidate& arrow : arrows) {
+				if (hovers++ == kHoversAPage) {
+					break;
+				}
+				const ImVec2 at = arrow.shape.rect.GetCenter();
+				MoveTo(at);
+				const ImGuiID id = G().HoveredId;
+				if (id == 0 || Excluded(id) || _opened.contains(id)) {
+					_seenArrows.insert(Spot(arrow.shape));
+					continue;
+				}
+				_scannedPages = 0;
+				WorkHovered(arrow.shape, at, arrow.node);
+				_action = "opened a new node: " + _action + " (\"" + arrow.node + "\")";
+				_seenArrows.clear();
+				return;
+			}
+			// The next page of the main window, from the top after its end.
+			const float height = std::max(main->InnerRect.GetHeight(), 1.0f);
+			const int pages = static_cast<int>(std::ceil((main->ScrollMax.y + height) / height));
+			if (++_scannedPages > pages) {
+				_allOpened = true;
+				_scannedPages = 0;
+				_action += ": none left";
+				return;
+			}
+			_scanPage = (_scanPage + 1) % std::max(pages, 1);
+			_seenArrows.clear();
+			if (pages > 1) {
+				_ui.DragScrollbar(*main, static_cast<float>(_scanPage) / static_cast<float>(pages - 1));
+				_ui.Wait(ImGui::GetIO().MouseDoubleClickTime + 0.05f);
+			}
+		}
+	}
+
+	// A shape's place in its window's contents, which stays as the window scrolls.
+	std::pair<ImGuiID, std::pair<int, int>> Soak::Spot(const Shape& shape)
+	{
+		return { shape.window->ID, { static_cast<int>(shape.rect.Min.x), static_cast<int>(shape.rect.Min.y + shape.window->Scroll.y) } };
 	}
 
 	// How much working a control would add: a tree node not opened yet the
@@ -455,6 +540,8 @@ namespace vtlsoak
 			if (shape.kind == ShapeKind::ClosedArrow) {
 				_opened.insert(id);
 				++_openedKinds[node];
+				// What it shows may hold nodes of its own.
+				_allOpened = false;
 			}
 			return;
 		default:

@@ -19,6 +19,7 @@
 #include <optional>
 #include <random>
 #include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,7 @@ namespace vtlsoak
 		bool EditorShown();
 		void EnsureShown();
 		void PlaceWindow();
+		void PlaceWindow(ImVec2 position);
 		void ClosePopups();
 		bool OnDisplay(ImVec2 at) const;
 		ImVec2 PointIn(const ImRect& rect);
@@ -87,6 +89,8 @@ namespace vtlsoak
 		std::string LabelOf(const std::vector<Candidate>& candidates, const Shape& shape) const;
 		bool WorkOneOf(const std::vector<Candidate>& candidates, int probes);
 		void WorkControl();
+		void OpenNewNode();
+		static std::pair<ImGuiID, std::pair<int, int>> Spot(const Shape& shape);
 		void WorkHovered(const Shape& shape, ImVec2 at, const std::string& node);
 		void WorkPopup();
 		void TypeInto(ImGuiID id, bool numeric);
@@ -123,11 +127,22 @@ namespace vtlsoak
 		std::set<ImGuiID> _opened;
 		std::map<ImGuiID, int> _worked;
 		std::map<std::string, int> _openedKinds;
+		// The search for nodes not opened yet: arrows of this page found
+		// opened before, the page, pages gone through since the last new
+		// node, and whether a whole pass found none.
+		std::set<std::pair<ImGuiID, std::pair<int, int>>> _seenArrows;
+		int _scanPage{ 0 };
+		int _scannedPages{ 0 };
+		bool _allOpened{ false };
+		long _steps{ 0 };
 		struct Reference
 		{
 			ImVec2 at;   // the middle of its box in the picture
 			bool graph;  // it has a scene graph
+			std::uint32_t formID;
 		};
+		// Picks so far of each reference, so each gets its turn.
+		std::map<std::uint32_t, int> _picks;
 		std::vector<Reference> _references;
 		std::vector<std::string> _savedNifs;
 		std::vector<std::string> _startFrustum;

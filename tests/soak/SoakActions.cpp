@@ -76,7 +76,7 @@ namespace vtlsoak
 				const ImVec2 centre((static_cast<float>(box.left) + static_cast<float>(box.right)) * 0.5f,
 					(static_cast<float>(box.top) + static_cast<float>(box.bottom)) * 0.5f);
 				if (box.right - box.left >= 2 && box.bottom - box.top >= 2) {
-					found.push_back({ centre, reference.loaded3D != nullptr });
+					found.push_back({ centre, reference.loaded3D != nullptr, reference.formID });
 				}
 			});
 		});
@@ -104,10 +104,16 @@ namespace vtlsoak
 		// One with a scene graph more often: its editors are what a pick opens.
 		std::vector<double> weights;
 		for (const Reference& reference : _references) {
-			weights.push_back(reference.graph ? 4.0 : 1.0);
+			weights.push_back((reference.graph ? 4.0 : 1.0) / (1.0 + 2.0 * _picks[reference.formID]));
 		}
 		for (int tries = 0; tries < 4 && !_references.empty(); ++tries) {
-			const ImVec2 at = _references[Pick(weights)].at;
+			const std::size_t chosen = Pick(weights);
+			weights[chosen] = 0.0;
+			const ImVec2 at = _references[chosen].at;
+			// A user moves the editor aside from what he wants to pick.
+			if (ImGuiWindow* main = ImGui::FindWindowByName(kMainWindow); main != nullptr && main->Rect().Contains(at)) {
+				PlaceWindow(ImVec2(at.x < 640.0f ? 700.0f : 20.0f, 10.0f));
+			}
 			MoveTo(at);
 			// Where the editor takes the mouse, the click would not reach the picture.
 			if (ImGui::GetIO().WantCaptureMouse) {
@@ -115,6 +121,8 @@ namespace vtlsoak
 			}
 			_action += " at " + std::to_string(static_cast<int>(at.x)) + ", " + std::to_string(static_cast<int>(at.y));
 			ClickHere();
+			++_picks[_references[chosen].formID];
+			_allOpened = false;
 			// Its editors are what a pick is for: its scene graph's root
 			// opened, and the steps after kept to the target panel.
 			if (Chance() < 0.7 && OpenPath({ "Target Editor", "TargetEditor", "3D" })) {
@@ -311,6 +319,7 @@ namespace vtlsoak
 		}
 		if (TypeIntoField(_ui.Find(kMainWindow, { "Nif Editor", "NifEditor", "LoadPath", "##TextEdit" }), name)) {
 			_ui.Click(_ui.Find(kMainWindow, { "Nif Editor", "NifEditor", "Load" }));
+			_allOpened = false;
 			// The loaded graph's editor is what a load is for.
 			if (Chance() < 0.7) {
 				OpenFirstBelow(_ui.Find(kMainWindow, { "Nif Editor", "NifEditor", "Load" }));
