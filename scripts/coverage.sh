@@ -2,7 +2,7 @@
 # Line coverage of src/, folder by folder (gcovr): a build with gcov's counts
 # in build-coverage/, then the whole test suite, then the soak alone:
 #   scripts/coverage.sh
-# VTL_SOAK_SEED (default 1) and VTL_SOAK_STEPS (default 1500) choose the
+# VTL_SOAK_SEED (default 1) and VTL_SOAK_STEPS (default 3000) choose the
 # soak's run. Each part's report lands in build-coverage/coverage-*.txt.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -33,10 +33,13 @@ PY
 
 find "$build" -name '*.gcda' -delete
 rm -rf "$build/test-tmp"
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)" || true
+# A failing test still leaves its counts; the run fails at the end.
+suite=0
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)" || suite=$?
 report suite
 
 find "$build" -name '*.gcda' -delete
 mkdir -p "$build/test-tmp"
-TMPDIR="$build/test-tmp" "$build/bin/vtl_soak" --seed "${VTL_SOAK_SEED:-1}" --steps "${VTL_SOAK_STEPS:-1500}"
+TMPDIR="$build/test-tmp" "$build/bin/vtl_soak" --seed "${VTL_SOAK_SEED:-1}" --steps "${VTL_SOAK_STEPS:-3000}"
 report soak
+exit "$suite"
