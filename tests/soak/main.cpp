@@ -7,7 +7,10 @@
 // Without a seed one is drawn; it is printed first. A fault, a sanitizer's
 // report or a frame that does not come ends the run with the seed and the
 // step, and `--seed S --steps N` runs the same steps again.
+#include <unistd.h>
+
 #include <atomic>
+#include <csignal>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -39,12 +42,33 @@ namespace
 
 	std::atomic<std::uint64_t> g_seed{ 0 };
 	std::atomic<long> g_step{ 0 };
+	// What the step under way is doing, for a report in the middle of it.
+	const std::string* g_action{ nullptr };
 
 	void PrintReplay()
 	{
 		const long step = g_step.load();
 		std::fprintf(stderr, "soak: seed %llu, step %ld; replay with --seed %llu --steps %ld\n",
 			static_cast<unsigned long long>(g_seed.load()), step, static_cast<unsigned long long>(g_seed.load()), step);
+	}
+
+	// A failed assertion (ImGui's among them) or a crash outside the
+	// sanitizers' watch names the run too, before the default action.
+	extern "C" void OnFatalSignal(int signal)
+	{
+		char line[160];
+		const int length = std::snprintf(line, sizeof(line), "soak: signal %d at seed %llu, step %ld; replay with --seed %llu --steps %ld\n",
+			signal, static_cast<unsigned long long>(g_seed.load()), g_step.load(), static_cast<unsigned long long>(g_seed.load()),
+			g_step.load());
+		if (length > 0) {
+			[[maybe_unused]] const auto written = write(STDERR_FILENO, line, static_cast<std::size_t>(length));
+		}
+		if (g_action != nullptr) {
+			[[maybe_unused]] const auto written = write(STDERR_FILENO, g_action->data(), g_action->size());
+			[[maybe_unused]] const auto end = write(STDERR_FILENO, "\n", 1);
+		}
+		std::signal(signal, SIG_DFL);
+		std::raise(signal);
 	}
 
 	template <class T>
@@ -101,6 +125,8 @@ int main(int argc, char** argv)
 	if (__sanitizer_set_death_callback != nullptr) {
 		__sanitizer_set_death_callback(&PrintReplay);
 	}
+	std::signal(SIGABRT, &OnFatalSignal);
+	std::signal(SIGSEGV, &OnFatalSignal);
 
 	vtltest::TempFolders folders;
 	folders.InstallPlugin();
@@ -118,6 +144,7 @@ int main(int argc, char** argv)
 	});
 	vtlsoak::Soak soak(host, frames, options->seed, folders.writerFolder() / "QuarrowWrapper.dll");
 	soak.Begin();
+	g_action = &soak.action();
 
 	const auto start = std::chrono::steady_clock::now();
 	const auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
