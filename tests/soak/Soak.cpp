@@ -253,7 +253,7 @@ namespace vtlsoak
 			Scroll();
 		} else if (roll < 0.215) {
 			PressRandomKey();
-		} else if (roll < 0.55 && !_allOpened && G().OpenPopupStack.empty() && !_focus) {
+		} else if (roll < 0.55 && !_allOpened && G().OpenPopupStack.empty()) {
 			OpenNewNode();
 		} else {
 			WorkControl();

@@ -109,6 +109,7 @@ namespace vtlsoak
 		void ClearShaderCache();
 		void BuildOverheadBlock();
 		void MovePlayer();
+		void MovePlayerTo(bool interior, std::int16_t x, std::int16_t y);
 		std::vector<std::string> FrustumShown();
 		void RestoreCamera(const std::vector<std::string>& frustum);
 		void RestoreAfterBuild(const std::vector<std::string>& frustum);

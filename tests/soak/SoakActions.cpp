@@ -101,6 +101,15 @@ namespace vtlsoak
 			RestoreCamera(_startFrustum);
 			FindReferences();
 		}
+		// When every scene graph in sight was picked a few times, now and
+		// then the player walks back to the start cell, where most stand.
+		const bool fresh = std::any_of(_references.begin(), _references.end(),
+			[&](const Reference& reference) { return reference.graph && _picks[reference.formID] < 3; });
+		if (!fresh && Chance() < 0.5) {
+			const std::string picking = _action;
+			MovePlayerTo(false, 0, 0);
+			_action = picking + " after the player walked back to the start cell";
+		}
 		// One with a scene graph more often: its editors are what a pick opens.
 		std::vector<double> weights;
 		for (const Reference& reference : _references) {
@@ -119,7 +128,9 @@ namespace vtlsoak
 			if (ImGui::GetIO().WantCaptureMouse) {
 				continue;
 			}
-			_action += " at " + std::to_string(static_cast<int>(at.x)) + ", " + std::to_string(static_cast<int>(at.y));
+			char form[16];
+			std::snprintf(form, sizeof(form), "%08X", _references[chosen].formID);
+			_action += std::string(" ") + form + " at " + std::to_string(static_cast<int>(at.x)) + ", " + std::to_string(static_cast<int>(at.y));
 			ClickHere();
 			++_picks[_references[chosen].formID];
 			_allOpened = false;
@@ -451,6 +462,11 @@ namespace vtlsoak
 		const bool home = where >= 0.25 && where < 0.65;
 		const auto x = static_cast<std::int16_t>(home ? 0 : Between(-3, 3));
 		const auto y = static_cast<std::int16_t>(home ? 0 : Between(-3, 3));
+		MovePlayerTo(interior, x, y);
+	}
+
+	void Soak::MovePlayerTo(bool interior, std::int16_t x, std::int16_t y)
+	{
 		_action = interior ? "moved the player into the test room"
 		                   : "moved the player into the cell " + std::to_string(x) + ", " + std::to_string(y);
 		_frames.BetweenRuns([&](game::Host& host) {
