@@ -58,6 +58,10 @@ namespace vtlsoak
 		std::size_t recordedForms() const { return _ledger.forms(); }
 
 	private:
+		// The editor's window, and the game's key that shows and hides it.
+		static constexpr const char* kMainWindow = "Vantorel";
+		static constexpr std::uint32_t kF7 = 0x41;
+
 		// Frames and input.
 		void Frame() { _ui.Frame(); }
 		void MoveTo(ImVec2 at);

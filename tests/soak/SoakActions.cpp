@@ -19,8 +19,6 @@ namespace vtlsoak
 	{
 		ImGuiContext& G() { return *GImGui; }
 
-		constexpr const char* kMainWindow = "Vantorel";
-		constexpr std::uint32_t kF7 = 0x41;
 		// The default world's test room, an interior.
 		constexpr std::uint32_t kTestRoom = 0x00016DF5;
 		constexpr float kCellSize = 4096.0f;
