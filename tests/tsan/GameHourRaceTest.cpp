@@ -23,16 +23,17 @@ TEST_F(GameHourThreads, ThePanelReadsAndSetsTheHourWhileTheGameMovesItOn)
 	RE::Sky* sky = world().sky;
 	ASSERT_NE(sky, nullptr);
 	int frame = 0;
+	std::atomic<bool> done{ false };
 	vtlui::Driver ui([&] {
 		ImGui::Begin("Time");
 		VTL::ShowTimeOfDay(sky);
 		ImGui::End();
-		// Now and then the hour is set, as the "Time" node's slider does.
-		if (++frame % 8 == 0) {
+		// Now and then the hour is set, as the "Time" node's slider does,
+		// while the game runs.
+		if (++frame % 8 == 0 && !done) {
 			VTL::SetGameHour(static_cast<float>(frame % 24));
 		}
 	});
-	std::atomic<bool> done{ false };
 	std::thread game([&] {
 		host->RunThreaded(120);
 		done = true;
