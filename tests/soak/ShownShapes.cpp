@@ -18,10 +18,12 @@ namespace vtlsoak
 				ImGuiCol colour;
 				ShapeKind kind;
 			};
+			// Buttons first: in the dark style a button's colour is that of a
+			// hovered frame, and only the one frame under the mouse is drawn so.
 			static constexpr Kind kKinds[] = {
-				{ ImGuiCol_FrameBg, ShapeKind::Frame }, { ImGuiCol_FrameBgHovered, ShapeKind::Frame },
-				{ ImGuiCol_FrameBgActive, ShapeKind::Frame }, { ImGuiCol_Button, ShapeKind::Button },
-				{ ImGuiCol_ButtonHovered, ShapeKind::Button }, { ImGuiCol_ButtonActive, ShapeKind::Button },
+				{ ImGuiCol_Button, ShapeKind::Button }, { ImGuiCol_ButtonHovered, ShapeKind::Button },
+				{ ImGuiCol_ButtonActive, ShapeKind::Button }, { ImGuiCol_FrameBg, ShapeKind::Frame },
+				{ ImGuiCol_FrameBgHovered, ShapeKind::Frame }, { ImGuiCol_FrameBgActive, ShapeKind::Frame },
 				{ ImGuiCol_Header, ShapeKind::Header }, { ImGuiCol_HeaderHovered, ShapeKind::Header },
 				{ ImGuiCol_HeaderActive, ShapeKind::Header }, { ImGuiCol_SliderGrab, ShapeKind::Grab },
 				{ ImGuiCol_SliderGrabActive, ShapeKind::Grab },

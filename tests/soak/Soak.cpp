@@ -169,7 +169,7 @@ namespace vtlsoak
 			_allOpened = false;
 		}
 		const double roll = Chance();
-		if (roll < 0.05) {
+		if (roll < 0.025) {
 			PickReference();
 		} else if (roll < 0.065) {
 			ToggleEditorTwice();

@@ -109,6 +109,8 @@ namespace vtlsoak
 		void PickReference();
 		void ToggleEditorTwice();
 		void SaveNif();
+		void FindSaves(ImGuiWindow& main, ImGuiID exportSave, std::vector<Shape>& frames, std::vector<Shape>& nifSaves);
+		void SaveNifAt(const Shape& save, const std::vector<Shape>& frames);
 		void LoadNif();
 		void ClearShaderCache();
 		void BuildOverheadBlock();

@@ -22,8 +22,9 @@ namespace vtlsoak
 		// The default world's test room, an interior.
 		constexpr std::uint32_t kTestRoom = 0x00016DF5;
 		constexpr float kCellSize = 4096.0f;
-		// Steps that keep to what a pick or a load brought.
-		constexpr int kFocusSteps = 60;
+		// Steps that keep to what a pick or a load brought: a scene graph
+		// holds a few hundred nodes.
+		constexpr int kFocusSteps = 100;
 		constexpr const char* kFrustumFields[] = { "Left", "Right", "Top", "Bottom", "Near", "Far" };
 
 		// The references of the loaded cells: the interior, or the grid.
@@ -246,10 +247,38 @@ namespace vtlsoak
 			return;
 		}
 		const ImGuiID exportSave = _ui.Find(kMainWindow, { "Save" }).id;
-		std::vector<Shape> saves;
 		std::vector<Shape> frames;
+		std::vector<Shape> nifSaves;
+		FindSaves(*main, exportSave, frames, nifSaves);
+		// None in view: the target's scene graph brought to the window's top,
+		// where its root's "Save" shows under it.
+		const vtlui::Item graph = _ui.Find(kMainWindow, { "Target Editor", "TargetEditor", "3D" });
+		if (nifSaves.empty() && _ui.IsTreeNodeOpen(graph)) {
+			if (const auto rect = _ui.Reveal(graph)) {
+				const float step = std::floor(std::min(5.0f * main->CalcFontSize(), main->InnerRect.GetHeight() * 0.67f));
+				MoveTo(ImVec2(main->InnerClipRect.Min.x + 1.0f, main->InnerClipRect.GetCenter().y));
+				_frames.MouseWheel(-std::floor((rect->Min.y - main->InnerRect.Min.y) / std::max(step, 1.0f)));
+				Frame();
+				Frame();
+				FindSaves(*main, exportSave, frames, nifSaves);
+			}
+		}
+		if (nifSaves.empty()) {
+			_action += ": no scene-graph editor shows one";
+			return;
+		}
+		SaveNifAt(nifSaves[static_cast<std::size_t>(Between(0, static_cast<int>(nifSaves.size()) - 1))], frames);
+	}
+
+	// The "Save" buttons of the scene-graph editors in view, and the frames
+	// beside them.
+	void Soak::FindSaves(ImGuiWindow& main, ImGuiID exportSave, std::vector<Shape>& frames, std::vector<Shape>& nifSaves)
+	{
+		std::vector<Shape> saves;
+		frames.clear();
+		nifSaves.clear();
 		for (ImGuiWindow* window : WindowsShown()) {
-			if (window->RootWindow != main) {
+			if (window->RootWindow != &main) {
 				continue;
 			}
 			const std::vector<Shape> shapes = ShapesIn(*window);
@@ -268,18 +297,16 @@ namespace vtlsoak
 			}
 		}
 		// The export's own "Save" is not a NIF editor's.
-		std::vector<Shape> nifSaves;
 		for (const Shape& save : saves) {
 			MoveTo(save.rect.GetCenter());
 			if (G().HoveredId != 0 && G().HoveredId != exportSave) {
 				nifSaves.push_back(save);
 			}
 		}
-		if (nifSaves.empty()) {
-			_action += ": no scene-graph editor shows one";
-			return;
-		}
-		const Shape save = nifSaves[static_cast<std::size_t>(Between(0, static_cast<int>(nifSaves.size()) - 1))];
+	}
+
+	void Soak::SaveNifAt(const Shape& save, const std::vector<Shape>& frames)
+	{
 		// Its path field: the frame on its row furthest left ("Browse" lies between).
 		const Shape* field = nullptr;
 		for (const Shape& frame : frames) {
