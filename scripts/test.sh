@@ -2,7 +2,8 @@
 # Set up, build and run the test suite: a plain build, every target built in
 # Release (compile and link only: -O3 brings warnings of its own), then one under
 # AddressSanitizer with UndefinedBehaviorSanitizer, then the tests that run
-# threads (label "tsan") under ThreadSanitizer, then each fuzz target for a
+# threads (label "tsan") under ThreadSanitizer, the soak for a bounded time
+# under each of the two (scripts/soak.sh), then each fuzz target for a
 # bounded time from its corpus (scripts/fuzz.sh).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -19,9 +20,11 @@ ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
 rm -rf "$root/build-asan/test-tmp"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs"
+"$root/scripts/soak.sh" "$root/build-asan"
 
 "$root/scripts/build.sh" "$root/build-tsan" -DVTL_TSAN=ON -DVTL_BENCH=OFF
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
   ctest --test-dir "$root/build-tsan" -L tsan --output-on-failure -j "$jobs"
+"$root/scripts/soak.sh" "$root/build-tsan"
 
 "$root/scripts/fuzz.sh"

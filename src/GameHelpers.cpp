@@ -1,5 +1,7 @@
 #include "GameHelpers.h"
 
+#include <atomic>
+
 #include "Format.h"
 
 namespace VTL
@@ -21,8 +23,9 @@ namespace VTL
 		if (store == nullptr) {
 			return;
 		}
+		// The game's thread moves the hour on as it is set.
 		if (RE::TESGlobal* global = store->LookupGlobal("GameHour")) {
-			global->value = hour;
+			std::atomic_ref(global->value).store(hour, std::memory_order_relaxed);
 		}
 	}
 

@@ -13,6 +13,7 @@
 #include "Internal.h"
 #include "Objects.h"
 #include "Traps.h"
+#include "game/Heap.h"
 #include "game/World.h"
 
 namespace game
@@ -499,7 +500,7 @@ namespace game
 	RE::NiObject* NewObject(GameClass type)
 	{
 		const ClassRow& row = RowOf(type);
-		auto* object = static_cast<RE::NiObject*>(HeapAllocate(row.size));
+		auto* object = static_cast<RE::NiObject*>(HeapAllocateCounted(row.size));
 		object->vtbl = g_classes[Index(type)].table;
 		object->refCount = 0;
 		ConstructObject(object, type);

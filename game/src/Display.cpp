@@ -1,6 +1,8 @@
 // What the game draws and its switches: the hidden-type mask and its setter,
 // the water system, grass with its fade distances, the distant (LOD) nodes,
 // the effect switches and the main-loop object that freezes time.
+#include <atomic>
+
 #include "Internal.h"
 #include "game/Display.h"
 #include "game/Nif.h"
@@ -136,7 +138,8 @@ namespace game
 
 	bool IsFogDrawn() { return *g_fog; }
 
-	bool IsTimeFrozen() { return Display().main != nullptr && Display().main->freezeTime; }
+	// The overlay sets it on the render thread.
+	bool IsTimeFrozen() { return Display().main != nullptr && std::atomic_ref(Display().main->freezeTime).load(std::memory_order_relaxed); }
 
 	void RegisterDisplay(Image& image, World& world)
 	{

@@ -171,6 +171,14 @@ namespace game
 			Dispatch(r);
 		}
 		Dispatch(chain);
+		std::lock_guard guard(_lock);
+		++_polls;
+	}
+
+	std::uint64_t Input::polls() const
+	{
+		std::lock_guard guard(_lock);
+		return _polls;
 	}
 
 	void Input::Dispatch(const std::vector<RawEvent>& chain)

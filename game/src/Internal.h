@@ -94,8 +94,12 @@ namespace game
 	// Applies the current weather when the sky's weather is not the one it
 	// applied last (the game noticing a change).
 	void ApplyWeatherIfChanged(World& world);
-	// The sky moves on to the next weather every kHoursPerWeather game hours.
+	// The sky moves on to the next weather every kHoursPerWeather game hours:
+	// the game's update finds the change due, and the render thread makes it
+	// at the start of its frame, where the sky's weather is read and set.
 	void AdvanceWeather(World& world, float hoursPassed);
+	void ChangeDueWeather(World& world);
+	void NextWeather(World& world);
 
 	// Makes room for one more pointer in a game array of game-heap storage:
 	// full, it doubles (from `first`).

@@ -199,6 +199,7 @@ namespace game
 		// The camera is set up for the frame the render thread draws (the
 		// overlay's gizmo reads it there too).
 		UpdatePlayerCamera(_world);
+		ChangeDueWeather(_world);
 		if (!ready()) {
 			return;
 		}

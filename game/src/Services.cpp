@@ -1,15 +1,29 @@
 // The game's heap, string pool, reader/writer locks and scene update.
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <mutex>
 #include <new>
 #include <string>
 #include <thread>
 #include <unordered_map>
 
+#if defined(__SANITIZE_ADDRESS__)
+#	define VTL_HEAP_POISONS 1
+#elif defined(__has_feature)
+#	if __has_feature(address_sanitizer)
+#		define VTL_HEAP_POISONS 1
+#	endif
+#endif
+#if defined(VTL_HEAP_POISONS)
+#	include <sanitizer/asan_interface.h>
+#endif
+
 #include "Internal.h"
 #include "game/Classes.h"
+#include "game/Heap.h"
 #include "game/World.h"
 
 namespace game
@@ -56,12 +70,20 @@ namespace game
 			std::mutex lock;
 			std::unordered_map<std::string, RE::BSStringPoolEntry*> entries;
 			RE::BSStringPoolEntry* chain{ nullptr };
+			std::uint64_t overReleases{ 0 };
 		};
 
 		StringPool& Pool()
 		{
 			static StringPool pool;
 			return pool;
+		}
+
+		std::uint64_t OverReleasedStrings()
+		{
+			auto& pool = Pool();
+			std::lock_guard guard(pool.lock);
+			return pool.overReleases;
 		}
 
 		RE::BSStringPoolEntry* EntryOf(const char* text) { return const_cast<RE::BSStringPoolEntry*>(reinterpret_cast<const RE::BSStringPoolEntry*>(text) - 1); }
@@ -76,6 +98,8 @@ namespace game
 			std::lock_guard guard(pool.lock);
 			if (RE::BSStringPoolEntry* entry = EntryOf(string->data); entry->refCount > 0) {
 				--entry->refCount;
+			} else {
+				++pool.overReleases;
 			}
 			string->data = nullptr;
 		}
@@ -206,43 +230,119 @@ namespace game
 	{
 		// Every live block sits in one list behind a header, so the heap
 		// can count them (and they stay reachable, as the game's own heap
-		// keeps its blocks).
+		// keeps its blocks). Blocks taken back wait in a queue before their
+		// memory goes, so that misuse of them is seen (game/Heap.h).
 		struct BlockHeader
 		{
 			BlockHeader* previous;
 			BlockHeader* next;
+			std::size_t size;     // as asked for
+			std::uint32_t state;  // kLive or kFreed
+			std::uint32_t counted;  // an object with its count at +8
 		};
-		static_assert(sizeof(BlockHeader) == 16);  // keeps blocks 16-aligned
+		static_assert(sizeof(BlockHeader) == 32);  // keeps blocks 16-aligned
+
+		constexpr std::uint32_t kLive = 0x4C495645;
+		constexpr std::uint32_t kFreed = 0x46524545;
+		constexpr unsigned char kFreedByte = 0xDB;
+		constexpr std::size_t kKeptBlocks = 4096;
+		constexpr std::size_t kKeptBytes = std::size_t{ 64 } << 20;
 
 		struct Blocks
 		{
 			std::mutex lock;
-			BlockHeader head{ &head, &head };
+			BlockHeader head{ &head, &head, 0, kLive, 0 };
 			std::size_t live{ 0 };
+			std::deque<BlockHeader*> kept;
+			std::size_t keptBytes{ 0 };
+			HeapReport report;
 		};
 
+		// Never destroyed: the blocks stay reachable through it to the end.
 		Blocks& TheBlocks()
 		{
-			static Blocks blocks;
-			return blocks;
+			static Blocks* const blocks = new Blocks;
+			return *blocks;
+		}
+
+		unsigned char* Payload(BlockHeader* header) { return reinterpret_cast<unsigned char*>(header + 1); }
+
+		void Note(Blocks& blocks, const std::string& what)
+		{
+			if (blocks.report.first.empty()) {
+				blocks.report.first = what;
+			}
+		}
+
+		// Under AddressSanitizer a kept block is poisoned, so any touch of it
+		// is reported where it happens; else its pattern is checked.
+		void Keep(BlockHeader* header)
+		{
+#if defined(VTL_HEAP_POISONS)
+			ASAN_POISON_MEMORY_REGION(Payload(header), header->size);
+#else
+			std::memset(Payload(header), kFreedByte, header->size);
+#endif
+		}
+
+		bool Intact(BlockHeader* header)
+		{
+#if defined(VTL_HEAP_POISONS)
+			(void)header;
+			return true;
+#else
+			const unsigned char* bytes = Payload(header);
+			return std::all_of(bytes, bytes + header->size, [](unsigned char b) { return b == kFreedByte; });
+#endif
+		}
+
+		void CheckKept(Blocks& blocks, BlockHeader* header)
+		{
+			if (!Intact(header)) {
+				++blocks.report.writesAfterFree;
+				Note(blocks, "a freed block of " + std::to_string(header->size) + " bytes was written after its free");
+				Keep(header);  // counted once
+			}
+		}
+
+		void Release(Blocks& blocks)
+		{
+			while (blocks.kept.size() > kKeptBlocks || blocks.keptBytes > kKeptBytes) {
+				BlockHeader* oldest = blocks.kept.front();
+				blocks.kept.pop_front();
+				blocks.keptBytes -= oldest->size;
+				CheckKept(blocks, oldest);
+#if defined(VTL_HEAP_POISONS)
+				ASAN_UNPOISON_MEMORY_REGION(Payload(oldest), oldest->size);
+#endif
+				std::free(oldest);
+			}
+		}
+
+		void* Allocate(std::size_t size, bool counted)
+		{
+			const std::size_t bytes = size == 0 ? 1 : size;
+			auto* header = static_cast<BlockHeader*>(std::calloc(1, sizeof(BlockHeader) + bytes));
+			if (header == nullptr) {
+				throw std::bad_alloc();
+			}
+			header->size = bytes;
+			header->state = kLive;
+			header->counted = counted ? 1 : 0;
+			auto& blocks = TheBlocks();
+			std::lock_guard guard(blocks.lock);
+			header->previous = &blocks.head;
+			header->next = blocks.head.next;
+			blocks.head.next->previous = header;
+			blocks.head.next = header;
+			++blocks.live;
+			return header + 1;
 		}
 	}
 
-	void* HeapAllocate(std::size_t size)
-	{
-		auto* header = static_cast<BlockHeader*>(std::calloc(1, sizeof(BlockHeader) + (size == 0 ? 1 : size)));
-		if (header == nullptr) {
-			throw std::bad_alloc();
-		}
-		auto& blocks = TheBlocks();
-		std::lock_guard guard(blocks.lock);
-		header->previous = &blocks.head;
-		header->next = blocks.head.next;
-		blocks.head.next->previous = header;
-		blocks.head.next = header;
-		++blocks.live;
-		return header + 1;
-	}
+	void* HeapAllocate(std::size_t size) { return Allocate(size, false); }
+
+	void* HeapAllocateCounted(std::size_t size) { return Allocate(size, true); }
 
 	void HeapFree(void* block)
 	{
@@ -251,13 +351,21 @@ namespace game
 		}
 		auto* header = static_cast<BlockHeader*>(block) - 1;
 		auto& blocks = TheBlocks();
-		{
-			std::lock_guard guard(blocks.lock);
-			header->previous->next = header->next;
-			header->next->previous = header->previous;
-			--blocks.live;
+		std::lock_guard guard(blocks.lock);
+		if (header->state != kLive) {
+			// Not the heap's to take back: its memory is left as it is.
+			++blocks.report.badFrees;
+			Note(blocks, header->state == kFreed ? "a block was freed twice" : "a block the heap did not hand out was freed");
+			return;
 		}
-		std::free(header);
+		header->previous->next = header->next;
+		header->next->previous = header->previous;
+		--blocks.live;
+		header->state = kFreed;
+		Keep(header);
+		blocks.kept.push_back(header);
+		blocks.keptBytes += header->size;
+		Release(blocks);
 	}
 
 	std::size_t LiveHeapBlocks()
@@ -265,6 +373,34 @@ namespace game
 		auto& blocks = TheBlocks();
 		std::lock_guard guard(blocks.lock);
 		return blocks.live;
+	}
+
+	HeapReport CheckHeap()
+	{
+		auto& blocks = TheBlocks();
+		std::lock_guard guard(blocks.lock);
+		for (BlockHeader* header : blocks.kept) {
+			CheckKept(blocks, header);
+		}
+		HeapReport report = blocks.report;
+		report.overReleasedStrings = OverReleasedStrings();
+		for (BlockHeader* header = blocks.head.next; header != &blocks.head; header = header->next) {
+			if (header->counted == 0) {
+				continue;
+			}
+			// Counts change atomically on any thread.
+			auto* count = reinterpret_cast<std::uint32_t*>(Payload(header) + 8);
+			if (std::atomic_ref(*count).load() >= 0x80000000u) {
+				++report.negativeCounts;
+				if (report.first.empty()) {
+					report.first = "an object's count is below zero";
+				}
+			}
+		}
+		if (report.first.empty() && report.overReleasedStrings != 0) {
+			report.first = "a string was released with no count left";
+		}
+		return report;
 	}
 
 	void RegisterServices(Image& image)

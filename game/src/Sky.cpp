@@ -1,6 +1,7 @@
 // The sky: the current climate and weather, forcing a weather, and the
 // climate's hours.
 #include <algorithm>
+#include <atomic>
 
 #include "Internal.h"
 #include "Traps.h"
@@ -72,6 +73,10 @@ namespace game
 			return timing ? Hours(timing->sunsetEnd) : 0.0f;
 		}
 
+		// Changes the game's update found due, for the render thread to make:
+		// the sky's weather is read and set there (the picture, the overlay).
+		std::atomic<std::uint32_t> g_dueWeatherChanges{ 0 };
+
 		float Dawn(RE::Sky* sky) { return std::max(SunriseBegin(sky) - 0.5f, 0.0f); }
 		float Dusk(RE::Sky* sky) { return std::min(SunsetEnd(sky) + 0.5f, 23.99f); }
 	}
@@ -79,8 +84,7 @@ namespace game
 	void AdvanceWeather(World& world, float hoursPassed)
 	{
 		static float sinceChange = 0.0f;
-		RE::Sky* sky = world.sky;
-		if (sky == nullptr || world.dataHandler == nullptr) {
+		if (world.sky == nullptr || world.dataHandler == nullptr) {
 			return;
 		}
 		sinceChange += hoursPassed;
@@ -88,6 +92,22 @@ namespace game
 			return;
 		}
 		sinceChange = 0.0f;
+		g_dueWeatherChanges.fetch_add(1);
+	}
+
+	void ChangeDueWeather(World& world)
+	{
+		for (std::uint32_t due = g_dueWeatherChanges.exchange(0); due > 0; --due) {
+			NextWeather(world);
+		}
+	}
+
+	void NextWeather(World& world)
+	{
+		RE::Sky* sky = world.sky;
+		if (sky == nullptr || world.dataHandler == nullptr) {
+			return;
+		}
 		// The next weather of the form store, after the current one. The
 		// game's own change ends an override.
 		const auto& weathers = world.dataHandler->GetFormArray(RE::FormType::Weather);

@@ -1,5 +1,6 @@
 #include "game/World.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
@@ -129,18 +130,22 @@ namespace game
 				scale = static_cast<RE::TESGlobal*>(form);
 			}
 		}
+		// The overlay reads and edits the hour and the scale on the render
+		// thread: each is taken and put back whole.
 		if (hour != nullptr && scale != nullptr && !IsTimeFrozen()) {
-			const auto passed = static_cast<float>(seconds * scale->value / 3600.0);
-			hour->value += passed;
-			while (hour->value >= 24.0f) {
-				hour->value -= 24.0f;
+			const auto passed = static_cast<float>(seconds * std::atomic_ref(scale->value).load(std::memory_order_relaxed) / 3600.0);
+			float now = std::atomic_ref(hour->value).load(std::memory_order_relaxed) + passed;
+			while (now >= 24.0f) {
+				now -= 24.0f;
 			}
+			std::atomic_ref(hour->value).store(now, std::memory_order_relaxed);
 			AdvanceWeather(*this, passed);
 		}
 		if (hour != nullptr) {
-			NoteTimeOfDay(*this, hour->value);
-			NoteDayFraction(*this, hour->value);
-			NoteHour(hour->value);
+			const float now = std::atomic_ref(hour->value).load(std::memory_order_relaxed);
+			NoteTimeOfDay(*this, now);
+			NoteDayFraction(*this, now);
+			NoteHour(now);
 		}
 		UpdateFreeCamera(*this);
 		if (!_actorsOnOwnThread) {

@@ -7,7 +7,9 @@
 #include <RE/Skyrim.h>
 #include <imgui.h>
 
+
 #include <algorithm>
+#include <atomic>
 #include <iterator>
 #include <string>
 
@@ -194,18 +196,29 @@ namespace VTL
 
 		void DrawTime()
 		{
+			// The game's thread reads these and moves the hour on as they are
+			// edited here: each is taken and put back whole.
 			if (RE::Main* main = RE::Main::GetSingleton()) {
-				ImGui::Checkbox("Freeze", &main->freezeTime);
+				bool frozen = std::atomic_ref(main->freezeTime).load(std::memory_order_relaxed);
+				if (ImGui::Checkbox("Freeze", &frozen)) {
+					std::atomic_ref(main->freezeTime).store(frozen, std::memory_order_relaxed);
+				}
 			}
 			RE::TESDataHandler* store = RE::TESDataHandler::GetSingleton();
 			if (store == nullptr) {
 				return;
 			}
 			if (RE::TESGlobal* hour = store->LookupGlobal("GameHour")) {
-				ImGui::SliderFloat("GameHour", &hour->value, 0.0f, 24.0f, "%.3f");
+				float value = std::atomic_ref(hour->value).load(std::memory_order_relaxed);
+				if (ImGui::SliderFloat("GameHour", &value, 0.0f, 24.0f, "%.3f")) {
+					SetGameHour(value);
+				}
 			}
 			if (RE::TESGlobal* scale = store->LookupGlobal("TimeScale")) {
-				ImGui::DragFloat("TimeScale", &scale->value, 0.1f, 0.0f, 100.0f, "%.3f");
+				float value = std::atomic_ref(scale->value).load(std::memory_order_relaxed);
+				if (ImGui::DragFloat("TimeScale", &value, 0.1f, 0.0f, 100.0f, "%.3f")) {
+					std::atomic_ref(scale->value).store(value, std::memory_order_relaxed);
+				}
 			}
 		}
 

@@ -159,8 +159,11 @@ namespace VTL
 			std::uint32_t index;
 		};
 
-		void VariableControl(const std::string& name, const VariableRef& ref)
+		void VariableControl(const std::string& variable, const VariableRef& ref)
 		{
+			// An empty label's id is the node's own: the control would take
+			// the node's clicks. A variable without a name shows none.
+			const std::string name = variable.empty() ? "##" : variable;
 			const RE::hkbBehaviorGraph* behavior = ref.graph->behaviorGraph;
 			const RE::hkbVariableValueSet* values = behavior->variableValues;
 			std::uint32_t& word = values->words[ref.index];

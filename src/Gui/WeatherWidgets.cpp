@@ -2,6 +2,8 @@
 
 #include <imgui.h>
 
+
+#include <atomic>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -27,11 +29,14 @@ namespace VTL
 			float dusk;
 		};
 
-		// The calendar's hour, kept in the sky first as the game keeps it.
+		// The calendar's hour, kept in the sky first as the game keeps it. The
+		// game's thread moves the hour on while this one reads it.
 		Hours ReadHours(RE::Sky* sky)
 		{
 			const RE::Calendar* calendar = RE::Calendar::GetSingleton();
-			const float hour = calendar != nullptr && calendar->gameHour != nullptr ? calendar->gameHour->value : 12.0f;
+			const float hour = calendar != nullptr && calendar->gameHour != nullptr ?
+			                       std::atomic_ref(calendar->gameHour->value).load(std::memory_order_relaxed) :
+			                       12.0f;
 			sky->currentGameHour = hour;
 			return { sky->currentGameHour, RE::SkyState_GetDawnHour(sky), RE::SkyState_GetSunriseEndHour(sky),
 				RE::SkyState_GetSunsetBeginHour(sky), RE::SkyState_GetDuskHour(sky) };

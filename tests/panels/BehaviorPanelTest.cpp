@@ -106,6 +106,19 @@ TEST_F(BehaviorPanel, EachTypeWritesItsLiveValueAndANameInTwoGraphsBindsTheLater
 	EXPECT_EQ(Recorded(), 0u);
 }
 
+// With its bare name as the label, a variable without a name had the node's
+// own id: a click on it was the node's, and ImGui stopped at its assertion
+// on the held button (found by the soak, --seed 2901 --steps 1324).
+TEST_F(BehaviorPanel, AVariableWithoutANameHasAControlOfItsOwnBesideTheNode)
+{
+	ASSERT_TRUE(OpenAll({ "Behavior", "Variables" }));
+	ASSERT_TRUE(ui.Drag(Of({ "Behavior", "Variables", "##" }), ImVec2(12.0f, 0.0f)));
+	EXPECT_GT(Word(0, 11), 7.0f);
+	ASSERT_TRUE(ui.SetValue(Of({ "Behavior", "Variables", "##" }), "-3.5"));
+	EXPECT_EQ(Word(0, 11), -3.5f);
+	EXPECT_TRUE(ui.IsTreeNodeOpen(Of({ "Behavior", "Variables" })));
+}
+
 TEST_F(BehaviorPanel, TheEventTableListsEveryGraphsEventsOnceAndSendReachesTheGraphAndTheTracker)
 {
 	ASSERT_TRUE(OpenAll({ "Behavior", "Event Simulator" }));

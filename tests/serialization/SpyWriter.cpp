@@ -22,3 +22,5 @@ SPY_EXPORT int SpyCallCount() { return static_cast<int>(g_calls.size()); }
 SPY_EXPORT const char* SpyCallPath(int call) { return g_calls.at(static_cast<std::size_t>(call)).first.c_str(); }
 SPY_EXPORT const char* SpyCallJson(int call) { return g_calls.at(static_cast<std::size_t>(call)).second.c_str(); }
 SPY_EXPORT void SpySetResult(int result) { g_result = result; }
+// Drops the calls kept so far, for callers that export without end.
+SPY_EXPORT void SpyForgetCalls() { g_calls.clear(); }

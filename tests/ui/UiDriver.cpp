@@ -51,7 +51,9 @@ namespace vtlui
 		}
 	}
 
-	Driver::Driver(std::function<void()> draw) : _draw(std::move(draw)) {}
+	Driver::Driver(std::function<void()> draw) : _own(std::make_unique<Frames>()), _frames(*_own), _draw(std::move(draw)) {}
+
+	Driver::Driver(FrameSource& frames) : _frames(frames) {}
 
 	void Driver::Frame() { _frames.Run(_draw, kFrameSeconds); }
 

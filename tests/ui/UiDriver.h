@@ -154,6 +154,7 @@
 #include <functional>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -221,6 +222,9 @@ namespace vtlui
 		static constexpr float kFrameSeconds = 1.0f / 60.0f;
 
 		explicit Driver(std::function<void()> draw);
+		// Acts in frames that another program runs and draws (a game's
+		// overlay): nothing of the driver's own is drawn.
+		explicit Driver(FrameSource& frames);
 
 		// Frames.
 		void Frame();
@@ -254,6 +258,9 @@ namespace vtlui
 		// Scrolls `list` (a window name) from its top, one wheel step at a time,
 		// until `item` is drawn; false when the end comes first.
 		bool ScrollToFind(const Item& item, std::string_view list);
+		// Drags the window's scrollbar so that it is scrolled `fraction` of the
+		// way; false when it has none.
+		bool DragScrollbar(ImGuiWindow& window, float fraction);
 
 		// Acting.
 		testing::AssertionResult Hover(const Item& item);
@@ -321,17 +328,17 @@ namespace vtlui
 		bool IsComboOpen(const Item& combo) const;
 		ImGuiID HoveredId() const { return GImGui->HoveredId; }
 
-		// The frames and their raw input, for tests that set exact frames.
-		vtlui::Frames& input() { return _frames; }
+		// The driver's own frames and their raw input, for tests that set
+		// exact frames (not for a driver on another program's frames).
+		vtlui::Frames& input() { return *_own; }
+		// Raw input for the next frame, whichever runs them.
+		vtlui::FrameSource& frames() { return _frames; }
 
 	private:
 		// Opens a picker and types its filter.
 		testing::AssertionResult OpenPicker(const Item& picker, std::string_view filter);
 		// Whether the picker closed showing the row chosen.
 		testing::AssertionResult Chosen(const Item& picker, std::string_view label);
-		// Drags the window's scrollbar so that it is scrolled `fraction` of the
-		// way; false when it has none.
-		bool DragScrollbar(ImGuiWindow& window, float fraction);
 		// The text drawn inside the control's rectangle.
 		std::string TextIn(const Item& item);
 		testing::AssertionResult HoverAt(const Item& item, ImVec2 fraction);
@@ -349,7 +356,8 @@ namespace vtlui
 		// Scrolls a child window's parents until the child is in view.
 		bool RevealWindow(ImGuiWindow& window);
 
-		vtlui::Frames _frames;
+		std::unique_ptr<vtlui::Frames> _own;
+		vtlui::FrameSource& _frames;
 		std::function<void()> _draw;
 		// Why the last Reveal found nothing, for messages.
 		std::string _hidden;

@@ -76,6 +76,9 @@ namespace game
 		void Poll(double seconds);
 
 		std::uint64_t chainsDispatched() const;
+		// Polls finished: a change made before a poll began has been
+		// dispatched once this passes the count read after the change by 2.
+		std::uint64_t polls() const;
 
 	private:
 		struct Button
@@ -96,5 +99,6 @@ namespace game
 		std::deque<std::vector<RawEvent>> _raw;
 		POINT _lastCursor{ -1, -1 };
 		std::uint64_t _dispatched{ 0 };
+		std::uint64_t _polls{ 0 };
 	};
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Test controls of the Direct3D 11 stand-in, reached through the library's
 // exports as the game reaches its entry point: how many shaders are alive,
-// making the next shader creations fail, and a shader's byte code.
+// making the next shader creations fail, a shader's byte code, and a watcher
+// of presents.
 
 #include <d3d11.h>
 
@@ -43,5 +44,16 @@ namespace vtld3d::sim
 		SIZE_T length = 0;
 		const unsigned char* bytes = fn(shader, &length);
 		return bytes != nullptr ? std::vector<std::uint8_t>(bytes, bytes + length) : std::vector<std::uint8_t>();
+	}
+
+	// Called on the presenting thread at every present that shows a picture,
+	// after the picture is counted and before Present returns (null: none).
+	// An overlay that hooks Present runs its own code around this moment: a
+	// test sees ImGui's state between a frame's rendering and the next one's
+	// start here.
+	inline void SetPresentObserver(void (*observe)(void* context), void* context)
+	{
+		static const auto fn = detail::Export<void (*)(void (*)(void*), void*)>("VtlD3D11Sim_SetPresentObserver");
+		fn(observe, context);
 	}
 }

@@ -1,5 +1,9 @@
 // The swap chain with its one back buffer, and the library's entry point
 // D3D11CreateDeviceAndSwapChain.
+#include <VtlD3D11Sim.h>
+
+#include <mutex>
+
 #include "Objects.h"
 #include "Slots.h"
 
@@ -9,6 +13,20 @@ namespace vtld3d
 {
 	namespace
 	{
+		// A test's watcher of presents (VtlD3D11Sim.h).
+		struct PresentObserver
+		{
+			std::mutex lock;
+			void (*observe)(void*){ nullptr };
+			void* context{ nullptr };
+		};
+
+		PresentObserver& Observer()
+		{
+			static PresentObserver observer;
+			return observer;
+		}
+
 		HRESULT SwapChainQueryInterface(IUnknown* face, REFIID riid, void** object)
 		{
 			if (object == nullptr) {
@@ -51,8 +69,19 @@ namespace vtld3d
 			if (syncInterval > 4) {
 				return DXGI_ERROR_INVALID_CALL;
 			}
-			if ((flags & DXGI_PRESENT_TEST) == 0) {
-				From<SwapChain>(face)->presentCount.fetch_add(1);
+			if ((flags & DXGI_PRESENT_TEST) != 0) {
+				return S_OK;
+			}
+			From<SwapChain>(face)->presentCount.fetch_add(1);
+			void (*observe)(void*) = nullptr;
+			void* context = nullptr;
+			{
+				std::lock_guard guard(Observer().lock);
+				observe = Observer().observe;
+				context = Observer().context;
+			}
+			if (observe != nullptr) {
+				observe(context);
 			}
 			return S_OK;
 		}
@@ -198,4 +227,12 @@ VTL_D3D11_EXPORT HRESULT D3D11CreateDeviceAndSwapChain(IDXGIAdapter* adapter, D3
 		Release(created);
 	}
 	return S_OK;
+}
+
+VTL_D3D11_SIM_API void VtlD3D11Sim_SetPresentObserver(void (*observe)(void*), void* context)
+{
+	auto& observer = vtld3d::Observer();
+	std::lock_guard guard(observer.lock);
+	observer.observe = observe;
+	observer.context = context;
 }

@@ -1,0 +1,570 @@
+// The soak's larger actions, and its checks after each step.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cmath>
+#include <filesystem>
+#include <system_error>
+
+#include <RE/Skyrim.h>
+#include <game/Host.h>
+#include <game/Renderer.h>
+#include <game/World.h>
+
+#include "Soak.h"
+
+namespace vtlsoak
+{
+	namespace
+	{
+		ImGuiContext& G() { return *GImGui; }
+
+		// The default world's test room, an interior.
+		constexpr std::uint32_t kTestRoom = 0x00016DF5;
+		constexpr float kCellSize = 4096.0f;
+		// Steps that keep to what a pick or a load brought: a scene graph
+		// holds a few hundred nodes.
+		constexpr int kFocusSteps = 100;
+		constexpr const char* kFrustumFields[] = { "Left", "Right", "Top", "Bottom", "Near", "Far" };
+
+		// The references of the loaded cells: the interior, or the grid.
+		template <class F>
+		void ForEachLoadedReference(game::World& world, F&& visit)
+		{
+			auto visitCell = [&](RE::TESObjectCELL* cell) {
+				if (cell == nullptr) {
+					return;
+				}
+				for (RE::TESObjectREFR* reference : cell->references) {
+					if (reference != nullptr) {
+						visit(*reference);
+					}
+				}
+			};
+			if (world.tes->interiorCell != nullptr) {
+				visitCell(world.tes->interiorCell);
+				return;
+			}
+			if (const RE::GridCellArray* grid = world.tes->gridCells) {
+				for (std::uint32_t i = 0; i < grid->length * grid->length; ++i) {
+					visitCell(grid->cells[i]);
+				}
+			}
+		}
+	}
+
+	void Soak::Begin()
+	{
+		Frame();
+		PressGameKey(kF7);
+		EnsureShown();
+		PlaceWindow();
+		Frame();
+		_startFrustum = FrustumShown();
+		FindReferences();
+	}
+
+	// Where the loaded references are drawn, read between two runs of the
+	// game, when no game thread moves them.
+	void Soak::FindReferences()
+	{
+		std::vector<Reference> found;
+		_frames.BetweenRuns([&](game::Host& host) {
+			ForEachLoadedReference(host.world(), [&](RE::TESObjectREFR& reference) {
+				const RECT box = host.renderer().ScreenRect(reference);
+				const ImVec2 centre((static_cast<float>(box.left) + static_cast<float>(box.right)) * 0.5f,
+					(static_cast<float>(box.top) + static_cast<float>(box.bottom)) * 0.5f);
+				if (box.right - box.left >= 2 && box.bottom - box.top >= 2) {
+					found.push_back({ centre, reference.loaded3D != nullptr, reference.formID });
+				}
+			});
+		});
+		_references.clear();
+		for (const Reference& reference : found) {
+			if (OnDisplay(reference.at)) {
+				_references.push_back(reference);
+			}
+		}
+	}
+
+	void Soak::PickReference()
+	{
+		_action = "picked a reference";
+		ClosePopups();
+		// Where they are drawn now: the camera may have changed since. With
+		// none in the picture, the camera is put back as it was at the start,
+		// as a user who lost the picture would.
+		FindReferences();
+		if (_references.empty()) {
+			_action += " after the camera was put back";
+			RestoreCamera(_startFrustum);
+			FindReferences();
+		}
+		// When every scene graph in sight was picked a few times, now and
+		// then the player walks back to the start cell, where most stand.
+		const bool fresh = std::any_of(_references.begin(), _references.end(),
+			[&](const Reference& reference) { return reference.graph && _picks[reference.formID] < 3; });
+		if (!fresh && Chance() < 0.5) {
+			const std::string picking = _action;
+			MovePlayerTo(false, 0, 0);
+			_action = picking + " after the player walked back to the start cell";
+		}
+		// One with a scene graph more often: its editors are what a pick opens.
+		std::vector<double> weights;
+		for (const Reference& reference : _references) {
+			weights.push_back((reference.graph ? 4.0 : 1.0) / (1.0 + 2.0 * _picks[reference.formID]));
+		}
+		for (int tries = 0; tries < 4 && !_references.empty(); ++tries) {
+			const std::size_t chosen = Pick(weights);
+			weights[chosen] = 0.0;
+			const ImVec2 at = _references[chosen].at;
+			// A user moves the editor aside from what he wants to pick.
+			if (ImGuiWindow* main = ImGui::FindWindowByName(kMainWindow); main != nullptr && main->Rect().Contains(at)) {
+				PlaceWindow(ImVec2(at.x < 640.0f ? 700.0f : 20.0f, 10.0f));
+			}
+			MoveTo(at);
+			// Where the editor takes the mouse, the click would not reach the picture.
+			if (ImGui::GetIO().WantCaptureMouse) {
+				continue;
+			}
+			char form[16];
+			std::snprintf(form, sizeof(form), "%08X", _references[chosen].formID);
+			_action += std::string(" ") + form + " at " + std::to_string(static_cast<int>(at.x)) + ", " + std::to_string(static_cast<int>(at.y));
+			ClickHere();
+			++_picks[_references[chosen].formID];
+			_allOpened = false;
+			// Its editors are what a pick is for: its scene graph's root
+			// opened, and the steps after kept to the target panel.
+			if (Chance() < 0.7 && OpenPath({ "Target Editor", "TargetEditor", "3D" })) {
+				OpenFirstBelow(_ui.Find(kMainWindow, { "Target Editor", "TargetEditor", "3D" }));
+			}
+			if (OpenPath({ "Target Editor" }) && _ui.Locate(_ui.Find(kMainWindow, { "Target Editor", "TargetEditor", "Enabled" }))) {
+				_focus = Focus{ _ui.Find(kMainWindow, { "Target Editor" }), _ui.Find(kMainWindow, { "Cell Editor" }), kFocusSteps };
+			} else {
+				_focus.reset();
+				_action += ", which picked nothing";
+			}
+			return;
+		}
+		_action += ": none where the editor leaves the picture free";
+	}
+
+	void Soak::ToggleEditorTwice()
+	{
+		_action = "F7 twice";
+		PressGameKey(kF7);
+		for (int i = Between(0, 3); i > 0; --i) {
+			Frame();
+		}
+		PressGameKey(kF7);
+		Frame();
+	}
+
+	// Opens the main window's tree nodes of a path, outermost first; a part
+	// that is no tree node (a pushed id) is passed over.
+	bool Soak::OpenPath(std::initializer_list<const char*> nodes)
+	{
+		vtlui::Item item{ kMainWindow, ImHashStr(kMainWindow), kMainWindow };
+		for (const char* node : nodes) {
+			item.id = ImHashStr(node, 0, item.id);
+			item.path += std::string(" > ") + node;
+			if (std::string_view(node) == "TargetEditor" || std::string_view(node) == "NifEditor") {
+				continue;
+			}
+			if (!_ui.IsTreeNodeOpen(item)) {
+				if (!_ui.Click(item)) {
+					return false;
+				}
+				_opened.insert(item.id);
+			}
+		}
+		return true;
+	}
+
+	// The closed node in the row under a control: the first node a tree
+	// node holds, or the one a panel shows under its last control.
+	void Soak::OpenFirstBelow(const vtlui::Item& item)
+	{
+		const auto rect = _ui.Reveal(item);
+		ImGuiWindow* window = ImGui::FindWindowByName(item.window.c_str());
+		if (!rect || window == nullptr) {
+			return;
+		}
+		const float rowHeight = ImGui::GetFrameHeightWithSpacing();
+		for (const Shape& shape : ShapesIn(*window)) {
+			const float middle = shape.rect.GetCenter().y;
+			if (shape.kind == ShapeKind::ClosedArrow && middle > rect->Max.y && middle < rect->Max.y + rowHeight &&
+				OnDisplay(shape.rect.GetCenter())) {
+				MoveTo(shape.rect.GetCenter());
+				if (G().HoveredId != 0) {
+					_opened.insert(G().HoveredId);
+					ClickHere();
+				}
+				return;
+			}
+		}
+	}
+
+	bool Soak::TypeIntoField(const vtlui::Item& field, const std::string& text)
+	{
+		if (!_ui.Click(field) || G().ActiveId != field.id) {
+			return false;
+		}
+		ClearField(field.id);
+		_ui.Type(text);
+		_ui.PressKey(ImGuiKey_Enter);
+		return G().ActiveId != field.id;
+	}
+
+	// A component of a drag, as a typed value after a double click.
+	bool Soak::SetComponent(const vtlui::Item& drag, const std::string& text)
+	{
+		if (!_ui.Hover(drag)) {
+			return false;
+		}
+		for (int i = 0; i < 2; ++i) {
+			_frames.MouseButton(ImGuiMouseButton_Left, true);
+			Frame();
+			_frames.MouseButton(ImGuiMouseButton_Left, false);
+			Frame();
+		}
+		if (G().ActiveId != drag.id || G().TempInputId != drag.id) {
+			return false;
+		}
+		_ui.Type(text);
+		_ui.PressKey(ImGuiKey_Enter);
+		_ui.Wait(ImGui::GetIO().MouseDoubleClickTime + 0.05f);
+		return true;
+	}
+
+	// A scene-graph editor's "Save": a name of the soak's own in its path
+	// field, then the button. The file is kept for a later load.
+	void Soak::SaveNif()
+	{
+		_action = "saved a NIF file";
+		ImGuiWindow* main = ImGui::FindWindowByName(kMainWindow);
+		if (main == nullptr) {
+			return;
+		}
+		const ImGuiID exportSave = _ui.Find(kMainWindow, { "Save" }).id;
+		std::vector<Shape> frames;
+		std::vector<Shape> nifSaves;
+		FindSaves(*main, exportSave, frames, nifSaves);
+		// None in view: the target's scene graph brought to the window's top,
+		// where its root's "Save" shows under it.
+		const vtlui::Item graph = _ui.Find(kMainWindow, { "Target Editor", "TargetEditor", "3D" });
+		if (nifSaves.empty() && _ui.IsTreeNodeOpen(graph)) {
+			if (const auto rect = _ui.Reveal(graph)) {
+				const float step = std::floor(std::min(5.0f * main->CalcFontSize(), main->InnerRect.GetHeight() * 0.67f));
+				MoveTo(ImVec2(main->InnerClipRect.Min.x + 1.0f, main->InnerClipRect.GetCenter().y));
+				_frames.MouseWheel(-std::floor((rect->Min.y - main->InnerRect.Min.y) / std::max(step, 1.0f)));
+				Frame();
+				Frame();
+				FindSaves(*main, exportSave, frames, nifSaves);
+			}
+		}
+		if (nifSaves.empty()) {
+			_action += ": no scene-graph editor shows one";
+			return;
+		}
+		SaveNifAt(nifSaves[static_cast<std::size_t>(Between(0, static_cast<int>(nifSaves.size()) - 1))], frames);
+	}
+
+	// The "Save" buttons of the scene-graph editors in view, and the frames
+	// beside them.
+	void Soak::FindSaves(ImGuiWindow& main, ImGuiID exportSave, std::vector<Shape>& frames, std::vector<Shape>& nifSaves)
+	{
+		std::vector<Shape> saves;
+		frames.clear();
+		nifSaves.clear();
+		for (ImGuiWindow* window : WindowsShown()) {
+			if (window->RootWindow != &main) {
+				continue;
+			}
+			const std::vector<Shape> shapes = ShapesIn(*window);
+			for (const Shape& shape : shapes) {
+				if (shape.kind == ShapeKind::Frame) {
+					frames.push_back(shape);
+				}
+				if (shape.kind != ShapeKind::Button || !OnDisplay(shape.rect.GetCenter())) {
+					continue;
+				}
+				for (const Shape& text : shapes) {
+					if (text.kind == ShapeKind::Text && text.text == "Save" && shape.rect.Contains(text.rect.GetCenter())) {
+						saves.push_back(shape);
+					}
+				}
+			}
+		}
+		// The export's own "Save" is not a NIF editor's.
+		for (const Shape& save : saves) {
+			MoveTo(save.rect.GetCenter());
+			if (G().HoveredId != 0 && G().HoveredId != exportSave) {
+				nifSaves.push_back(save);
+			}
+		}
+	}
+
+	void Soak::SaveNifAt(const Shape& save, const std::vector<Shape>& frames)
+	{
+		// Its path field: the frame on its row furthest left ("Browse" lies between).
+		const Shape* field = nullptr;
+		for (const Shape& frame : frames) {
+			const bool sameRow = frame.rect.Min.y < save.rect.Max.y && frame.rect.Max.y > save.rect.Min.y;
+			if (sameRow && frame.rect.Max.x < save.rect.Min.x && (field == nullptr || frame.rect.Min.x < field->rect.Min.x)) {
+				field = &frame;
+			}
+		}
+		if (field == nullptr) {
+			return;
+		}
+		MoveTo(field->rect.GetCenter());
+		const ImGuiID fieldId = G().HoveredId;
+		ClickHere();
+		if (fieldId == 0 || G().ActiveId != fieldId || G().InputTextState.ID != fieldId) {
+			return;
+		}
+		ClearField(fieldId);
+		const std::string name = "soak" + std::to_string(++_nifCount) + ".nif";
+		_ui.Type(name);
+		// What the field holds is the path the save takes.
+		std::string path(static_cast<std::size_t>(G().InputTextState.CurLenA), '\0');
+		ImTextStrToUtf8(path.data(), static_cast<int>(path.size()) + 1, G().InputTextState.TextW.Data, nullptr);
+		_ui.PressKey(ImGuiKey_Enter);
+		MoveTo(save.rect.GetCenter());
+		ClickHere();
+		std::error_code error;
+		if (path == name && std::filesystem::exists(name, error)) {
+			_savedNifs.push_back(name);
+			_action += " as " + name;
+		}
+	}
+
+	void Soak::LoadNif()
+	{
+		_action = "loaded a NIF file";
+		if (_savedNifs.empty()) {
+			_action += ": none saved yet";
+			return;
+		}
+		ClosePopups();
+		const std::string& name = _savedNifs[static_cast<std::size_t>(Between(0, static_cast<int>(_savedNifs.size()) - 1))];
+		_action += " " + name;
+		if (!OpenPath({ "Nif Editor" })) {
+			return;
+		}
+		if (TypeIntoField(_ui.Find(kMainWindow, { "Nif Editor", "NifEditor", "LoadPath", "##TextEdit" }), name)) {
+			_ui.Click(_ui.Find(kMainWindow, { "Nif Editor", "NifEditor", "Load" }));
+			_allOpened = false;
+			// The loaded graph's editor is what a load is for.
+			if (Chance() < 0.7) {
+				OpenFirstBelow(_ui.Find(kMainWindow, { "Nif Editor", "NifEditor", "Load" }));
+			}
+			_focus = Focus{ _ui.Find(kMainWindow, { "Nif Editor" }), _ui.Find(kMainWindow, { "Camera" }), kFocusSteps };
+		}
+	}
+
+	void Soak::ClearShaderCache()
+	{
+		_action = "cleared the custom shader cache";
+		ClosePopups();
+		if (OpenPath({ "Misc" })) {
+			_ui.Click(_ui.Find(kMainWindow, { "Misc", "Clear custom shader cache" }));
+		}
+	}
+
+	// One block: "Half Grid" 0 and one cell as the rectangle, "Build", and
+	// the wait for its picture; the editor then comes back with F7.
+	void Soak::BuildOverheadBlock()
+	{
+		_action = "built one overhead block";
+		ClosePopups();
+		if (!OpenPath({ "Overhead Builder" })) {
+			_action += ": no exterior";
+			return;
+		}
+		const auto in = [&](vtlui::Path path) { return _ui.Find(kMainWindow, path); };
+		const std::vector<std::string> frustum = FrustumShown();
+		const int x = Between(-4, 4);
+		const int y = Between(-4, 4);
+		_action += " at " + std::to_string(x) + ", " + std::to_string(y);
+		if (!_ui.ClickAt(in({ "Overhead Builder", "Half Grid" }), 0.01f, 0.5f) ||
+			!SetComponent(_ui.Component(in({ "Overhead Builder", "Min" }), 0), std::to_string(x)) ||
+			!SetComponent(_ui.Component(in({ "Overhead Builder", "Min" }), 1), std::to_string(y)) ||
+			!SetComponent(_ui.Component(in({ "Overhead Builder", "Max" }), 0), std::to_string(x)) ||
+			!SetComponent(_ui.Component(in({ "Overhead Builder", "Max" }), 1), std::to_string(y))) {
+			_action += ": its fields did not take the values";
+			return;
+		}
+		// The build ends with its one picture, whatever name the fields gave
+		// it; the pictures of builds before go first.
+		const auto picture = [](bool remove) {
+			std::error_code error;
+			for (const auto& entry : std::filesystem::directory_iterator(".", error)) {
+				if (entry.path().filename().string().starts_with("overhead_")) {
+					if (!remove) {
+						return true;
+					}
+					std::filesystem::remove(entry.path(), error);
+				}
+			}
+			return false;
+		};
+		picture(true);
+		if (!_ui.Click(in({ "Overhead Builder", "Build" }))) {
+			return;
+		}
+		// Shots are a second of game time apart; a build after a finished
+		// one ends at its first step, with no picture.
+		int frames = 0;
+		for (; frames < 300 && !picture(false); ++frames) {
+			Frame();
+		}
+		if (frames == 300) {
+			_action += " (it ended without a picture)";
+		}
+		for (int i = 0; i < 10; ++i) {
+			Frame();
+		}
+		EnsureShown();
+		RestoreAfterBuild(frustum);
+	}
+
+	// The frustum's fields as the main window shows them.
+	std::vector<std::string> Soak::FrustumShown()
+	{
+		std::vector<std::string> shown;
+		if (!OpenPath({ "Camera", "Frustum" })) {
+			return shown;
+		}
+		for (const char* field : kFrustumFields) {
+			shown.push_back(_ui.ShownValue(_ui.Find(kMainWindow, { "Camera", "Frustum", field })));
+		}
+		return shown;
+	}
+
+	// The camera's frustum typed back as it was, and perspective again.
+	void Soak::RestoreCamera(const std::vector<std::string>& frustum)
+	{
+		ClosePopups();
+		const std::vector<std::string> now = FrustumShown();
+		for (std::size_t i = 0; i < frustum.size() && i < now.size(); ++i) {
+			if (now[i] != frustum[i]) {
+				SetComponent(_ui.Find(kMainWindow, { "Camera", "Frustum", kFrustumFields[i] }), frustum[i]);
+			}
+		}
+		const vtlui::Item orthographic = _ui.Find(kMainWindow, { "Camera", "Frustum", "Orthographic" });
+		if (const auto rect = _ui.Reveal(orthographic)) {
+			ImGuiWindow* main = ImGui::FindWindowByName(kMainWindow);
+			for (const Shape& shape : main != nullptr ? ShapesIn(*main) : std::vector<Shape>{}) {
+				if (shape.kind == ShapeKind::CheckMark && rect->Contains(shape.rect.GetCenter())) {
+					_ui.Click(orthographic);
+					break;
+				}
+			}
+		}
+	}
+
+	// What a user does after a build: the camera as it was, the references
+	// it disabled enabled, and the player back on the ground it took him from.
+	void Soak::RestoreAfterBuild(const std::vector<std::string>& frustum)
+	{
+		RestoreCamera(frustum);
+		if (OpenPath({ "Misc" })) {
+			_ui.Click(_ui.Find(kMainWindow, { "Misc", "Enable all" }));
+		}
+		const std::string built = _action;
+		MovePlayer();
+		_action = built + ", then " + _action;
+
+	}
+
+	void Soak::MovePlayer()
+	{
+		// Back to the start cell most often: most references stand there.
+		const double where = Chance();
+		const bool interior = where < 0.25;
+		const bool home = where >= 0.25 && where < 0.65;
+		const auto x = static_cast<std::int16_t>(home ? 0 : Between(-3, 3));
+		const auto y = static_cast<std::int16_t>(home ? 0 : Between(-3, 3));
+		MovePlayerTo(interior, x, y);
+	}
+
+	void Soak::MovePlayerTo(bool interior, std::int16_t x, std::int16_t y)
+	{
+		_action = interior ? "moved the player into the test room"
+		                   : "moved the player into the cell " + std::to_string(x) + ", " + std::to_string(y);
+		_frames.BetweenRuns([&](game::Host& host) {
+			game::World& world = host.world();
+			RE::TESObjectCELL* cell = interior ? static_cast<RE::TESObjectCELL*>(world.LookupForm(kTestRoom)) : world.LookupCell(x, y);
+			world.MovePlayerTo(cell);
+			// Where the player stands at the start, in the new cell: a build
+			// of overhead shots leaves it high above its last shot.
+			if (cell != nullptr && world.player != nullptr) {
+				world.player->position = interior ? RE::NiPoint3{ 0.0f, 0.0f, 0.0f }
+				                                  : RE::NiPoint3{ static_cast<float>(x) * kCellSize, static_cast<float>(y) * kCellSize, 0.0f };
+			}
+		});
+		FindReferences();
+	}
+
+	bool Soak::ScrollToTop(ImGuiWindow& window)
+	{
+		if (window.Scroll.y <= 0.0f) {
+			return true;
+		}
+		MoveTo(ImVec2(window.InnerClipRect.Min.x + 1.0f, window.InnerClipRect.GetCenter().y));
+		// One wheel event of many steps goes the whole way in a frame.
+		_frames.MouseWheel(10000.0f);
+		Frame();
+		Frame();
+		return window.Scroll.y <= 0.0f;
+	}
+
+	std::optional<std::string> Soak::Check()
+	{
+		// The frame loop goes on (GameFrames reports a frame that does not
+		// come), and while the editor is shown so does ImGui's.
+		if (!EditorShown()) {
+			EnsureShown();
+			if (!EditorShown()) {
+				return "the editor does not come back with F7: ImGui's frames stopped at " + std::to_string(ImGui::GetFrameCount());
+			}
+		}
+		if (auto fault = HeapFault()) {
+			return fault;
+		}
+		// An export through the main window's "Save".
+		ClosePopups();
+		PlaceWindow();
+		ImGuiWindow* main = ImGui::FindWindowByName(kMainWindow);
+		if (main == nullptr) {
+			return "the editor's window is gone";
+		}
+		const float scrolled = main->Scroll.y;
+		if (!ScrollToTop(*main)) {
+			return "the editor's window does not scroll to its top";
+		}
+		_spyForget();
+		const auto clicked = _ui.Click(_ui.Find(kMainWindow, { "Save" }));
+		if (!clicked) {
+			return std::string("\"Save\" cannot be clicked: ") + clicked.message();
+		}
+		if (_spyCount() != 1) {
+			return "\"Save\" handed the writer " + std::to_string(_spyCount()) + " exports";
+		}
+		if (auto fault = _ledger.Check(_spyJson(0))) {
+			return fault;
+		}
+		_spyForget();
+		// Back where the step left the window.
+		if (scrolled > 0.0f) {
+			const float step = std::floor(std::min(5.0f * main->CalcFontSize(), main->InnerRect.GetHeight() * 0.67f));
+			MoveTo(ImVec2(main->InnerClipRect.Min.x + 1.0f, main->InnerClipRect.GetCenter().y));
+			_frames.MouseWheel(-std::ceil(scrolled / std::max(step, 1.0f)));
+			Frame();
+			Frame();
+		}
+		return HeapFault();
+	}
+}
