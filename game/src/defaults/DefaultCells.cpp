@@ -1,7 +1,8 @@
 // The default world's cells as the cell panel edits them: the player's cell
 // with its water, and the test room with its name, sky, lighting, inherited
 // values and a pool.
-#include "Internal.h"
+#include "world/WorldParts.h"
+#include "defaults/DefaultsParts.h"
 #include "game/Engine.h"
 #include "game/World.h"
 

@@ -6,8 +6,9 @@
 // shrine stay where they were.
 #include <cstring>
 
-#include "Internal.h"
-#include "Objects.h"
+#include "world/WorldParts.h"
+#include "defaults/DefaultsParts.h"
+#include "scene/Objects.h"
 #include "game/World.h"
 
 namespace game

@@ -3,7 +3,7 @@
 // sky statics and sounds; the interior cell at its image space, sky region,
 // water and lighting template; water types at their image spaces, materials,
 // sounds and spells. Some of those forms are changed by a later plug-in file.
-#include "Internal.h"
+#include "defaults/DefaultsParts.h"
 #include "game/World.h"
 
 namespace game

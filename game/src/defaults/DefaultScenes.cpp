@@ -6,8 +6,9 @@
 #include <bit>
 #include <cmath>
 
-#include "Internal.h"
-#include "Objects.h"
+#include "world/WorldParts.h"
+#include "defaults/DefaultsParts.h"
+#include "scene/Objects.h"
 #include "game/Engine.h"
 #include "game/World.h"
 

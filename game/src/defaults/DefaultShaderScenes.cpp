@@ -1,8 +1,9 @@
 // The shrine's shaded shapes: an alpha property beside an effect shader, and
 // one lighting shader with an emissive colour per material class, each
 // material with a texture set of its own.
-#include "Internal.h"
-#include "Objects.h"
+#include "world/WorldParts.h"
+#include "defaults/DefaultsParts.h"
+#include "scene/Objects.h"
 #include "game/Materials.h"
 #include "game/World.h"
 

@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <iterator>
 
-#include "Internal.h"
+#include "world/WorldParts.h"
+#include "defaults/DefaultsParts.h"
 #include "game/World.h"
 
 namespace game

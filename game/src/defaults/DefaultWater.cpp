@@ -1,6 +1,6 @@
 // The values of the default world's water types: every field of each holds
 // a value of its own, so that a field written to the wrong place shows.
-#include "Internal.h"
+#include "defaults/DefaultsParts.h"
 #include "game/World.h"
 
 namespace game

@@ -7,7 +7,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "Internal.h"
+#include "world/WorldParts.h"
+#include "defaults/DefaultsParts.h"
 #include "game/Classes.h"
 #include "game/Renderer.h"
 #include "game/World.h"

@@ -1,7 +1,9 @@
 // The world the game loads when no other data is given: three plug-in files,
 // forms of the types the editor's panels edit, a worldspace with a 5 x 5 grid
 // of loaded exterior cells, an interior cell, the player and a few references.
-#include "Internal.h"
+#include "world/WorldParts.h"
+#include "render/RenderParts.h"
+#include "defaults/DefaultsParts.h"
 #include "game/ActorData.h"
 #include "game/Engine.h"
 #include "game/World.h"

@@ -17,10 +17,10 @@
 #include <mutex>
 #include <thread>
 
-#include "HostLog.h"
+#include "host/HostLog.h"
 #include "game/Display.h"
 #include "game/Engine.h"
-#include "Internal.h"
+#include "image/ImageParts.h"
 #include "game/Image.h"
 #include "game/Input.h"
 #include "game/Renderer.h"

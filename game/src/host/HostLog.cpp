@@ -1,4 +1,4 @@
-#include "HostLog.h"
+#include "host/HostLog.h"
 
 #include <Windows.h>
 

@@ -1,4 +1,4 @@
-#include "Code.h"
+#include "image/Code.h"
 
 #include <cstring>
 #include <limits>

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "Internal.h"
+#include "image/ImageParts.h"
 #include "game/PeFormat.h"
 
 namespace game

@@ -5,8 +5,9 @@
 #include <mutex>
 #include <string>
 
-#include "Internal.h"
-#include "Traps.h"
+#include "world/WorldParts.h"
+#include "input/InputParts.h"
+#include "image/Traps.h"
 #include "game/FreeCamera.h"
 #include "game/Input.h"
 

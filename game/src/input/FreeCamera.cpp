@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
-#include "Internal.h"
-#include "Traps.h"
+#include "input/InputParts.h"
+#include "image/Traps.h"
 #include "game/Cameras.h"
 #include "game/FreeCamera.h"
 #include "game/World.h"

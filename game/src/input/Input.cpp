@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "Internal.h"
+#include "input/InputParts.h"
 #include "game/FreeCamera.h"
 #include "game/Renderer.h"
 #include "game/World.h"

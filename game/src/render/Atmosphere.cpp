@@ -1,9 +1,9 @@
-#include "Atmosphere.h"
+#include "render/Atmosphere.h"
 
 #include <algorithm>
 #include <atomic>
 
-#include "Internal.h"
+#include "world/WorldParts.h"
 #include "game/Renderer.h"
 #include "game/World.h"
 

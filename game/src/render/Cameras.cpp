@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "Internal.h"
+#include "render/RenderParts.h"
 #include "game/Classes.h"
 #include "game/Cameras.h"
 #include "game/Nif.h"

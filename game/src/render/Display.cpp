@@ -1,7 +1,8 @@
 // What the game draws and its switches: the hidden-type mask and its setter,
 // the water system, grass with its fade distances, the distant (LOD) nodes,
 // the effect switches and the main-loop object that freezes time.
-#include "Internal.h"
+#include "world/WorldParts.h"
+#include "render/RenderParts.h"
 #include "game/Display.h"
 #include "game/Nif.h"
 #include "game/World.h"

@@ -6,9 +6,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "Atmosphere.h"
-#include "Internal.h"
-#include "Scene.h"
+#include "render/Atmosphere.h"
+#include "render/Scene.h"
 #include "game/Display.h"
 #include "game/Renderer.h"
 #include "game/World.h"

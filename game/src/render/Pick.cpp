@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "Internal.h"
-#include "Scene.h"
+#include "render/RenderParts.h"
+#include "render/Scene.h"
 #include "game/Renderer.h"
 #include "game/World.h"
 

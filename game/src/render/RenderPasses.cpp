@@ -1,7 +1,7 @@
 // The render passes each frame queues into the renderer's two pools: pool 0
 // the scene's geometry (sky, land, references, grass, distant nodes), pool 1
 // the image-space effects. What is hidden or switched off queues nothing.
-#include "Internal.h"
+#include "render/RenderParts.h"
 #include "game/Display.h"
 #include "game/Shaders.h"
 #include "game/World.h"

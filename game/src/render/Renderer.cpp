@@ -9,9 +9,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "Atmosphere.h"
-#include "Internal.h"
-#include "Scene.h"
+#include "render/Atmosphere.h"
+#include "image/ImageParts.h"
+#include "world/WorldParts.h"
+#include "render/RenderParts.h"
+#include "render/Scene.h"
 #include "game/Cameras.h"
 #include "game/Classes.h"
 #include "game/Display.h"

@@ -1,12 +1,12 @@
 // Scene objects the world makes, and the player camera's view that the
 // renderer draws and the pick looks into.
-#include "Scene.h"
+#include "render/Scene.h"
 
 #include <algorithm>
 #include <cmath>
 #include <optional>
 
-#include "Internal.h"
+#include "world/WorldParts.h"
 #include "game/Classes.h"
 
 namespace game

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "game/World.h"
+#include "world/WorldParts.h"
 
 namespace game
 {
@@ -42,42 +43,10 @@ namespace game
 	// by the camera object's world-to-clip.
 	ScreenBox ScreenBoxOf(const World& world, const RE::TESObjectREFR& reference, int width, int height);
 
-	// Every reference of the loaded cells: the interior cell's, or those of
-	// every grid cell in row-major order.
-	template <class F>
-	void ForEachLoadedReference(const World& world, F&& visit);
-
 	// The picture from straight above, spanning the frustum around the camera.
 	void DrawOverheadView(const World& world, const RE::NiFrustum& frustum, std::uint8_t* pixels, std::uint32_t pitch, int width,
 		int height);
 
 	// The colour the renderer gives a reference (0xRRGGBB).
 	std::uint32_t ReferenceColour(const World& world, const RE::TESObjectREFR& reference);
-
-	template <class F>
-	void ForEachLoadedReference(const World& world, F&& visit)
-	{
-		const RE::TES* tes = world.tes;
-		if (tes == nullptr) {
-			return;
-		}
-		const auto visitCell = [&](const RE::TESObjectCELL* cell) {
-			if (cell != nullptr) {
-				for (RE::TESObjectREFR* reference : cell->references) {
-					visit(*reference);
-				}
-			}
-		};
-		if (tes->interiorCell != nullptr) {
-			visitCell(tes->interiorCell);
-			return;
-		}
-		if (tes->gridCells == nullptr) {
-			return;
-		}
-		const std::uint32_t side = tes->gridCells->length;
-		for (std::uint32_t i = 0; i < side * side; ++i) {
-			visitCell(tes->gridCells->cells[i]);
-		}
-	}
 }

@@ -2,8 +2,9 @@
 // pools and scratch areas that shader records point into, the lighting
 // shader's define builder, and the shader objects the frame's passes draw
 // with (every type, three image-space effects among them).
-#include "Code.h"
-#include "Internal.h"
+#include "image/Code.h"
+#include "world/WorldParts.h"
+#include "render/RenderParts.h"
 #include "game/Shaders.h"
 #include "game/World.h"
 

@@ -1,8 +1,8 @@
 // The renderer's shaders: shader objects with their vertex and pixel sets, the
 // set-shader functions, and the technique begin. The begin's entry is a jump
 // to its body, so a plug-in can take the whole function over.
-#include "Code.h"
-#include "Internal.h"
+#include "image/Code.h"
+#include "render/RenderParts.h"
 #include "game/Shaders.h"
 #include "game/World.h"
 

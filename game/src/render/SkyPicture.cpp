@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <atomic>
 
-#include "Atmosphere.h"
-#include "Internal.h"
+#include "render/Atmosphere.h"
+#include "world/WorldParts.h"
 #include "game/Renderer.h"
 #include "game/World.h"
 

@@ -10,9 +10,8 @@
 #include <string>
 #include <utility>
 
-#include "Internal.h"
-#include "Objects.h"
-#include "Traps.h"
+#include "scene/Objects.h"
+#include "image/Traps.h"
 #include "game/World.h"
 
 namespace game

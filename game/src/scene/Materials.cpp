@@ -5,8 +5,8 @@
 
 #include <utility>
 
-#include "Internal.h"
-#include "Objects.h"
+#include "world/WorldParts.h"
+#include "scene/Objects.h"
 #include "game/World.h"
 
 namespace game

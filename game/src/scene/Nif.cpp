@@ -6,10 +6,11 @@
 #include <string>
 #include <utility>
 
-#include "Code.h"
-#include "Internal.h"
-#include "NifStream.h"
-#include "Objects.h"
+#include "image/Code.h"
+#include "world/WorldParts.h"
+#include "scene/SceneParts.h"
+#include "scene/NifStream.h"
+#include "scene/Objects.h"
 #include "game/Classes.h"
 #include "game/NifFormat.h"
 #include "game/Materials.h"

@@ -16,9 +16,9 @@
 #include <string>
 #include <unordered_map>
 
-#include "Internal.h"
-#include "NifStream.h"
-#include "Objects.h"
+#include "world/WorldParts.h"
+#include "scene/NifStream.h"
+#include "scene/Objects.h"
 #include "game/NifFormat.h"
 #include "game/Materials.h"
 #include "game/World.h"

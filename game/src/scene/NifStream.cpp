@@ -2,7 +2,7 @@
 // registration of objects for saving (a hash lookup beside the counted
 // array), the save of its top-level objects to a file, written under a
 // temporary name and renamed over the target, and the checked load.
-#include "NifStream.h"
+#include "scene/NifStream.h"
 
 #include <VtlPaths.h>
 
@@ -12,8 +12,8 @@
 #include <optional>
 #include <vector>
 
-#include "Internal.h"
-#include "Traps.h"
+#include "scene/SceneParts.h"
+#include "image/Traps.h"
 #include "game/NifFormat.h"
 #include "game/World.h"
 

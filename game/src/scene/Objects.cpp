@@ -2,13 +2,14 @@
 // register itself and what it owns with a stream; what nodes do with their
 // children and named objects with their extra data; the game's world
 // transform update.
-#include "Objects.h"
+#include "scene/Objects.h"
 
 #include <algorithm>
 #include <cstring>
 #include <mutex>
 
-#include "Internal.h"
+#include "world/WorldParts.h"
+#include "scene/SceneParts.h"
 #include "game/World.h"
 
 namespace game

@@ -31,6 +31,9 @@ namespace game
 	void RegisterMaterialFunctions(Image& image);
 	// The game's functions on scene objects (add a modifier and the like).
 	void RegisterSceneFunctions(Image& image);
+	// The game's update of a subtree's world transforms, registered with the
+	// services the game starts from.
+	void RegisterTransformUpdate(Image& image);
 	// The virtual tables of the physics bodies and their motions.
 	void RegisterPhysics(Image& image);
 	// After a load has made its links: a rigid body's collidable takes the

@@ -7,8 +7,8 @@
 #include <bit>
 #include <utility>
 
-#include "Objects.h"
-#include "Traps.h"
+#include "scene/Objects.h"
+#include "image/Traps.h"
 #include "game/World.h"
 
 namespace game

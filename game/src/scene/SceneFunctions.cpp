@@ -2,7 +2,7 @@
 // its calls in the world.
 #include <cmath>
 
-#include "Objects.h"
+#include "scene/Objects.h"
 #include "game/Classes.h"
 #include "game/World.h"
 
@@ -47,6 +47,27 @@ namespace game
 			SetDirection(object, direction, 0x60, TheWorld().airFrictionDirectionCalls);
 		}
 		void SetFieldDirection(void* object, const float* direction) { SetDirection(object, direction, 0x50, TheWorld().fieldDirectionCalls); }
+	}
+
+	namespace
+	{
+		// The subtree's world transforms, each its parent's times its own.
+		void NiAVObject_UpdateNode(RE::NiAVObject* object, RE::NiUpdateData* data)
+		{
+			auto& world = TheWorld();
+			++world.updateNodeCalls;
+			if (data != nullptr) {
+				world.lastUpdateData = *data;
+			}
+			if (object != nullptr) {
+				UpdateWorldTransforms(object);
+			}
+		}
+	}
+
+	void RegisterTransformUpdate(Image& image)
+	{
+		image.AddFunction(RE::ID::NiAVObject_UpdateNode, reinterpret_cast<const void*>(&NiAVObject_UpdateNode));
 	}
 
 	void RegisterSceneFunctions(Image& image)

@@ -7,8 +7,8 @@
 #include <string>
 #include <unordered_map>
 
-#include "Internal.h"
-#include "Traps.h"
+#include "world/WorldParts.h"
+#include "image/Traps.h"
 #include "game/Actors.h"
 #include "game/World.h"
 

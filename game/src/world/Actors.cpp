@@ -6,10 +6,9 @@
 #include <mutex>
 #include <unordered_map>
 
-#include "Code.h"
-#include "Internal.h"
-#include "Scene.h"
-#include "Traps.h"
+#include "image/Code.h"
+#include "world/WorldParts.h"
+#include "image/Traps.h"
 #include "game/ActorData.h"
 #include "game/Rtti.h"
 #include "game/World.h"

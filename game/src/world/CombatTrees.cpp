@@ -4,8 +4,8 @@
 // entries not in use.
 #include <cstring>
 
-#include "Internal.h"
-#include "Traps.h"
+#include "world/WorldParts.h"
+#include "image/Traps.h"
 #include "game/World.h"
 
 namespace game

@@ -1,8 +1,8 @@
 // Game functions with call sites in their bodies: the quit, the 3D set-up of a
 // reference, the move of a reference to a cell, a call with a flag; and the
 // start-up, HDR and image-space switches.
-#include "Code.h"
-#include "Internal.h"
+#include "image/Code.h"
+#include "world/WorldParts.h"
 #include "game/Engine.h"
 #include "game/World.h"
 

@@ -1,8 +1,8 @@
 // Extra data of cells: the entry classes the game attaches to a cell, each
 // with its own virtual table whose slot 1 tells the entry's type, and the
 // game's own addition of an entry to a list.
-#include "Internal.h"
-#include "Traps.h"
+#include "world/WorldParts.h"
+#include "image/Traps.h"
 #include "game/World.h"
 
 namespace game

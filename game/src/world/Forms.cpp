@@ -5,10 +5,10 @@
 #include <string>
 #include <unordered_map>
 
-#include "FormClasses.h"
-#include "Internal.h"
+#include "world/FormClasses.h"
+#include "world/WorldParts.h"
 #include "game/ActorData.h"
-#include "Traps.h"
+#include "image/Traps.h"
 #include "game/World.h"
 
 namespace game

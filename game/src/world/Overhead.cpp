@@ -1,12 +1,10 @@
 // The game's side of overhead pictures: the worldspace's map of loaded cells
 // and its cell lookup, the grid of cells loaded around the player, the
-// editor-id map, the calls and switches around a shot (kept in a call log),
-// and the render-target manager that saves the game's render target.
-#include <filesystem>
-
-#include "Internal.h"
-#include "game/Renderer.h"
+// editor-id map, and the calls and switches around a shot (kept in a call
+// log). The render-target manager that saves the shot is the renderer's
+// (render/RenderTargets.cpp).
 #include "game/World.h"
+#include "world/WorldParts.h"
 
 namespace game
 {
@@ -41,20 +39,6 @@ namespace game
 		void GatedCall() { LogOverheadCall(TheWorld(), "GatedCall"); }
 		void PlayerCall90(RE::PlayerCharacter*, float value) { LogOverheadCall(TheWorld(), "PlayerCall90", std::to_string(value)); }
 		void PlayerCall0(RE::PlayerCharacter*, float value) { LogOverheadCall(TheWorld(), "PlayerCall0", std::to_string(value)); }
-
-		// Saves the game's render target, the scene of the frame being
-		// presented without what an overlay draws over it, under a name
-		// relative to the game's working folder.
-		void SaveToFile(RE::BSGraphicsRenderTargetManager*, std::uint32_t, const char* fileName, std::uint32_t)
-		{
-			World& world = TheWorld();
-			const std::string name = fileName != nullptr ? fileName : "";
-			LogOverheadCall(world, "SaveToFile", name);
-			world.savedPictures.push_back(name);
-			if (world.savePictureFiles && !name.empty()) {
-				world.renderer().SaveRenderTarget(std::filesystem::current_path() / name);
-			}
-		}
 
 		template <class Map, class Entry>
 		void Insert(World& world, Map& map, std::uint32_t buckets, std::uint64_t hash, const Entry& entry)
@@ -155,7 +139,7 @@ namespace game
 			RE::EditorIDFormMap::Entry{ key.data, form, nullptr });
 	}
 
-	void RegisterOverhead(Image& image, World& world)
+	void RegisterOverhead(Image& image)
 	{
 		image.AddFunction(RE::ID::WorldSpace_LookupCell, reinterpret_cast<const void*>(&LookupCell));
 		g_clearTarget = image.AddGlobal<RE::OverheadClearTarget>(RE::ID::g_OverheadClearTarget);
@@ -165,8 +149,10 @@ namespace game
 		image.AddFunction(RE::ID::OverheadShot_GatedCall, reinterpret_cast<const void*>(&GatedCall));
 		image.AddFunction(RE::ID::OverheadShot_PlayerCall90, reinterpret_cast<const void*>(&PlayerCall90));
 		image.AddFunction(RE::ID::OverheadShot_PlayerCall0, reinterpret_cast<const void*>(&PlayerCall0));
-		image.AddGlobal<RE::BSGraphicsRenderTargetManager>(RE::ID::g_RenderTargetManager);
-		image.AddFunction(RE::ID::RenderTargetManager_SaveToFile, reinterpret_cast<const void*>(&SaveToFile));
+	}
+
+	void RegisterEditorIDMap(Image& image, World& world)
+	{
 		// The editor-id map exists from the start; the game fills it while it loads.
 		g_editorIDMapCell = image.AddGlobal<RE::EditorIDFormMap*>(RE::ID::g_EditorIDFormMap);
 		*g_editorIDMapCell = world.Create<RE::EditorIDFormMap>();

@@ -1,10 +1,10 @@
 // References, the player, the world manager and the player camera.
 #include <cmath>
 
-#include "Internal.h"
+#include "world/WorldParts.h"
 #include "game/ActorData.h"
 #include "game/Engine.h"
-#include "Traps.h"
+#include "image/Traps.h"
 #include "game/World.h"
 
 namespace game

@@ -8,8 +8,7 @@
 #include <thread>
 #include <unordered_map>
 
-#include "Internal.h"
-#include "game/Classes.h"
+#include "world/WorldParts.h"
 #include "game/World.h"
 
 namespace game
@@ -187,19 +186,6 @@ namespace game
 			}
 			count.fetch_sub(1);
 		}
-
-		// The subtree's world transforms, each its parent's times its own.
-		void NiAVObject_UpdateNode(RE::NiAVObject* object, RE::NiUpdateData* data)
-		{
-			auto& world = TheWorld();
-			++world.updateNodeCalls;
-			if (data != nullptr) {
-				world.lastUpdateData = *data;
-			}
-			if (object != nullptr) {
-				UpdateWorldTransforms(object);
-			}
-		}
 	}
 
 	namespace
@@ -278,7 +264,6 @@ namespace game
 		image.AddFunction(RE::ID::RWLock_UnlockRead, reinterpret_cast<const void*>(&RWLock_UnlockRead));
 		image.AddFunction(RE::ID::RWLock_LockWrite, reinterpret_cast<const void*>(&RWLock_LockWrite));
 		image.AddFunction(RE::ID::RWLock_UnlockWrite, reinterpret_cast<const void*>(&RWLock_UnlockWrite));
-		image.AddFunction(RE::ID::NiAVObject_UpdateNode, reinterpret_cast<const void*>(&NiAVObject_UpdateNode));
 	}
 
 	// The game's own string set, for the data it loads.

@@ -2,8 +2,8 @@
 // climate's hours.
 #include <algorithm>
 
-#include "Internal.h"
-#include "Traps.h"
+#include "world/WorldParts.h"
+#include "image/Traps.h"
 #include "game/World.h"
 
 namespace game

@@ -1,6 +1,6 @@
 // The water-cell manager and the water of loaded exterior cells.
-#include "Internal.h"
-#include "Traps.h"
+#include "world/WorldParts.h"
+#include "image/Traps.h"
 #include "game/World.h"
 
 namespace game

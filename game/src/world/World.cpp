@@ -4,15 +4,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "Atmosphere.h"
-#include "Internal.h"
-#include "game/ActorData.h"
-#include "Objects.h"
-#include "game/Actors.h"
-#include "game/Display.h"
-#include "game/Engine.h"
-#include "game/Input.h"
-#include "game/Renderer.h"
+#include "world/WorldParts.h"
 
 namespace game
 {
@@ -61,98 +53,20 @@ namespace game
 		}
 	}
 
+	void SetTheWorld(World* world)
+	{
+		if (world != nullptr && g_world != nullptr) {
+			throw std::logic_error("one game runs per process");
+		}
+		g_world = world;
+	}
+
 	World& TheWorld()
 	{
 		if (g_world == nullptr) {
 			throw std::logic_error("no game is running");
 		}
 		return *g_world;
-	}
-
-	World::World(Image& image, Faults faults)
-		: _image(image), _faults(std::move(faults)), _renderer(std::make_unique<Renderer>(*this)),
-		  _input(std::make_unique<Input>(*this))
-	{
-		if (g_world != nullptr) {
-			throw std::logic_error("one game runs per process");
-		}
-		g_world = this;
-	}
-
-	World::~World() { g_world = nullptr; }
-
-	void World::RegisterInImage()
-	{
-		RegisterServices(_image);
-		RegisterForms(_image, *this);
-		RegisterSky(_image, *this);
-		RegisterReferences(_image, *this);
-		RegisterImports(_image);
-		RegisterInput(_image, *this);
-		RegisterPick(_image, *this);
-		RegisterWater(_image, *this);
-		// The stream's code first: the classes' tables point into it.
-		RegisterNif(_image, *this);
-		RegisterClasses(_image, *this);
-		RegisterExtraData(_image, *this);
-		RegisterShaders(_image, *this);
-		RegisterEngine(_image, *this);
-		RegisterDisplay(_image, *this);
-		RegisterCameras(_image, *this);
-		RegisterControls(_image, *this);
-		RegisterFreeCamera(_image, *this);
-		RegisterOverhead(_image, *this);
-		RegisterActors(_image, *this);
-		RegisterActorData(_image, *this);
-		RegisterBehaviorGraphs(_image);
-		RegisterCombatTrees(_image, *this);
-	}
-
-	void World::LoadData()
-	{
-		LoadDefaultWorld(*this);
-		UpdatePlayerCamera(*this);
-		_dataLoaded = true;
-	}
-
-	void World::Update(double seconds)
-	{
-		// Game time runs TimeScale times faster than real time.
-		RE::TESGlobal* hour = nullptr;
-		RE::TESGlobal* scale = nullptr;
-		for (RE::TESForm* form : dataHandler->GetFormArray(RE::FormType::Global)) {
-			const char* text = form->GetFormEditorID();
-			const std::string_view id = text != nullptr ? text : "";
-			if (id == "GameHour") {
-				hour = static_cast<RE::TESGlobal*>(form);
-			} else if (id == "TimeScale") {
-				scale = static_cast<RE::TESGlobal*>(form);
-			}
-		}
-		if (hour != nullptr && scale != nullptr && !IsTimeFrozen()) {
-			const auto passed = static_cast<float>(seconds * scale->value / 3600.0);
-			hour->value += passed;
-			while (hour->value >= 24.0f) {
-				hour->value -= 24.0f;
-			}
-			AdvanceWeather(*this, passed);
-		}
-		if (hour != nullptr) {
-			NoteTimeOfDay(*this, hour->value);
-			NoteDayFraction(*this, hour->value);
-			NoteHour(hour->value);
-		}
-		UpdateFreeCamera(*this);
-		if (!_actorsOnOwnThread) {
-			UpdateActors(LoadedActors(*this), _updates);
-		}
-		++_updates;
-		RenderShaderPasses();
-		// The game's own update of its flag-carrying object, with the call
-		// that plug-ins patch.
-		if (flagHolder != nullptr) {
-			ApplyCallFlag(flagHolder, nullptr);
-		}
 	}
 
 	void* World::AllocatePermanent(std::size_t size, std::size_t alignment)
