@@ -68,6 +68,20 @@ namespace VTL::SNiObjectEditor
 	}
 
 	template <class Int>
+	bool BitCheckbox(const char* label, Int& field, Int bit)
+	{
+		bool set = (field & bit) != 0;
+		if (!ImGui::Checkbox(label, &set)) {
+			return false;
+		}
+		field = static_cast<Int>(set ? field | bit : field & static_cast<Int>(~bit));
+		return true;
+	}
+	template bool BitCheckbox<std::uint16_t>(const char*, std::uint16_t&, std::uint16_t);
+	template bool BitCheckbox<std::uint32_t>(const char*, std::uint32_t&, std::uint32_t);
+	template bool BitCheckbox<std::uint64_t>(const char*, std::uint64_t&, std::uint64_t);
+
+	template <class Int>
 	bool FlagsTree(Int& field, std::span<const NameRow> rows)
 	{
 		if (!ImGui::TreeNode("Flags")) {
@@ -78,12 +92,7 @@ namespace VTL::SNiObjectEditor
 			if (row.value == 0) {
 				continue;
 			}
-			const auto value = static_cast<Int>(row.value);
-			bool set = (field & value) != 0;
-			if (ImGui::Checkbox(row.name, &set)) {
-				field = set ? field | value : field & ~value;
-				changed = true;
-			}
+			changed |= BitCheckbox(row.name, field, static_cast<Int>(row.value));
 		}
 		ImGui::TreePop();
 		return changed;

@@ -21,6 +21,18 @@ namespace VTL::SNiObjectEditor
 
 	// The registry's name of the object's class.
 	const std::string& ClassNameOf(const void* object);
+	// The transform that changes nothing.
+	inline constexpr RE::NiTransform kIdentity{ { { { 1.0f, 0.0f, 0.0f }, { 0.0f, 1.0f, 0.0f }, { 0.0f, 0.0f, 1.0f } } },
+		{ 0.0f, 0.0f, 0.0f }, 1.0f };
+
+	// A field of the object at a byte offset, for the fields the kit does
+	// not name.
+	template <class T>
+	T& At(void* object, std::size_t offset)
+	{
+		return *reinterpret_cast<T*>(static_cast<std::uint8_t*>(object) + offset);
+	}
+
 	// A list entry's name: a named object's or extra data's, else "".
 	std::string_view ListNameOf(const RE::NiObject* object);
 
@@ -46,6 +58,10 @@ namespace VTL::SNiObjectEditor
 	// as 0 or 1 (toggling a 2 as a bool would leave it non-zero).
 	bool ByteCheckbox(const char* label, std::uint8_t& byte);
 
+	// A checkbox on one bit (or bits) of the field, the others kept.
+	template <class Int>
+	bool BitCheckbox(const char* label, Int& field, Int bit);
+
 	// A "Flags" tree node with a checkbox per non-zero row.
 	template <class Int>
 	bool FlagsTree(Int& field, std::span<const NameRow> rows);
@@ -66,5 +82,6 @@ namespace VTL::SNiObjectEditor
 	// move up a place, and none takes over the open node of the one before it.
 	void CloseNamedEntries(std::string_view kind, int first, int end);
 
+	// The type descriptor the address library names by the id.
 	const RE::RTTI::TypeDescriptor* DescriptorOf(std::uint64_t id);
 }

@@ -1,9 +1,9 @@
-// Extra data, collision objects and controllers.
+// The editors of extra data, collision objects and controllers.
 #include <imgui.h>
 
 #include "Format.h"
 #include "Gui/EditorForms.h"
-#include "Gui/SceneObjectEditors.h"
+#include "Gui/ExtraDataEditors.h"
 #include "Gui/TextFields.h"
 
 namespace VTL::SNiObjectEditor
@@ -41,12 +41,7 @@ namespace VTL::SNiObjectEditor
 		bool changed = EnumCombo<std::uint16_t>("Anim Type", controller->flags, kAnimTypes, 0x1, 0);
 		changed |= EnumCombo<std::uint16_t>("Cycle Type", controller->flags, kCycleTypes, 0x6, 1);
 		for (const NameRow& row : kControllerFlags) {
-			const auto value = static_cast<std::uint16_t>(row.value);
-			bool set = (controller->flags & value) != 0;
-			if (ImGui::Checkbox(row.name, &set)) {
-				controller->flags = static_cast<std::uint16_t>(set ? controller->flags | value : controller->flags & ~value);
-				changed = true;
-			}
+			changed |= BitCheckbox(row.name, controller->flags, static_cast<std::uint16_t>(row.value));
 		}
 		changed |= ImGui::DragFloat("Frequency", &controller->frequency, 0.1f, 0.0f, 0.0f, "%.3f");
 		changed |= ImGui::DragFloat("Phase", &controller->phase, 0.1f, 0.0f, 0.0f, "%.3f");
@@ -123,59 +118,4 @@ namespace VTL::SNiObjectEditor
 		return changed;
 	}
 
-	bool LinearMotionEditor(void* object, void*)
-	{
-		auto* motion = static_cast<RE::BSPSysLinearMotion*>(object);
-		bool changed = ImGui::DragFloat("Linear Velocity", &motion->linearVelocity, 1.0f, 0.0f, 0.0f, "%.3f");
-		changed |= ImGui::DragFloat("Linear Rotation", &motion->linearRotation, 1.0f, 0.0f, 0.0f, "%.3f");
-		changed |= ImGui::DragFloat("Maximum Distance", &motion->maximumDistance, 1.0f, 0.0f, 0.0f, "%.3f");
-		return changed;
-	}
-
-	bool ParticleLODModifierEditor(void* object, void*)
-	{
-		auto* lod = static_cast<RE::BSPSysLODModifier*>(object);
-		bool changed = ImGui::DragFloat2("LOD Distance Range", lod->lodDistanceRange, 0.1f, 0.0f, 0.0f, "%.3f");
-		changed |= ImGui::DragFloat("End Emit Scale", &lod->endEmitScale, 0.1f, 0.0f, 0.0f, "%.3f");
-		changed |= ImGui::DragFloat("Soft Falloff Depth", &lod->softFalloffDepth, 0.1f, 0.0f, 0.0f, "%.3f");
-		return changed;
-	}
-}
-
-namespace VTL::SNiObjectEditor
-{
-	namespace
-	{
-		constexpr NameRow kBlendModes[] = { { 0, "kOne" }, { 1, "kZero" }, { 2, "kSrcColor" }, { 3, "kInvSrcColor" }, { 4, "kDestColor" },
-			{ 5, "kInvDestColor" }, { 6, "kSrcAlpha" }, { 7, "kInvSrcAlpha" }, { 8, "kDestAlpha" }, { 9, "kInvDestAlpha" },
-			{ 10, "kSrcAlphaSat" } };
-		constexpr NameRow kTestFunctions[] = { { 0, "kAlways" }, { 1, "kLess" }, { 2, "kEqual" }, { 3, "kLessEqual" }, { 4, "kGreater" },
-			{ 5, "kNotEqual" }, { 6, "kGreaterEqual" }, { 7, "kNever" } };
-
-		bool FlagBox(const char* label, std::uint16_t& flags, std::uint16_t bit)
-		{
-			bool set = (flags & bit) != 0;
-			if (!ImGui::Checkbox(label, &set)) {
-				return false;
-			}
-			flags = static_cast<std::uint16_t>(set ? flags | bit : flags & ~bit);
-			return true;
-		}
-	}
-
-	bool AlphaPropertyEditor(void* object, void*)
-	{
-		auto* alpha = static_cast<RE::NiAlphaProperty*>(object);
-		constexpr std::uint8_t kMin = 0;
-		constexpr std::uint8_t kMax = 255;
-		bool changed = ImGui::SliderScalar("Alpha Threshold", ImGuiDataType_U8, &alpha->threshold, &kMin, &kMax);
-		changed |= FlagBox("Enabled Blending", alpha->flags, 0x1);
-		// The masks keep every bit but the mode's: 0xFFE1, 0xFE1F, 0xE3FF.
-		changed |= EnumCombo<std::uint16_t>("Source Blend Mode", alpha->flags, kBlendModes, 0x001E, 1);
-		changed |= EnumCombo<std::uint16_t>("Destination Blend Mode", alpha->flags, kBlendModes, 0x01E0, 5);
-		changed |= FlagBox("Enabled Testing", alpha->flags, 0x200);
-		changed |= EnumCombo<std::uint16_t>("Alpha Test Function", alpha->flags, kTestFunctions, 0x1C00, 10);
-		changed |= FlagBox("No Sorter", alpha->flags, 0x2000);
-		return changed;
-	}
 }

@@ -12,23 +12,14 @@
 
 #include "GameHelpers.h"
 #include "Gui/ParticleEditors.h"
+#include "Gui/EditorForms.h"
+#include "Gui/ExtraDataEditors.h"
 #include "Gui/SceneObjectEditors.h"
 #include "Gui/ShaderEditors.h"
 #include "Gui/TextFields.h"
 
 namespace VTL::SNiObjectEditor
 {
-	namespace
-	{
-		const RE::RTTI::TypeDescriptor* Descriptor(std::uint64_t id)
-		{
-			return reinterpret_cast<const RE::RTTI::TypeDescriptor*>(REL::ID(id).address());
-		}
-
-		constexpr RE::NiTransform kIdentity{ { { { 1.0f, 0.0f, 0.0f }, { 0.0f, 1.0f, 0.0f }, { 0.0f, 0.0f, 1.0f } } },
-			{ 0.0f, 0.0f, 0.0f }, 1.0f };
-	}
-
 	RE::NiStream* CreateStream()
 	{
 		RE::MemoryManager* heap = RE::GetGameHeap();
@@ -161,7 +152,7 @@ namespace VTL::SNiObjectEditor
 		};
 		auto& registry = ClassRegistry::GetSingleton();
 		for (const Binding& binding : kBindings) {
-			registry.SetEditor(Descriptor(binding.id), binding.editor);
+			registry.SetEditor(DescriptorOf(binding.id), binding.editor);
 		}
 	}
 

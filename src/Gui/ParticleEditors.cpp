@@ -57,12 +57,6 @@ namespace VTL::SNiObjectEditor
 
 		constexpr float kTwoPi = 6.2831855f;
 
-		template <class T>
-		T& At(void* object, std::uint32_t offset)
-		{
-			return *reinterpret_cast<T*>(static_cast<std::uint8_t*>(object) + offset);
-		}
-
 		// The pick is remembered and written after the combo closes; a value
 		// the table does not hold shows no preview and stays.
 		bool NamedEnum(const char* label, std::int32_t& field, std::span<const NameRow> table)
@@ -368,4 +362,22 @@ namespace VTL::SNiObjectEditor
 
 	bool SphereColliderEditor(void* object, void* context) { return DrawAll(kSphereCollider, object, context); }
 	bool PlaneColliderEditor(void* object, void* context) { return DrawAll(kPlaneCollider, object, context); }
+
+	bool LinearMotionEditor(void* object, void*)
+	{
+		auto* motion = static_cast<RE::BSPSysLinearMotion*>(object);
+		bool changed = ImGui::DragFloat("Linear Velocity", &motion->linearVelocity, 1.0f, 0.0f, 0.0f, "%.3f");
+		changed |= ImGui::DragFloat("Linear Rotation", &motion->linearRotation, 1.0f, 0.0f, 0.0f, "%.3f");
+		changed |= ImGui::DragFloat("Maximum Distance", &motion->maximumDistance, 1.0f, 0.0f, 0.0f, "%.3f");
+		return changed;
+	}
+
+	bool ParticleLODModifierEditor(void* object, void*)
+	{
+		auto* lod = static_cast<RE::BSPSysLODModifier*>(object);
+		bool changed = ImGui::DragFloat2("LOD Distance Range", lod->lodDistanceRange, 0.1f, 0.0f, 0.0f, "%.3f");
+		changed |= ImGui::DragFloat("End Emit Scale", &lod->endEmitScale, 0.1f, 0.0f, 0.0f, "%.3f");
+		changed |= ImGui::DragFloat("Soft Falloff Depth", &lod->softFalloffDepth, 0.1f, 0.0f, 0.0f, "%.3f");
+		return changed;
+	}
 }

@@ -29,6 +29,8 @@ namespace VTL::SNiObjectEditor
 	bool UseDirectionEditor(void* object, void* context);
 	bool AirFrictionEditor(void* object, void* context);
 	bool DirectionSetterEditor(void* object, void* context);
+	bool LinearMotionEditor(void* object, void* context);
+	bool ParticleLODModifierEditor(void* object, void* context);
 	bool NiPSysModifierCtlrEditor(void* object, void* context);
 	bool ColliderManagerEditor(void* object, void* context);
 	bool ColliderEditor(void* object, void* context);

@@ -34,15 +34,6 @@ namespace VTL::SNiObjectEditor
 
 		constexpr NameRow kBillboardModes[] = { { 0, "AlwaysFaceCamera" }, { 1, "RotateAboutUp" }, { 2, "RigidFaceCamera" },
 			{ 3, "AlwaysFaceCenter" }, { 4, "RigidFaceCenter" }, { 5, "BSRotateAboutUp" }, { 9, "RotateAboutUp2" } };
-
-		constexpr RE::NiTransform kIdentity{ { { { 1.0f, 0.0f, 0.0f }, { 0.0f, 1.0f, 0.0f }, { 0.0f, 0.0f, 1.0f } } },
-			{ 0.0f, 0.0f, 0.0f }, 1.0f };
-
-		template <class T>
-		T& At(void* object, std::size_t offset)
-		{
-			return *reinterpret_cast<T*>(static_cast<std::uint8_t*>(object) + offset);
-		}
 	}
 
 	bool NiObjectNETEditor(void* object, void* context)

@@ -319,3 +319,32 @@ namespace VTL::SNiObjectEditor
 		return changed;
 	}
 }
+
+// The alpha property, drawn beside the shader property of a shape.
+namespace VTL::SNiObjectEditor
+{
+	namespace
+	{
+		constexpr NameRow kBlendModes[] = { { 0, "kOne" }, { 1, "kZero" }, { 2, "kSrcColor" }, { 3, "kInvSrcColor" }, { 4, "kDestColor" },
+			{ 5, "kInvDestColor" }, { 6, "kSrcAlpha" }, { 7, "kInvSrcAlpha" }, { 8, "kDestAlpha" }, { 9, "kInvDestAlpha" },
+			{ 10, "kSrcAlphaSat" } };
+		constexpr NameRow kTestFunctions[] = { { 0, "kAlways" }, { 1, "kLess" }, { 2, "kEqual" }, { 3, "kLessEqual" }, { 4, "kGreater" },
+			{ 5, "kNotEqual" }, { 6, "kGreaterEqual" }, { 7, "kNever" } };
+	}
+
+	bool AlphaPropertyEditor(void* object, void*)
+	{
+		auto* alpha = static_cast<RE::NiAlphaProperty*>(object);
+		constexpr std::uint8_t kMin = 0;
+		constexpr std::uint8_t kMax = 255;
+		bool changed = ImGui::SliderScalar("Alpha Threshold", ImGuiDataType_U8, &alpha->threshold, &kMin, &kMax);
+		changed |= BitCheckbox<std::uint16_t>("Enabled Blending", alpha->flags, 0x1);
+		// The masks keep every bit but the mode's: 0xFFE1, 0xFE1F, 0xE3FF.
+		changed |= EnumCombo<std::uint16_t>("Source Blend Mode", alpha->flags, kBlendModes, 0x001E, 1);
+		changed |= EnumCombo<std::uint16_t>("Destination Blend Mode", alpha->flags, kBlendModes, 0x01E0, 5);
+		changed |= BitCheckbox<std::uint16_t>("Enabled Testing", alpha->flags, 0x200);
+		changed |= EnumCombo<std::uint16_t>("Alpha Test Function", alpha->flags, kTestFunctions, 0x1C00, 10);
+		changed |= BitCheckbox<std::uint16_t>("No Sorter", alpha->flags, 0x2000);
+		return changed;
+	}
+}

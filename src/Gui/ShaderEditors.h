@@ -1,6 +1,6 @@
 #pragma once
-// The editors of shader properties, their materials and the lighting
-// materials' texture sets. A material's editors run in the context its
+// The editors of shader properties, their materials, the lighting
+// materials' texture sets and the alpha property. A material's editors run in the context its
 // shader property builds, a texture set's in the one its material builds.
 
 #include <cstdint>
@@ -33,4 +33,5 @@ namespace VTL::SNiObjectEditor
 	bool SparkleMaterialEditor(void* object, void* context);
 	bool BSShaderTextureSetEditor(void* object, void* context);
 	bool EffectShaderMaterialEditor(void* object, void* context);
+	bool AlphaPropertyEditor(void* object, void* context);
 }
