@@ -1,13 +1,16 @@
 // The scene-graph editors as tables: the controls of the scene object,
 // shader and extra-data editors, each with the field it writes in the game
-// object, its speed and its range, walked through real frames on a graph of
-// the test's own. The controls that write more than one field (the UV pairs,
-// the mass through the motion's setter) have tests of their own.
+// object, its speed and its range, and whether the editor reports the change
+// to its caller, walked through real frames on a graph of the test's own.
+// The material types, texture sets and UV pairs: MaterialTablesTest.cpp.
 #include <game/Materials.h>
 
 #include <cstddef>
+#include <span>
+#include <utility>
 
 #include "ControlTable.h"
+#include "FlagNames.h"
 #include "SceneFixture.h"
 
 namespace
@@ -39,6 +42,7 @@ namespace
 		kObjectFlags,
 		kLod,
 		kNote,
+		kManager,
 	};
 
 	// Where the fields lie in the game's objects.
@@ -51,6 +55,7 @@ namespace
 	constexpr std::size_t kFriction = 0xD4;
 	constexpr std::size_t kRestitution = 0xD8;
 	constexpr std::size_t kInertia = 0x220;
+	constexpr std::size_t kInverseMass = 0x22C;
 
 	constexpr const char* kShape = "[Child] <BSTriShape> Shape###Child##0";
 	constexpr const char* kShaderProperty = "[Property] <BSLightingShaderProperty>##0";
@@ -66,8 +71,35 @@ namespace
 		return static_cast<std::size_t>(reinterpret_cast<const std::uint8_t*>(member) - reinterpret_cast<const std::uint8_t*>(object));
 	}
 
+	using FlagList = std::vector<std::pair<const char*, std::uint64_t>>;
+
+	FlagList Listed(std::span<const vtltest::FlagName> names) { return { names.begin(), names.end() }; }
+
+	// Click rows over the checkboxes of a flags tree, in the tree's order,
+	// each turning its bit over in what the rows before it left (`flags`):
+	// every box once, then every box back, so that each is clicked while
+	// the boxes after it stand both ways. Of a 64-bit field the half that
+	// holds the bit is read.
+	std::vector<vtlui::ControlRow> FlagRows(const vtlui::RowPath& tree, int object, std::size_t offset, const FlagList& names,
+		std::uint64_t flags)
+	{
+		std::vector<vtlui::ControlRow> rows;
+		for (int pass = 0; pass < 2; ++pass) {
+			for (const auto& [name, value] : names) {
+				flags ^= value;
+				const int half = (value >> 32) != 0 ? 1 : 0;
+				vtlui::RowPath path = tree;
+				path.emplace_back(name);
+				rows.push_back({ .path = std::move(path), .act = Act::Click, .object = object,
+					.offset = offset + 4 * static_cast<std::size_t>(half), .type = Field::U32,
+					.value = static_cast<double>(static_cast<std::uint32_t>(flags >> (32 * half))), .reported = true });
+			}
+		}
+		return rows;
+	}
+
 	// The root with a collision body, a lit shape, a particle system, a
-	// billboard node, a blended shape, a controller and extra data.
+	// billboard node, a blended shape, two controllers and extra data.
 	class EditorTables : public vtltest::RootFixture
 	{
 	protected:
@@ -115,6 +147,9 @@ namespace
 			controller = game::New<RE::NiInterpController>(GameClass::InterpController);
 			controller->IncRefCount();
 			root->controllers = controller;
+			manager = game::New<RE::NiControllerManager>(GameClass::ControllerManager);
+			manager->IncRefCount();
+			controller->next = manager;
 
 			integer = game::New<RE::NiIntegerExtraData>(GameClass::IntegerExtraData);
 			RE::BSFixedString_Set(&integer->name, "Count");
@@ -147,6 +182,7 @@ namespace
 			note = game::New<RE::NiStringExtraData>(GameClass::StringExtraData);
 			RE::BSFixedString_Set(&note->name, "Note");
 			RE::NiNamedObject_AddExtraData(root, note);
+			inScene = [this] { reports += editChanged ? 1 : 0; };
 			ui.Frame();
 		}
 
@@ -157,18 +193,10 @@ namespace
 				vtlui::Bytes(static_cast<RE::BSLightingShaderMaterialEnvmap*>(material)), vtlui::Bytes(sparks), vtlui::Bytes(board),
 				vtlui::Bytes(alpha), vtlui::Bytes(collision), vtlui::Bytes(controller), vtlui::Bytes(integer), vtlui::Bytes(motion),
 				vtlui::Bytes(effect), vtlui::Bytes(furniture->markers), vtlui::Bytes(objectFlags), vtlui::Bytes(lod),
-				vtlui::Bytes(note) };
+				vtlui::Bytes(note), vtlui::Bytes(manager) };
 			return vtlui::ControlTable(
-				ui,
-				[this](const std::vector<vtlui::PathPart>& path) {
-					vtlui::Item item = Root({});
-					for (const auto& part : path) {
-						item.id = part.Hash(item.id);
-						item.path += " > " + part.Text();
-					}
-					return item;
-				},
-				{ std::begin(objects), std::end(objects) }, {});
+				ui, [this](const std::vector<vtlui::PathPart>& path) { return UnderRoot(path); },
+				{ std::begin(objects), std::end(objects) }, { .reports = [this] { return reports; } });
 		}
 
 		std::string MaterialEntry() const
@@ -191,6 +219,9 @@ namespace
 		RE::BSFurnitureMarkerNode* furniture{ nullptr };
 		RE::BSXFlags* objectFlags{ nullptr };
 		RE::NiStringExtraData* note{ nullptr };
+		RE::NiControllerManager* manager{ nullptr };
+		// The frames in which the editors reported a change.
+		std::uint64_t reports{ 0 };
 	};
 }
 
@@ -199,17 +230,26 @@ TEST_F(EditorTables, SceneObjectControlsWriteTheirFieldsAtTheirSpeedsInTheirRang
 	const auto inBody = [](const char* control) {
 		return vtlui::RowPath{ Node("[Collision] <NiCollisionObject>"), Node("[Body] <bhkRigidBody>"), control };
 	};
-	const std::vector<vtlui::ControlRow> rows = {
-		{ .path = { "Name" }, .act = Act::Text, .input = "Altar", .offset = kName, .type = Field::Text },
-		{ .path = { Node("Flags"), "kHidden" }, .act = Act::Click, .offset = kFlags, .type = Field::U32, .value = 0x1 },
+	std::vector<vtlui::ControlRow> rows = {
+		{ .path = { "Name" }, .act = Act::Text, .input = "Altar", .offset = kName, .type = Field::Text, .reported = true },
+		{ .path = { Node("Flags"), "kHidden" }, .act = Act::Click, .offset = kFlags, .type = Field::U32, .value = 0x1,
+			.reported = true },
 		{ .path = { Node("Flags"), "kSaveExternalGeometryData" }, .act = Act::Click, .offset = kFlags, .type = Field::U32,
-			.value = 0x201 },
+			.value = 0x201, .reported = true },
 		{ .path = { Node("Flags"), "kPreProcessedNode" }, .act = Act::Click, .offset = kFlags, .type = Field::U32,
-			.value = 0x4000201 },
-		{ .path = { "Fade Amount" }, .input = "0.25", .offset = kFadeAmount, .value = 0.25, .format = "%.3f", .low = 0, .high = 1 },
+			.value = 0x4000201, .reported = true },
+		{ .path = { "Fade Amount" }, .input = "0.25", .offset = kFadeAmount, .value = 0.25, .format = "%.3f", .low = 0, .high = 1,
+			.reported = true },
 
+		// The body keeps the inverse of the mass that the game's setter is
+		// given; the body's editor reports no change.
+		{ .path = inBody("Mass"), .input = "4", .object = kBody, .offset = kInverseMass, .value = 0.25,
+			.speed = 0.1f, .format = "%.3f",
+			.shows = [](double inverse) { return static_cast<double>(1.0f / static_cast<float>(inverse)); } },
 		{ .path = inBody("Inertia"), .input = "2.5", .component = 0, .object = kBody, .offset = kInertia, .value = 2.5, .speed = 0.1f,
 			.format = "%.3f" },
+		{ .path = inBody("Inertia"), .input = "-1.5", .component = 1, .object = kBody, .offset = kInertia + 4, .value = -1.5,
+			.speed = 0.1f, .format = "%.3f" },
 		{ .path = inBody("Inertia"), .input = "3.5", .component = 2, .object = kBody, .offset = kInertia + 8, .value = 3.5,
 			.speed = 0.1f, .format = "%.3f" },
 		{ .path = inBody("Friction"), .input = "0.75", .object = kBody, .offset = kFriction, .value = 0.75, .speed = 0.01f,
@@ -221,12 +261,15 @@ TEST_F(EditorTables, SceneObjectControlsWriteTheirFieldsAtTheirSpeedsInTheirRang
 			.type = Field::U16, .value = 0x3F00 },
 
 		{ .path = { Node(kSparksEntry), "World Space" }, .act = Act::Click, .object = kSparks,
-			.offset = OffsetOf(sparks, &sparks->worldSpace), .type = Field::U8, .value = 1 },
+			.offset = OffsetOf(sparks, &sparks->worldSpace), .type = Field::U8, .value = 1, .reported = true },
 		{ .path = { Node(kBoardEntry), "Billboard Mode" }, .act = Act::Combo, .input = "RotateAboutUp2", .object = kBoard,
-			.offset = kBillboardMode, .type = Field::U16, .value = 9 },
+			.offset = kBillboardMode, .type = Field::U16, .value = 9, .reported = true },
 		{ .path = { Node(kBoardEntry), "Billboard Mode" }, .act = Act::Combo, .input = "RigidFaceCamera", .object = kBoard,
-			.offset = kBillboardMode, .type = Field::U16, .value = 2 },
+			.offset = kBillboardMode, .type = Field::U16, .value = 2, .reported = true },
 	};
+	// Every flag, turned over on what the rows above left.
+	const auto flags = FlagRows({ Node("Flags") }, kRoot, kFlags, Listed(vtltest::kSceneObjectFlags), 0x4000201);
+	rows.insert(rows.end(), flags.begin(), flags.end());
 	Table().Walk(rows);
 }
 
@@ -245,54 +288,78 @@ TEST_F(EditorTables, ShaderControlsWriteTheirFieldsAtTheirSpeedsInTheirRanges)
 	};
 	const std::size_t flags = OffsetOf(property, &property->flags);
 	const auto at = [&](const auto* field) { return OffsetOf(this->material, field); };
-	const std::vector<vtlui::ControlRow> rows = {
+	std::vector<vtlui::ControlRow> rows = {
 		{ .path = { Node(kShape), Node(kShaderProperty), Node("Flags"), "kCastShadows" }, .act = Act::Click, .object = kProperty,
-			.offset = flags, .type = Field::U32, .value = static_cast<double>(Bit(0) | Bit(15) | Bit(9)) },
+			.offset = flags, .type = Field::U32, .value = static_cast<double>(Bit(0) | Bit(15) | Bit(9)), .reported = true },
 		// The upper half of the 64 bits: bit 59 is bit 27 there.
 		{ .path = { Node(kShape), Node(kShaderProperty), Node("Flags"), "kBackLighting" }, .act = Act::Click, .object = kProperty,
-			.offset = flags + 4, .type = Field::U32, .value = static_cast<double>((Bit(57) | Bit(59)) >> 32) },
+			.offset = flags + 4, .type = Field::U32, .value = static_cast<double>((Bit(57) | Bit(59)) >> 32), .reported = true },
+		{ .path = { Node(kShape), Node(kShaderProperty), "Emissive Color", "##X" }, .input = "34", .object = kEmissive, .offset = 0,
+			.value = 34.0 / 255.0, .reported = true },
 		{ .path = { Node(kShape), Node(kShaderProperty), "Emissive Color", "##Y" }, .input = "51", .object = kEmissive, .offset = 4,
-			.value = 51.0 / 255.0 },
+			.value = 51.0 / 255.0, .reported = true },
+		{ .path = { Node(kShape), Node(kShaderProperty), "Emissive Color", "##Z" }, .input = "68", .object = kEmissive, .offset = 8,
+			.value = 68.0 / 255.0, .reported = true },
 		{ .path = { Node(kShape), Node(kShaderProperty), "Emissive Multiplier" }, .input = "1.5", .object = kProperty,
-			.offset = OffsetOf(property, &property->emissiveMultiplier), .value = 1.5, .speed = 0.01f, .format = "%.3f" },
+			.offset = OffsetOf(property, &property->emissiveMultiplier), .value = 1.5, .speed = 0.01f, .format = "%.3f",
+			.reported = true },
 
 		{ .path = inMaterial({ "Texture Clamp Mode" }), .act = Act::Combo, .input = "kWrapSClampT", .object = kMaterial,
-			.offset = 0x3C, .type = Field::U32, .value = 2 },
+			.offset = 0x3C, .type = Field::U32, .value = 2, .reported = true },
+		{ .path = inMaterial({ "Specular Color", "##X" }), .input = "85", .object = kMaterial, .offset = 0x30 + 0,
+			.value = 85.0 / 255.0, .reported = true },
+		{ .path = inMaterial({ "Specular Color", "##Y" }), .input = "119", .object = kMaterial, .offset = 0x30 + 4,
+			.value = 119.0 / 255.0, .reported = true },
 		{ .path = inMaterial({ "Specular Color", "##Z" }), .input = "102", .object = kMaterial, .offset = 0x30 + 8,
-			.value = 102.0 / 255.0 },
+			.value = 102.0 / 255.0, .reported = true },
 		{ .path = inMaterial({ "Specular Power" }), .input = "40", .object = kMaterial, .offset = 0x58, .value = 40, .speed = 0.01f,
-			.format = "%.3f" },
+			.format = "%.3f", .reported = true },
 		{ .path = inMaterial({ "Specular Color Scale" }), .input = "2.25", .object = kMaterial,
-			.offset = at(&this->material->specularColorScale), .value = 2.25, .speed = 0.01f, .format = "%.3f" },
+			.offset = at(&this->material->specularColorScale), .value = 2.25, .speed = 0.01f, .format = "%.3f", .reported = true },
 		{ .path = inMaterial({ "Alpha" }), .input = "0.25", .object = kMaterial, .offset = 0x60, .value = 0.25, .format = "%.3f",
-			.low = 0, .high = 1 },
+			.low = 0, .high = 1, .reported = true },
 		{ .path = inMaterial({ "Refraction Power" }), .input = "0.375", .object = kMaterial,
-			.offset = at(&this->material->refractionPower), .value = 0.375, .speed = 0.01f, .format = "%.3f" },
+			.offset = at(&this->material->refractionPower), .value = 0.375, .speed = 0.01f, .format = "%.3f", .reported = true },
 		{ .path = inMaterial({ "Subsurface Light Rolloff" }), .input = "0.625", .object = kMaterial,
-			.offset = at(&this->material->subsurfaceLightRolloff), .value = 0.625, .speed = 0.01f, .format = "%.3f" },
+			.offset = at(&this->material->subsurfaceLightRolloff), .value = 0.625, .speed = 0.01f, .format = "%.3f",
+			.reported = true },
 		{ .path = inMaterial({ "Rim Light Power" }), .input = "3", .object = kMaterial, .offset = 0x6C, .value = 3, .speed = 0.01f,
-			.format = "%.3f" },
+			.format = "%.3f", .reported = true },
 		{ .path = inMaterial({ "Envmap Scale" }), .input = "1.75", .object = kMaterial, .offset = 0x70, .value = 1.75, .speed = 0.01f,
-			.format = "%.3f" },
+			.format = "%.3f", .reported = true },
 
 		{ .path = inEffect({ "Falloff Angle Range" }), .input = "0.5", .component = 0, .object = kEffect, .offset = 0x30, .value = 0.5,
-			.speed = 0.1f, .format = "%.3f" },
+			.speed = 0.1f, .format = "%.3f", .reported = true },
 		{ .path = inEffect({ "Falloff Angle Range" }), .input = "0.25", .component = 1, .object = kEffect, .offset = 0x34,
-			.value = 0.25, .speed = 0.1f, .format = "%.3f" },
+			.value = 0.25, .speed = 0.1f, .format = "%.3f", .reported = true },
 		{ .path = inEffect({ "Falloff Opacity Range" }), .input = "0.75", .component = 0, .object = kEffect, .offset = 0x38,
-			.value = 0.75, .speed = 0.1f, .format = "%.3f" },
+			.value = 0.75, .speed = 0.1f, .format = "%.3f", .reported = true },
 		{ .path = inEffect({ "Falloff Opacity Range" }), .input = "0.125", .component = 1, .object = kEffect, .offset = 0x3C,
-			.value = 0.125, .speed = 0.1f, .format = "%.3f" },
-		{ .path = inEffect({ "Base Color", "##X" }), .input = "153", .object = kEffect, .offset = 0x40, .value = 153.0 / 255.0 },
-		{ .path = inEffect({ "Base Color", "##W" }), .input = "204", .object = kEffect, .offset = 0x4C, .value = 204.0 / 255.0 },
+			.value = 0.125, .speed = 0.1f, .format = "%.3f", .reported = true },
+		{ .path = inEffect({ "Base Color", "##X" }), .input = "153", .object = kEffect, .offset = 0x40, .value = 153.0 / 255.0,
+			.reported = true },
+		{ .path = inEffect({ "Base Color", "##Y" }), .input = "170", .object = kEffect, .offset = 0x44, .value = 170.0 / 255.0,
+			.reported = true },
+		{ .path = inEffect({ "Base Color", "##Z" }), .input = "187", .object = kEffect, .offset = 0x48, .value = 187.0 / 255.0,
+			.reported = true },
+		{ .path = inEffect({ "Base Color", "##W" }), .input = "204", .object = kEffect, .offset = 0x4C, .value = 204.0 / 255.0,
+			.reported = true },
 		{ .path = inEffect({ "Soft Falloff Depth" }), .input = "8", .object = kEffect, .offset = 0x60, .value = 8, .speed = 0.1f,
-			.format = "%.3f" },
+			.format = "%.3f", .reported = true },
 		// The float after the soft falloff depth, which no other control edits.
 		{ .path = inEffect({ "Base Color Scale" }), .input = "1.5", .object = kEffect, .offset = 0x64, .value = 1.5, .speed = 0.1f,
-			.format = "%.3f" },
+			.format = "%.3f", .reported = true },
 		{ .path = inEffect({ "Texture Clamp Mode" }), .act = Act::Combo, .input = "kWrapSWrapT", .object = kEffect, .offset = 0x78,
-			.type = Field::U8, .value = 3 },
+			.type = Field::U8, .value = 3, .reported = true },
 	};
+	// Every flag, turned over on what the rows above left.
+	FlagList names;
+	for (int i = 0; i < 64; ++i) {
+		names.emplace_back(vtltest::kShaderFlagNames[i], Bit(i));
+	}
+	const auto flagRows = FlagRows({ Node(kShape), Node(kShaderProperty), Node("Flags") }, kProperty, flags, names,
+		Bit(0) | Bit(9) | Bit(15) | Bit(57) | Bit(59));
+	rows.insert(rows.end(), flagRows.begin(), flagRows.end());
 	Table().Walk(rows);
 }
 
@@ -307,86 +374,98 @@ TEST_F(EditorTables, ExtraDataControlsWriteTheirFieldsAtTheirSpeedsInTheirRanges
 	const vtlui::RowPart bsx = Node("[Extra Data] <BSXFlags> Flags###Extra Data##2");
 	const std::size_t blendFlags = OffsetOf(alpha, &alpha->flags);
 	const std::size_t timingFlags = OffsetOf(controller, &controller->flags);
-	const std::vector<vtlui::ControlRow> rows = {
+	std::vector<vtlui::ControlRow> rows = {
 		{ .path = { glass, blend, "Alpha Threshold" }, .input = "128", .object = kAlpha, .offset = OffsetOf(alpha, &alpha->threshold),
-			.type = Field::U8, .value = 128, .format = "%u", .low = 0, .high = 255, .clamped = true },
+			.type = Field::U8, .value = 128, .format = "%u", .low = 0, .high = 255, .clamped = true, .reported = true },
 		{ .path = { glass, blend, "Enabled Blending" }, .act = Act::Click, .object = kAlpha, .offset = blendFlags, .type = Field::U16,
-			.value = 0x1 },
+			.value = 0x1, .reported = true },
 		{ .path = { glass, blend, "Source Blend Mode" }, .act = Act::Combo, .input = "kSrcAlpha", .object = kAlpha,
-			.offset = blendFlags, .type = Field::U16, .value = 0x1 | (6 << 1) },
+			.offset = blendFlags, .type = Field::U16, .value = 0x1 | (6 << 1), .reported = true },
 		{ .path = { glass, blend, "Destination Blend Mode" }, .act = Act::Combo, .input = "kInvSrcAlpha", .object = kAlpha,
-			.offset = blendFlags, .type = Field::U16, .value = 0x1 | (6 << 1) | (7 << 5) },
+			.offset = blendFlags, .type = Field::U16, .value = 0x1 | (6 << 1) | (7 << 5), .reported = true },
 		{ .path = { glass, blend, "Enabled Testing" }, .act = Act::Click, .object = kAlpha, .offset = blendFlags, .type = Field::U16,
-			.value = 0x1 | (6 << 1) | (7 << 5) | 0x200 },
+			.value = 0x1 | (6 << 1) | (7 << 5) | 0x200, .reported = true },
 		{ .path = { glass, blend, "Alpha Test Function" }, .act = Act::Combo, .input = "kGreater", .object = kAlpha,
-			.offset = blendFlags, .type = Field::U16, .value = 0x1 | (6 << 1) | (7 << 5) | 0x200 | (4 << 10) },
+			.offset = blendFlags, .type = Field::U16, .value = 0x1 | (6 << 1) | (7 << 5) | 0x200 | (4 << 10), .reported = true },
 		{ .path = { glass, blend, "No Sorter" }, .act = Act::Click, .object = kAlpha, .offset = blendFlags, .type = Field::U16,
-			.value = 0x1 | (6 << 1) | (7 << 5) | 0x200 | (4 << 10) | 0x2000 },
+			.value = 0x1 | (6 << 1) | (7 << 5) | 0x200 | (4 << 10) | 0x2000, .reported = true },
 
 		{ .path = { Node("[Collision] <NiCollisionObject>"), Node("Flags"), "kNotify" }, .act = Act::Click, .object = kCollision,
-			.offset = 0x20, .type = Field::U32, .value = 0x4 },
+			.offset = 0x20, .type = Field::U32, .value = 0x4, .reported = true },
 		{ .path = { Node("[Collision] <NiCollisionObject>"), Node("Flags"), "kDismemberLimb" }, .act = Act::Click,
-			.object = kCollision, .offset = 0x20, .type = Field::U32, .value = 0x804 },
+			.object = kCollision, .offset = 0x20, .type = Field::U32, .value = 0x804, .reported = true },
 
 		{ .path = { timing, "Anim Type" }, .act = Act::Combo, .input = "kAppInit", .object = kController, .offset = timingFlags,
-			.type = Field::U16, .value = 0x1 },
+			.type = Field::U16, .value = 0x1, .reported = true },
 		{ .path = { timing, "Cycle Type" }, .act = Act::Combo, .input = "kClamp", .object = kController, .offset = timingFlags,
-			.type = Field::U16, .value = 0x1 | (2 << 1) },
+			.type = Field::U16, .value = 0x1 | (2 << 1), .reported = true },
 		{ .path = { timing, "kActive" }, .act = Act::Click, .object = kController, .offset = timingFlags, .type = Field::U16,
-			.value = 0x5 | 0x8 },
+			.value = 0x5 | 0x8, .reported = true },
 		{ .path = { timing, "kPlayBackwards" }, .act = Act::Click, .object = kController, .offset = timingFlags, .type = Field::U16,
-			.value = 0xD | 0x10 },
+			.value = 0xD | 0x10, .reported = true },
 		{ .path = { timing, "kManagerControlled" }, .act = Act::Click, .object = kController, .offset = timingFlags,
-			.type = Field::U16, .value = 0x1D | 0x20 },
+			.type = Field::U16, .value = 0x1D | 0x20, .reported = true },
 		{ .path = { timing, "kComputeScaledTime" }, .act = Act::Click, .object = kController, .offset = timingFlags,
-			.type = Field::U16, .value = 0x3D | 0x40 },
+			.type = Field::U16, .value = 0x3D | 0x40, .reported = true },
 		{ .path = { timing, "kForceUpdate" }, .act = Act::Click, .object = kController, .offset = timingFlags, .type = Field::U16,
-			.value = 0x7D | 0x80 },
+			.value = 0x7D | 0x80, .reported = true },
 		{ .path = { timing, "Frequency" }, .input = "2.5", .object = kController, .offset = OffsetOf(controller, &controller->frequency),
-			.value = 2.5, .speed = 0.1f, .format = "%.3f" },
+			.value = 2.5, .speed = 0.1f, .format = "%.3f", .reported = true },
 		{ .path = { timing, "Phase" }, .input = "0.75", .object = kController, .offset = OffsetOf(controller, &controller->phase),
-			.value = 0.75, .speed = 0.1f, .format = "%.3f" },
+			.value = 0.75, .speed = 0.1f, .format = "%.3f", .reported = true },
 		{ .path = { timing, "Start Time" }, .input = "1.25", .object = kController,
-			.offset = OffsetOf(controller, &controller->startTime), .value = 1.25, .speed = 0.1f, .format = "%.3f" },
+			.offset = OffsetOf(controller, &controller->startTime), .value = 1.25, .speed = 0.1f, .format = "%.3f", .reported = true },
 		{ .path = { timing, "End Time" }, .input = "9.5", .object = kController, .offset = OffsetOf(controller, &controller->endTime),
-			.value = 9.5, .speed = 0.1f, .format = "%.3f" },
+			.value = 9.5, .speed = 0.1f, .format = "%.3f", .reported = true },
+		// The manager's byte after the controller's fields.
+		{ .path = { Node("[Contoller] <NiControllerManager>##1"), "Cumulative" }, .act = Act::Click, .object = kManager,
+			.offset = 0x48, .type = Field::U8, .value = 1, .reported = true },
 
 		{ .path = { Node("[Extra Data] <NiIntegerExtraData> Count###Extra Data##0"), "Value" }, .input = "42", .object = kInteger,
-			.offset = OffsetOf(integer, &integer->value), .type = Field::I32, .value = 42, .speed = 1, .format = "%d" },
+			.offset = OffsetOf(integer, &integer->value), .type = Field::I32, .value = 42, .speed = 1, .format = "%d",
+			.reported = true },
 
 		{ .path = { Node(kSparksEntry), lines, "Linear Velocity" }, .input = "12.5", .object = kMotion,
-			.offset = OffsetOf(motion, &motion->linearVelocity), .value = 12.5, .speed = 1, .format = "%.3f" },
+			.offset = OffsetOf(motion, &motion->linearVelocity), .value = 12.5, .speed = 1, .format = "%.3f", .reported = true },
 		{ .path = { Node(kSparksEntry), lines, "Linear Rotation" }, .input = "-3.5", .object = kMotion,
-			.offset = OffsetOf(motion, &motion->linearRotation), .value = -3.5, .speed = 1, .format = "%.3f" },
+			.offset = OffsetOf(motion, &motion->linearRotation), .value = -3.5, .speed = 1, .format = "%.3f", .reported = true },
 		{ .path = { Node(kSparksEntry), lines, "Maximum Distance" }, .input = "250", .object = kMotion,
-			.offset = OffsetOf(motion, &motion->maximumDistance), .value = 250, .speed = 1, .format = "%.3f" },
+			.offset = OffsetOf(motion, &motion->maximumDistance), .value = 250, .speed = 1, .format = "%.3f", .reported = true },
 		{ .path = { Node(kSparksEntry), level, "LOD Distance Range" }, .input = "100", .component = 0, .object = kLod, .offset = 0x30,
-			.value = 100, .speed = 0.1f, .format = "%.3f" },
+			.value = 100, .speed = 0.1f, .format = "%.3f", .reported = true },
 		{ .path = { Node(kSparksEntry), level, "LOD Distance Range" }, .input = "400", .component = 1, .object = kLod, .offset = 0x34,
-			.value = 400, .speed = 0.1f, .format = "%.3f" },
+			.value = 400, .speed = 0.1f, .format = "%.3f", .reported = true },
 		{ .path = { Node(kSparksEntry), level, "End Emit Scale" }, .input = "0.5", .object = kLod, .offset = 0x38, .value = 0.5,
-			.speed = 0.1f, .format = "%.3f" },
+			.speed = 0.1f, .format = "%.3f", .reported = true },
 		{ .path = { Node(kSparksEntry), level, "Soft Falloff Depth" }, .input = "16", .object = kLod, .offset = 0x3C, .value = 16,
-			.speed = 0.1f, .format = "%.3f" },
+			.speed = 0.1f, .format = "%.3f", .reported = true },
 
 		{ .path = { frn, "Offset##0" }, .input = "-40", .component = 2, .object = kMarker, .offset = 0x08, .value = -40, .speed = 1,
-			.format = "%.3f" },
+			.format = "%.3f", .reported = true },
+		{ .path = { frn, "Offset##0" }, .input = "-0.5", .component = 1, .object = kMarker, .offset = 0x04, .value = -0.5, .speed = 1,
+			.format = "%.3f", .reported = true },
 		{ .path = { frn, "Offset##0" }, .input = "7", .component = 0, .object = kMarker, .offset = 0x00, .value = 7, .speed = 1,
-			.format = "%.3f" },
+			.format = "%.3f", .reported = true },
 		{ .path = { frn, "Heading##0" }, .input = "1.25", .object = kMarker, .offset = 0x0C, .value = 1.25, .format = "%.3f",
-			.low = -3.14159274, .high = 3.14159274 },
+			.low = -3.14159274, .high = 3.14159274, .reported = true },
 		{ .path = { frn, "Animation Type##0" }, .act = Act::Combo, .input = "kLean", .object = kMarker, .offset = 0x10,
-			.type = Field::U16, .value = 4 },
+			.type = Field::U16, .value = 4, .reported = true },
 		{ .path = { frn, "Entry Type##0" }, .act = Act::Combo, .input = "kUp", .object = kMarker, .offset = 0x12, .type = Field::U16,
-			.value = 16 },
+			.value = 16, .reported = true },
 
 		{ .path = { bsx, "kLights" }, .act = Act::Click, .object = kObjectFlags, .offset = OffsetOf(objectFlags, &objectFlags->value),
-			.type = Field::U32, .value = 0x800 },
+			.type = Field::U32, .value = 0x800, .reported = true },
 		{ .path = { bsx, "kSearchedBreakable" }, .act = Act::Click, .object = kObjectFlags,
-			.offset = OffsetOf(objectFlags, &objectFlags->value), .type = Field::U32, .value = 0x2800 },
+			.offset = OffsetOf(objectFlags, &objectFlags->value), .type = Field::U32, .value = 0x2800, .reported = true },
 
 		{ .path = { Node("[Extra Data] <NiStringExtraData> Note###Extra Data##3"), "Value" }, .act = Act::Text, .input = "Lit at dusk",
-			.object = kNote, .offset = OffsetOf(note, &note->value), .type = Field::Text },
+			.object = kNote, .offset = OffsetOf(note, &note->value), .type = Field::Text, .reported = true },
 	};
+	// Every flag, turned over on what the rows above left.
+	for (const auto& flags : { FlagRows({ Node("[Collision] <NiCollisionObject>"), Node("Flags") }, kCollision, 0x20,
+								   Listed(vtltest::kCollisionFlags), 0x804),
+			 FlagRows({ bsx }, kObjectFlags, OffsetOf(objectFlags, &objectFlags->value), Listed(vtltest::kObjectFlags), 0x2800) }) {
+		rows.insert(rows.end(), flags.begin(), flags.end());
+	}
 	Table().Walk(rows);
 }

@@ -7,7 +7,9 @@
 #include <functional>
 #include <initializer_list>
 #include <optional>
+#include <span>
 
+#include "FlagNames.h"
 #include "GraphText.h"
 #include "SceneFixture.h"
 
@@ -595,24 +597,6 @@ TEST_F(NodeEditors, ABlendModeOutsideTheTableShowsNoPreviewAndAPickKeepsTheOther
 
 TEST_F(NodeEditors, EveryNameTableShowsItsRowsInOrderAndEachRowWritesItsValue)
 {
-	using Rows = std::vector<std::pair<const char*, std::uint32_t>>;
-	const Rows sceneFlags = { { "kHidden", 0x1 }, { "kSelectiveUpdate", 0x2 }, { "kSelectiveUpdateTransforms", 0x4 },
-		{ "kSelectiveUpdateController", 0x8 }, { "kSelectiveUpdateRigid", 0x10 }, { "kDisplayObject", 0x20 }, { "kDisableSorting", 0x40 },
-		{ "kSelectiveUpdateTransformsOverride", 0x80 }, { "kSaveExternalGeometryData", 0x200 }, { "kNoDecals", 0x400 },
-		{ "kAlwaysDraw", 0x800 }, { "kMeshLOD", 0x1000 }, { "kFixedBound", 0x2000 }, { "kTopFadeNode", 0x4000 },
-		{ "kIgnoreFade", 0x8000 }, { "kNoAnimSyncX", 0x10000 }, { "kNoAnimSyncY", 0x20000 }, { "kNoAnimSyncZ", 0x40000 },
-		{ "kNoAnimSyncS", 0x80000 }, { "kNoDismember", 0x100000 }, { "kNoDismemberValidity", 0x200000 }, { "kRenderUse", 0x400000 },
-		{ "kMaterialsApplied", 0x800000 }, { "kHighDetail", 0x1000000 }, { "kForceUpdate", 0x2000000 },
-		{ "kPreProcessedNode", 0x4000000 } };
-	const Rows collisionFlags = { { "kActive", 0x1 }, { "kNotify", 0x4 }, { "kSetLocal", 0x8 }, { "kDebugDisplay", 0x10 },
-		{ "kUseVelocity", 0x20 }, { "kReset", 0x40 }, { "kSyncOnUpdate", 0x80 }, { "kAnimTargeted", 0x400 }, { "kDismemberLimb", 0x800 } };
-	const Rows objectFlags = { { "kAnimated", 0x1 }, { "kHavok", 0x2 }, { "kRagdoll", 0x4 }, { "kComplex", 0x8 }, { "kAddon", 0x10 },
-		{ "kEditorMarker", 0x20 }, { "kDynamic", 0x40 }, { "kArticulated", 0x80 }, { "kNeedsTransformUpdate", 0x100 },
-		{ "kExternalEmit", 0x200 }, { "kMagicShaderParticles", 0x400 }, { "kLights", 0x800 }, { "kBreakable", 0x1000 },
-		{ "kSearchedBreakable", 0x2000 } };
-	const Rows controllerFlags = { { "kActive", 0x8 }, { "kPlayBackwards", 0x10 }, { "kManagerControlled", 0x20 },
-		{ "kComputeScaledTime", 0x40 }, { "kForceUpdate", 0x80 } };
-
 	auto* collision = game::New<RE::NiCollisionObject>(game::GameClass::CollisionObject);
 	collision->IncRefCount();
 	collision->target = root;
@@ -632,14 +616,15 @@ TEST_F(NodeEditors, EveryNameTableShowsItsRowsInOrderAndEachRowWritesItsValue)
 	struct FlagCase
 	{
 		vtlui::Item within;
-		const Rows& rows;
+		std::span<const vtltest::FlagName> rows;
 		std::function<std::uint32_t()> field;
 	};
 	const FlagCase flagCases[] = {
-		{ Root({ "Flags" }), sceneFlags, [&] { return root->flags; } },
-		{ Root({ "[Collision] <NiCollisionObject>", "Flags" }), collisionFlags, [&] { return collision->flags; } },
-		{ Root({ "[Extra Data] <BSXFlags> BSX###Extra Data##0" }), objectFlags, [&] { return static_cast<std::uint32_t>(bsx->value); } },
-		{ Root({ "[Contoller] <NiInterpController>##0" }), controllerFlags, [&] { return std::uint32_t{ controller->flags }; } },
+		{ Root({ "Flags" }), vtltest::kSceneObjectFlags, [&] { return root->flags; } },
+		{ Root({ "[Collision] <NiCollisionObject>", "Flags" }), vtltest::kCollisionFlags, [&] { return collision->flags; } },
+		{ Root({ "[Extra Data] <BSXFlags> BSX###Extra Data##0" }), vtltest::kObjectFlags,
+			[&] { return static_cast<std::uint32_t>(bsx->value); } },
+		{ Root({ "[Contoller] <NiInterpController>##0" }), vtltest::kControllerFlags, [&] { return std::uint32_t{ controller->flags }; } },
 	};
 	for (const FlagCase& c : flagCases) {
 		SCOPED_TRACE(c.within.path);

@@ -538,15 +538,8 @@ TEST_F(ParticleEditors, TheModifierControllerOffersWhatItsSlotAccepts)
 TEST_F(ParticleEditors, TheColliderListRemovesAndAddsWithBalancedCounts)
 {
 	auto* manager = static_cast<RE::NiPSysColliderManager*>(Modifier(GameClass::PSysColliderManager));
-	RE::NiPSysCollider* colliders[3];
-	RE::NiPSysCollider** link = &manager->colliders;
-	for (auto*& collider : colliders) {
-		collider = game::New<RE::NiPSysCollider>(GameClass::PSysSphereCollider);
-		collider->IncRefCount();
-		collider->manager = manager;
-		*link = collider;
-		link = &collider->next;
-	}
+	const std::vector<RE::NiPSysCollider*> colliders =
+		vtltest::LinkColliders(manager, { GameClass::PSysSphereCollider, GameClass::PSysSphereCollider, GameClass::PSysSphereCollider });
 	const vtlui::Item node = Open(GameClass::PSysColliderManager);
 	const vtlui::Item second = ui.Within(node, { "[Collider] <NiPSysSphericalCollider>##1" });
 	ASSERT_TRUE(ui.Open(second));
@@ -598,15 +591,8 @@ TEST_F(ParticleEditors, TheColliderListRemovesAndAddsWithBalancedCounts)
 TEST_F(ParticleEditors, EveryColliderControlWritesItsField)
 {
 	auto* manager = static_cast<RE::NiPSysColliderManager*>(Modifier(GameClass::PSysColliderManager));
-	RE::NiPSysCollider** link = &manager->colliders;
-	for (GameClass type : { GameClass::PSysSphereCollider, GameClass::PSysPlaneCollider }) {
-		auto* collider = game::New<RE::NiPSysCollider>(type);
-		collider->IncRefCount();
-		collider->manager = manager;
-		*link = collider;
-		link = &collider->next;
-	}
-	RE::NiPSysCollider* const colliders[] = { manager->colliders, manager->colliders->next };
+	const std::vector<RE::NiPSysCollider*> colliders =
+		vtltest::LinkColliders(manager, { GameClass::PSysSphereCollider, GameClass::PSysPlaneCollider });
 	const vtlui::Item node = Open(GameClass::PSysColliderManager);
 	const Row rows[] = {
 		{ GameClass::PSysSphereCollider, "Bounce", Act::Value, 0, "0.5", 0x10, F({ 0.5f }) },

@@ -16,7 +16,9 @@
 #include <game/World.h>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
+#include <vector>
 
 #include "Gui/MainWindow.h"
 #include "Gui/NiObjectEditor.h"
@@ -187,6 +189,23 @@ namespace vtltest
 			ImGui::End();
 		} };
 	};
+	// New colliders of the classes, linked in order into the manager's empty
+	// list, each held by its link.
+	inline std::vector<RE::NiPSysCollider*> LinkColliders(RE::NiPSysColliderManager* manager, std::initializer_list<game::GameClass> types)
+	{
+		std::vector<RE::NiPSysCollider*> colliders;
+		RE::NiPSysCollider** link = &manager->colliders;
+		for (game::GameClass type : types) {
+			auto* collider = game::New<RE::NiPSysCollider>(type);
+			collider->IncRefCount();
+			collider->manager = manager;
+			*link = collider;
+			link = &collider->next;
+			colliders.push_back(collider);
+		}
+		return colliders;
+	}
+
 	// The "Scene" window edits a node "Root" of the test's own, open from the start.
 	class RootFixture : public SceneFixture
 	{
@@ -212,6 +231,16 @@ namespace vtltest
 		}
 
 		vtlui::Item Root(vtlui::Path path) const { return ui.Within(InScene({ "", vtlui::PathPart::Pointer(root) }), path); }
+		// The same for a control table's finder.
+		vtlui::Item UnderRoot(const std::vector<vtlui::PathPart>& path) const
+		{
+			vtlui::Item item = Root({});
+			for (const auto& part : path) {
+				item.id = part.Hash(item.id);
+				item.path += " > " + part.Text();
+			}
+			return item;
+		}
 
 		RE::NiNode* root{ nullptr };
 	};

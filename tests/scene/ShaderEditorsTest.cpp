@@ -21,6 +21,7 @@
 #include <utility>
 
 #include "ColourChannels.h"
+#include "FlagNames.h"
 #include "Gui/ShaderEditors.h"
 #include "Pictures.h"
 #include "GraphText.h"
@@ -218,17 +219,7 @@ TEST_F(ShaderEditors, EveryOneOfTheSixtyFourFlagsTogglesItsOwnBitAsAChange)
 	ASSERT_TRUE(OpenTo(Property(), lit));
 	const vtlui::Item flags = ui.Within(Property(), { "Flags" });
 	ASSERT_TRUE(ui.Open(flags));
-	const char* names[] = { "kSpecular", "kSkinned", "kTempRefraction", "kVertexAlpha", "kGrayscaleToPaletteColor",
-		"kGrayscaleToPaletteAlpha", "kFalloff", "kEnvMap", "kReceiveShadows", "kCastShadows", "kFace", "kParallax", "kModelSpaceNormals",
-		"kNonProjectiveShadows", "kMultiTextureLandscape", "kRefraction", "kRefractionFalloff", "kEyeReflect", "kHairTint",
-		"kScreendoorAlphaFade", "kLocalMapClear", "kFaceGenRGBTint", "kOwnEmit", "kProjectedUV", "kMultipleTextures",
-		"kRemappableTextures", "kDecal", "kDynamicDecal", "kParallaxOcclusion", "kExternalEmittance", "kSoftEffect", "kZBufferTest",
-		"kZBufferWrite", "kLODLandscape", "kLODObjects", "kNoFade", "kTwoSided", "kVertexColors", "kGlowMap", "kAssumeShadowmask",
-		"kCharacterLighting", "kMultiIndexSnow", "kVertexLighting", "kUniformScale", "kFitSlope", "kBillboard", "kNoLODLandBlend",
-		"kEnvmapLightFade", "kWireframe", "kWeaponBlood", "kHideOnLocalMap", "kPremultAlpha", "kCloudLOD", "kAnisotropicLighting",
-		"kNoTransparencyMultiSample", "kMenuScreen", "kMultiLayerParallax", "kSoftLighting", "kRimLighting", "kBackLighting", "kSnow",
-		"kTreeAnim", "kEffectLighting", "kHDLODObjects" };
-	static_assert(std::size(names) == 64);
+	const auto& names = vtltest::kShaderFlagNames;
 	// Row i is bit i.
 	for (int i = 0; i < 64; ++i) {
 		SCOPED_TRACE(names[i]);

@@ -89,6 +89,48 @@ namespace vtlui
 			}
 		}
 
+		template <class T>
+		T Read(const std::uint8_t* at)
+		{
+			T v;
+			std::memcpy(&v, at, sizeof(v));
+			return v;
+		}
+
+		double NumberAt(const std::uint8_t* at, Field type)
+		{
+			switch (type) {
+			case Field::U8:
+				return *at;
+			case Field::I8:
+				return static_cast<std::int8_t>(*at);
+			case Field::U16:
+				return Read<std::uint16_t>(at);
+			case Field::I16:
+				return Read<std::int16_t>(at);
+			case Field::U32:
+				return Read<std::uint32_t>(at);
+			case Field::I32:
+				return Read<std::int32_t>(at);
+			case Field::Float:
+				return Read<float>(at);
+			default:
+				ADD_FAILURE() << "a field of no number";
+				return 0.0;
+			}
+		}
+
+		// A float field holds the float nearest the value.
+		testing::AssertionResult HoldsNumber(const std::uint8_t* at, Field type, double value)
+		{
+			const double held = NumberAt(at, type);
+			const double wanted = type == Field::Float ? static_cast<double>(static_cast<float>(value)) : value;
+			if (held == wanted) {
+				return testing::AssertionSuccess();
+			}
+			return testing::AssertionFailure() << "the field holds " << held << ", not " << wanted;
+		}
+
 		// Pixels past a slider's end that its drag goes.
 		constexpr float kPastEnd = 10.0f;
 		// The longest drag toward a drag's end: the cursor stops at the screen's
@@ -176,49 +218,12 @@ namespace vtlui
 		}
 	}
 
-	const std::uint8_t* ControlTable::At(const ControlRow& row) const
+	const std::uint8_t* ControlTable::At(const ControlRow& row, std::size_t offset) const
 	{
-		return static_cast<const std::uint8_t*>(_objects.at(static_cast<std::size_t>(row.object)).data) + row.offset;
+		return static_cast<const std::uint8_t*>(_objects.at(static_cast<std::size_t>(row.object)).data) + offset;
 	}
 
-	double ControlTable::Number(const ControlRow& row) const
-	{
-		const std::uint8_t* at = At(row);
-		switch (row.type) {
-		case Field::U8:
-			return *at;
-		case Field::I8:
-			return static_cast<std::int8_t>(*at);
-		case Field::U16: {
-			std::uint16_t v;
-			std::memcpy(&v, at, sizeof(v));
-			return v;
-		}
-		case Field::I16: {
-			std::int16_t v;
-			std::memcpy(&v, at, sizeof(v));
-			return v;
-		}
-		case Field::U32: {
-			std::uint32_t v;
-			std::memcpy(&v, at, sizeof(v));
-			return v;
-		}
-		case Field::I32: {
-			std::int32_t v;
-			std::memcpy(&v, at, sizeof(v));
-			return v;
-		}
-		case Field::Float: {
-			float v;
-			std::memcpy(&v, at, sizeof(v));
-			return v;
-		}
-		default:
-			ADD_FAILURE() << "a field of no number";
-			return 0.0;
-		}
-	}
+	double ControlTable::Number(const ControlRow& row) const { return NumberAt(At(row), row.type); }
 
 	void ControlTable::Check(const ControlRow& row)
 	{
@@ -229,6 +234,9 @@ namespace vtlui
 
 		const ObjectBytes& object = _objects.at(static_cast<std::size_t>(row.object));
 		ASSERT_LE(row.offset + SizeOf(row.type), object.size);
+		for (const FieldValue& also : row.also) {
+			ASSERT_LE(also.offset + SizeOf(also.type), object.size);
+		}
 		const auto* data = static_cast<const std::uint8_t*>(object.data);
 		const std::vector<std::uint8_t> before(data, data + object.size);
 		const std::string stored = _effects.stored ? _effects.stored() : "";
@@ -240,9 +248,14 @@ namespace vtlui
 		EXPECT_FALSE(Holds(row)) << "the field holds its value before the change, which then proves nothing";
 		ASSERT_TRUE(Perform(row, control));
 		EXPECT_TRUE(Holds(row));
+		for (const FieldValue& also : row.also) {
+			EXPECT_TRUE(HoldsNumber(At(row, also.offset), also.type, also.value)) << "beside the field, at 0x" << std::hex << also.offset;
+		}
+		const auto inField = [](std::size_t i, std::size_t offset, Field type) { return i >= offset && i < offset + SizeOf(type); };
 		std::ostringstream changed;
 		for (std::size_t i = 0; i < object.size; ++i) {
-			const bool field = i >= row.offset && i < row.offset + SizeOf(row.type);
+			const bool field = inField(i, row.offset, row.type) ||
+				std::any_of(row.also.begin(), row.also.end(), [&](const FieldValue& also) { return inField(i, also.offset, also.type); });
 			if (!field && data[i] != before[i]) {
 				changed << " 0x" << std::hex << i;
 			}
@@ -293,6 +306,9 @@ namespace vtlui
 		case Act::Click:
 			return _ui.Click(control);
 		case Act::Combo:
+			if (row.entry >= 0) {
+				return _ui.ChooseComboEntry(control, { PathPart(row.entry), PathPart(row.input) });
+			}
 			return _ui.ChooseComboEntry(control, { PathPart(row.input) });
 		case Act::Pick:
 			return _ui.ChoosePicker(control, row.input);
@@ -321,15 +337,8 @@ namespace vtlui
 			}
 			return testing::AssertionFailure() << "the field holds \"" << held << "\", not \"" << row.input << "\"";
 		}
-		default: {
-			// A float field holds the float nearest the row's value.
-			const double held = Number(row);
-			const double wanted = row.type == Field::Float ? static_cast<double>(static_cast<float>(row.value)) : row.value;
-			if (held == wanted) {
-				return testing::AssertionSuccess();
-			}
-			return testing::AssertionFailure() << "the field holds " << held << ", not " << wanted;
-		}
+		default:
+			return HoldsNumber(at, row.type, row.value);
 		}
 	}
 
@@ -373,10 +382,11 @@ namespace vtlui
 
 	void ControlTable::CheckSpeed(const ControlRow& row, const Item& control, float pixels)
 	{
-		const double before = Number(row);
+		const auto shown = [&] { return row.shows ? row.shows(Number(row)) : Number(row); };
+		const double before = shown();
 		ASSERT_TRUE(_ui.Drag(control, ImVec2(pixels, 0.0f)));
 		// As a share of the move expected, so that a drag either way reads alike.
-		const double moved = (Number(row) - before) / (static_cast<double>(pixels) * static_cast<double>(row.speed));
+		const double moved = (shown() - before) / (static_cast<double>(pixels) * static_cast<double>(row.speed));
 		EXPECT_LE(moved, 1.001) << "dragged " << pixels << " pixels at speed " << row.speed;
 		EXPECT_GE(moved, kDroppedShare) << "dragged " << pixels << " pixels at speed " << row.speed;
 	}

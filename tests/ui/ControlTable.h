@@ -18,11 +18,15 @@
 // acts on the control: `Act::Type` types `input` into a slider, drag or
 // colour channel, `Act::Text` into a text field, `Act::Click` clicks it,
 // `Act::Combo` and `Act::Pick` choose the combo entry or the picker row named
-// `input`. Then it checks, in this order:
+// `input` (in a combo that pushes each entry's place as its id, as the scene
+// object choosers do, the entry { `entry`, `input` }). Then it checks, in
+// this order:
 // - the field: the `type` at `offset` of object `object` (an index into the
 //   objects the table was given) holds `value`; a pointer holds `pointer`,
 //   text holds `input`. A field that held its value before the change fails
-//   the row: it would prove nothing;
+//   the row: it would prove nothing. Each of `also`, a field of the same
+//   object that the control writes beside its own (a square, a reciprocal),
+//   holds its value too;
 // - every other byte of that object is as it was;
 // - the effects: when `recorded`, the record store holds the form's record as
 //   its fields give it now, and it differs from the one held before; else the
@@ -32,7 +36,9 @@
 //   was refreshed, else not. A probe the table was not given is not read,
 //   and a row that claims its effect fails;
 // - a drag (`speed` > 0, what one pixel adds to the field): a drag of a few
-//   pixels moves the field by about that many times `speed`;
+//   pixels moves the field by about that many times `speed` (what the
+//   control shows of it, when `shows` converts the field's value: the mass
+//   of an inverse mass);
 // - a range (`low` < `high`, in the units the control shows): dragged past
 //   either end the control shows that end in `format`; a value typed past
 //   either end shows the end when `clamped`, else the typed value. Drags
@@ -88,6 +94,14 @@ namespace vtlui
 		Text,     // a pointer to text (a game string)
 	};
 
+	// A number field beside a row's own, and what the row's change leaves there.
+	struct FieldValue
+	{
+		std::size_t offset{ 0 };
+		Field type{ Field::Float };
+		double value{ 0.0 };
+	};
+
 	enum class Act
 	{
 		Type,   // `input` typed into a slider, drag, scalar or colour channel
@@ -103,13 +117,16 @@ namespace vtlui
 		Act act{ Act::Type };
 		std::string input;
 		int component{ -1 };  // of DragFloat2, SliderFloat2 and the like
+		int entry{ -1 };      // the id a combo pushed for the entry, when it pushes one
 		int object{ 0 };
 		std::size_t offset{ 0 };
 		Field type{ Field::Float };
 		double value{ 0.0 };
 		const void* pointer{ nullptr };
+		std::vector<FieldValue> also;
 		float speed{ 0.0f };
 		std::string format;   // as the control formats its value
+		std::function<double(double)> shows;  // the field's value as the control shows it; empty: as it is
 		double low{ 0.0 };
 		double high{ 0.0 };
 		bool clamped{ false };
@@ -182,7 +199,8 @@ namespace vtlui
 		void CheckEnd(const ControlRow& row, const Item& control, bool high);
 		void CheckTyped(const ControlRow& row, const Item& control, double typed, double shown);
 		double Number(const ControlRow& row) const;
-		const std::uint8_t* At(const ControlRow& row) const;
+		const std::uint8_t* At(const ControlRow& row, std::size_t offset) const;
+		const std::uint8_t* At(const ControlRow& row) const { return At(row, row.offset); }
 
 		Driver& _ui;
 		Finder _find;
