@@ -67,8 +67,9 @@ namespace VTL::SNiObjectEditor
 	bool FlagsTree(Int& field, std::span<const NameRow> rows);
 
 	// An enum combo on the bits `mask` of the field (shifted down by
-	// `shift`): no preview when no row matches; a pick writes its value into
-	// those bits, the others kept.
+	// `shift`): the preview is the row whose value the bits hold, none when
+	// no row does (the value stays until a pick); a pick writes its value
+	// into those bits, the others kept.
 	template <class Int>
 	bool EnumCombo(const char* label, Int& field, std::span<const NameRow> rows, Int mask = static_cast<Int>(~Int{}), int shift = 0);
 

@@ -6,7 +6,6 @@
 #include <imgui.h>
 
 #include <cmath>
-#include <optional>
 #include <span>
 
 #include "Format.h"
@@ -57,28 +56,6 @@ namespace VTL::SNiObjectEditor
 
 		constexpr float kTwoPi = 6.2831855f;
 
-		// The pick is remembered and written after the combo closes; a value
-		// the table does not hold shows no preview and stays.
-		bool NamedEnum(const char* label, std::int32_t& field, std::span<const NameRow> table)
-		{
-			const auto value = static_cast<std::uint32_t>(field);
-			const char* preview = value < table.size() ? table[value].name : nullptr;
-			std::optional<std::int32_t> picked;
-			if (ImGui::BeginCombo(label, preview, ImGuiComboFlags_None)) {
-				for (const NameRow& row : table) {
-					if (ImGui::Selectable(row.name, static_cast<std::int32_t>(row.value) == field)) {
-						picked = static_cast<std::int32_t>(row.value);
-					}
-				}
-				ImGui::EndCombo();
-			}
-			if (picked) {
-				field = *picked;
-				return true;
-			}
-			return false;
-		}
-
 		bool Draw(const Control& c, void* object, void* context)
 		{
 			switch (c.kind) {
@@ -101,7 +78,7 @@ namespace VTL::SNiObjectEditor
 			case Kind::Checkbox:
 				return ByteCheckbox(c.label, At<std::uint8_t>(object, c.offset));
 			case Kind::Enum:
-				return NamedEnum(c.label, At<std::int32_t>(object, c.offset), c.table);
+				return EnumCombo(c.label, At<std::int32_t>(object, c.offset), c.table);
 			case Kind::SceneChooser:
 				return NiObjectNETTargetSelector<RE::NiAVObject>(c.label, context, At<RE::NiAVObject*>(object, c.offset));
 			case Kind::NodeChooser:
@@ -189,7 +166,7 @@ namespace VTL::SNiObjectEditor
 			RE::VCall<void>(modifier, RE::NiPSysModifier::kSetSystemPointer, target);
 			changed = true;
 		}
-		changed |= NamedEnum("Order", reinterpret_cast<std::int32_t&>(modifier->order), kModifierOrder);
+		changed |= EnumCombo("Order", modifier->order, kModifierOrder);
 		changed |= ByteCheckbox("Active", reinterpret_cast<std::uint8_t&>(modifier->active));
 		return changed;
 	}
