@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstdint>
 #include <limits>
+#include <string_view>
 
 #include "Format.h"
 #include "Gui/EditorForms.h"
@@ -34,6 +35,27 @@ namespace VTL::SNiObjectEditor
 
 		constexpr NameRow kBillboardModes[] = { { 0, "AlwaysFaceCamera" }, { 1, "RotateAboutUp" }, { 2, "RigidFaceCamera" },
 			{ 3, "AlwaysFaceCenter" }, { 4, "RigidFaceCenter" }, { 5, "BSRotateAboutUp" }, { 9, "RotateAboutUp2" } };
+
+		// An entry of a named list as its node: open, a "Remove" button above
+		// the object's editors. A press has `remove` take the entry out and
+		// give the end of the positions it moved; their nodes are closed, and
+		// true ends the caller's list for this frame.
+		template <class Remove>
+		bool RemovableEntry(std::string_view kind, RE::NiObject* object, int position, void* context, bool& changed, Remove&& remove)
+		{
+			if (!ImGui::TreeNode(NamedEntryLabel(kind, object, position).c_str())) {
+				return false;
+			}
+			if (ImGui::Button("Remove")) {
+				const int end = remove();
+				ImGui::TreePop();
+				CloseNamedEntries(kind, position, end);
+				return true;
+			}
+			changed |= ClassRegistry::GetSingleton().InvokeEditors(object, context);
+			ImGui::TreePop();
+			return false;
+		}
 	}
 
 	bool NiObjectNETEditor(void* object, void* context)
@@ -47,23 +69,20 @@ namespace VTL::SNiObjectEditor
 			if (extra == nullptr) {
 				continue;
 			}
-			if (!ImGui::TreeNode(NamedEntryLabel("Extra Data", extra, i).c_str())) {
-				continue;
-			}
-			if (ImGui::Button("Remove")) {
-				// The later entries move down; the list ends here for this frame.
+			// The later entries move down; unlike a child's, this removal does
+			// not count as a change.
+			const bool removed = RemovableEntry("Extra Data", extra, i, context, changed, [&] {
 				for (std::uint16_t j = i; j + 1 < named->extraCount; ++j) {
 					named->extra[j] = named->extra[j + 1];
 				}
 				--named->extraCount;
 				named->extra[named->extraCount] = nullptr;
 				extra->DecRefCount();
-				ImGui::TreePop();
-				CloseNamedEntries("Extra Data", i, named->extraCount + 1);
+				return named->extraCount + 1;
+			});
+			if (removed) {
 				break;
 			}
-			changed |= ClassRegistry::GetSingleton().InvokeEditors(extra, context);
-			ImGui::TreePop();
 		}
 
 		static const ClassInfo* extraChoice = nullptr;
@@ -103,18 +122,14 @@ namespace VTL::SNiObjectEditor
 			if (child == nullptr) {
 				continue;
 			}
-			if (!ImGui::TreeNode(NamedEntryLabel("Child", child, shown++).c_str())) {
-				continue;
-			}
-			if (ImGui::Button("Remove")) {
+			const bool removed = RemovableEntry("Child", child, shown++, context, changed, [&] {
 				node->DetachChild(child);
-				ImGui::TreePop();
-				CloseNamedEntries("Child", shown - 1, node->children.capacity);
+				return static_cast<int>(node->children.capacity);
+			});
+			if (removed) {
 				changed = true;
 				break;
 			}
-			changed |= ClassRegistry::GetSingleton().InvokeEditors(child, context);
-			ImGui::TreePop();
 		}
 		static const ClassInfo* childChoice = nullptr;
 		if (const auto created = AddRow("##NewChild", "Add Child", 684827, childChoice)) {
