@@ -1,4 +1,4 @@
-#include "Gui/AnimationGraphEditor.h"
+#include "Gui/Panels/AnimationGraphEditor.h"
 
 #include <imgui.h>
 

@@ -1,4 +1,4 @@
-#include "Gui/CellEditor.h"
+#include "Gui/Panels/CellEditor.h"
 
 #include <imgui.h>
 
@@ -7,15 +7,15 @@
 #include "CellExtraData.h"
 #include "Format.h"
 #include "GameHelpers.h"
-#include "Gui/DirectionalAmbientEditor.h"
-#include "Gui/FormPicker.h"
-#include "Gui/ImageSpaceEditor.h"
-#include "Gui/LightingControls.h"
-#include "Gui/LightingTemplateEditor.h"
-#include "Gui/PanelControls.h"
-#include "Gui/RecordEditedForm.h"
-#include "Gui/TextFields.h"
-#include "Gui/WaterEditor.h"
+#include "Gui/Panels/DirectionalAmbientEditor.h"
+#include "Gui/Panels/ImageSpaceEditor.h"
+#include "Gui/Panels/LightingControls.h"
+#include "Gui/Panels/LightingTemplateEditor.h"
+#include "Gui/Panels/RecordEditedForm.h"
+#include "Gui/Panels/WaterEditor.h"
+#include "Gui/Widgets/FormPicker.h"
+#include "Gui/Widgets/PanelControls.h"
+#include "Gui/Widgets/TextFields.h"
 
 namespace VTL
 {

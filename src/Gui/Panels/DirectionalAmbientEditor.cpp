@@ -1,8 +1,8 @@
-#include "Gui/DirectionalAmbientEditor.h"
+#include "Gui/Panels/DirectionalAmbientEditor.h"
 
 #include <imgui.h>
 
-#include "Gui/PanelControls.h"
+#include "Gui/Widgets/PanelControls.h"
 
 namespace VTL
 {

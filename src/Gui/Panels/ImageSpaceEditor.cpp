@@ -1,12 +1,12 @@
-#include "Gui/ImageSpaceEditor.h"
+#include "Gui/Panels/ImageSpaceEditor.h"
 
 #include <imgui.h>
 
 #include <string>
 
 #include "Format.h"
-#include "Gui/PanelControls.h"
-#include "Gui/RecordEditedForm.h"
+#include "Gui/Panels/RecordEditedForm.h"
+#include "Gui/Widgets/PanelControls.h"
 #include "Serialization/ImageSpaceWriter.h"
 
 namespace VTL

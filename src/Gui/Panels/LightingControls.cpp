@@ -1,8 +1,8 @@
-#include "Gui/LightingControls.h"
+#include "Gui/Panels/LightingControls.h"
 
 #include <imgui.h>
 
-#include "Gui/PanelControls.h"
+#include "Gui/Widgets/PanelControls.h"
 
 namespace VTL
 {

@@ -1,11 +1,11 @@
-#include "Gui/LightingTemplateEditor.h"
+#include "Gui/Panels/LightingTemplateEditor.h"
 
 #include <imgui.h>
 
-#include "Gui/DirectionalAmbientEditor.h"
-#include "Gui/LightingControls.h"
-#include "Gui/PanelControls.h"
-#include "Gui/RecordEditedForm.h"
+#include "Gui/Panels/DirectionalAmbientEditor.h"
+#include "Gui/Panels/LightingControls.h"
+#include "Gui/Panels/RecordEditedForm.h"
+#include "Gui/Widgets/PanelControls.h"
 
 namespace VTL
 {

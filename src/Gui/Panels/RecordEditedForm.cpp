@@ -1,4 +1,4 @@
-#include "Gui/RecordEditedForm.h"
+#include "Gui/Panels/RecordEditedForm.h"
 
 #include "Serialization/Serializer.h"
 

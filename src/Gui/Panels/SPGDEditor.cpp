@@ -1,4 +1,4 @@
-#include "Gui/SPGDEditor.h"
+#include "Gui/Panels/SPGDEditor.h"
 
 #include <imgui.h>
 
@@ -6,9 +6,9 @@
 #include <cstdint>
 
 #include "Format.h"
-#include "Gui/PanelControls.h"
-#include "Gui/RecordEditedForm.h"
-#include "Gui/TextFields.h"
+#include "Gui/Panels/RecordEditedForm.h"
+#include "Gui/Widgets/PanelControls.h"
+#include "Gui/Widgets/TextFields.h"
 
 namespace VTL
 {

@@ -1,4 +1,4 @@
-#include "Gui/TargetEditor.h"
+#include "Gui/Panels/TargetEditor.h"
 
 #include <imgui.h>
 #include <imgui_stdlib.h>
@@ -11,13 +11,13 @@
 
 #include "Format.h"
 #include "GameHelpers.h"
-#include "Gui/AnimationGraphEditor.h"
-#include "Gui/FormPicker.h"
-#include "Gui/NiObjectEditor.h"
-#include "Gui/RecordEditedForm.h"
-#include "Gui/TargetNames.h"
-#include "Gui/TransformEditors.h"
-#include "Gui/WaterEditor.h"
+#include "Gui/Panels/AnimationGraphEditor.h"
+#include "Gui/Panels/RecordEditedForm.h"
+#include "Gui/Panels/TargetNames.h"
+#include "Gui/Panels/WaterEditor.h"
+#include "Gui/SceneGraph/NiObjectEditor.h"
+#include "Gui/Widgets/FormPicker.h"
+#include "Gui/Widgets/TransformEditors.h"
 #include "Target.h"
 #include "Utils/GraphTracker.h"
 

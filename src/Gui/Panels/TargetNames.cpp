@@ -1,4 +1,4 @@
-#include "Gui/TargetNames.h"
+#include "Gui/Panels/TargetNames.h"
 
 #include <iterator>
 

@@ -1,9 +1,9 @@
-#include "Gui/VOLIEditor.h"
+#include "Gui/Panels/VOLIEditor.h"
 
 #include <imgui.h>
 
-#include "Gui/PanelControls.h"
-#include "Gui/RecordEditedForm.h"
+#include "Gui/Panels/RecordEditedForm.h"
+#include "Gui/Widgets/PanelControls.h"
 
 namespace VTL
 {

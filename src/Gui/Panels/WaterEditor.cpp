@@ -1,14 +1,14 @@
-#include "Gui/WaterEditor.h"
+#include "Gui/Panels/WaterEditor.h"
 
 #include <imgui.h>
 
 #include <cstdint>
 
-#include "Gui/FormPicker.h"
-#include "Gui/ImageSpaceEditor.h"
-#include "Gui/PanelControls.h"
-#include "Gui/RecordEditedForm.h"
-#include "Gui/TextFields.h"
+#include "Gui/Panels/ImageSpaceEditor.h"
+#include "Gui/Panels/RecordEditedForm.h"
+#include "Gui/Widgets/FormPicker.h"
+#include "Gui/Widgets/PanelControls.h"
+#include "Gui/Widgets/TextFields.h"
 
 namespace VTL
 {

@@ -1,4 +1,4 @@
-#include "Gui/WeatherControls.h"
+#include "Gui/Panels/WeatherControls.h"
 
 #include <imgui.h>
 

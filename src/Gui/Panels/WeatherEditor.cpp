@@ -1,4 +1,4 @@
-#include "Gui/WeatherEditor.h"
+#include "Gui/Panels/WeatherEditor.h"
 
 #include <imgui.h>
 
@@ -8,17 +8,17 @@
 #include "EngineSystems.h"
 #include "Format.h"
 #include "GameHelpers.h"
-#include "Gui/DirectionalAmbientEditor.h"
-#include "Gui/FormPicker.h"
-#include "Gui/ImageSpaceEditor.h"
-#include "Gui/NiObjectEditor.h"
-#include "Gui/PanelControls.h"
-#include "Gui/RecordEditedForm.h"
-#include "Gui/SPGDEditor.h"
-#include "Gui/TextFields.h"
-#include "Gui/VOLIEditor.h"
-#include "Gui/WeatherControls.h"
-#include "Gui/WeatherWidgets.h"
+#include "Gui/Panels/DirectionalAmbientEditor.h"
+#include "Gui/Panels/ImageSpaceEditor.h"
+#include "Gui/Panels/RecordEditedForm.h"
+#include "Gui/Panels/SPGDEditor.h"
+#include "Gui/Panels/VOLIEditor.h"
+#include "Gui/Panels/WeatherControls.h"
+#include "Gui/Panels/WeatherWidgets.h"
+#include "Gui/SceneGraph/NiObjectEditor.h"
+#include "Gui/Widgets/FormPicker.h"
+#include "Gui/Widgets/PanelControls.h"
+#include "Gui/Widgets/TextFields.h"
 #include "Serialization/Encodings.h"
 
 namespace VTL

@@ -1,4 +1,4 @@
-#include "Gui/WeatherWidgets.h"
+#include "Gui/Panels/WeatherWidgets.h"
 
 #include <imgui.h>
 
@@ -8,7 +8,7 @@
 
 #include "Format.h"
 #include "GameHelpers.h"
-#include "Gui/FormPicker.h"
+#include "Gui/Widgets/FormPicker.h"
 #include "Serialization/Encodings.h"
 
 namespace VTL

@@ -1,9 +1,9 @@
-#include "Gui/EditorForms.h"
+#include "Gui/SceneGraph/EditorForms.h"
 
 #include <imgui.h>
 
 #include "Format.h"
-#include "Gui/NiObjectEditor.h"
+#include "Gui/SceneGraph/NiObjectEditor.h"
 
 namespace VTL::SNiObjectEditor
 {

@@ -2,9 +2,9 @@
 #include <imgui.h>
 
 #include "Format.h"
-#include "Gui/EditorForms.h"
-#include "Gui/ExtraDataEditors.h"
-#include "Gui/TextFields.h"
+#include "Gui/SceneGraph/EditorForms.h"
+#include "Gui/SceneGraph/ExtraDataEditors.h"
+#include "Gui/Widgets/TextFields.h"
 
 namespace VTL::SNiObjectEditor
 {

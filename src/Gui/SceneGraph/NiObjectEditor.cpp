@@ -1,4 +1,4 @@
-#include "Gui/NiObjectEditor.h"
+#include "Gui/SceneGraph/NiObjectEditor.h"
 
 #include <SKSE/Logger.h>
 #include <imgui.h>
@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "GameHelpers.h"
-#include "Gui/ParticleEditors.h"
-#include "Gui/EditorForms.h"
-#include "Gui/ExtraDataEditors.h"
-#include "Gui/SceneObjectEditors.h"
-#include "Gui/ShaderEditors.h"
-#include "Gui/TextFields.h"
+#include "Gui/SceneGraph/ParticleEditors.h"
+#include "Gui/SceneGraph/EditorForms.h"
+#include "Gui/SceneGraph/ExtraDataEditors.h"
+#include "Gui/SceneGraph/SceneObjectEditors.h"
+#include "Gui/SceneGraph/ShaderEditors.h"
+#include "Gui/Widgets/TextFields.h"
 
 namespace VTL::SNiObjectEditor
 {

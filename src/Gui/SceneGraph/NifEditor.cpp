@@ -1,11 +1,11 @@
-#include "Gui/NifEditor.h"
+#include "Gui/SceneGraph/NifEditor.h"
 
 #include <imgui.h>
 
 #include <utility>
 
-#include "Gui/NiObjectEditor.h"
-#include "Gui/TextFields.h"
+#include "Gui/SceneGraph/NiObjectEditor.h"
+#include "Gui/Widgets/TextFields.h"
 #include "Utils/ClassRegistry.h"
 
 namespace VTL

@@ -1,7 +1,7 @@
 // Particle modifiers, emitters, colliders and the modifier controller: most
 // are lists of controls on fields at fixed offsets; the rest follow the
 // game's rules for targets, counted meshes, setters and the collider list.
-#include "Gui/ParticleEditors.h"
+#include "Gui/SceneGraph/ParticleEditors.h"
 
 #include <imgui.h>
 
@@ -9,10 +9,10 @@
 #include <span>
 
 #include "Format.h"
-#include "Gui/EditorForms.h"
-#include "Gui/PanelControls.h"
-#include "Gui/TargetSelectors.h"
-#include "Gui/TextFields.h"
+#include "Gui/SceneGraph/EditorForms.h"
+#include "Gui/SceneGraph/TargetSelectors.h"
+#include "Gui/Widgets/PanelControls.h"
+#include "Gui/Widgets/TextFields.h"
 
 namespace VTL::SNiObjectEditor
 {

@@ -1,6 +1,6 @@
 // Named objects, scene objects, nodes, geometry, the particle system and
 // physics bodies.
-#include "Gui/SceneObjectEditors.h"
+#include "Gui/SceneGraph/SceneObjectEditors.h"
 
 #include <imgui.h>
 
@@ -10,10 +10,10 @@
 #include <string_view>
 
 #include "Format.h"
-#include "Gui/EditorForms.h"
-#include "Gui/NiObjectEditor.h"
-#include "Gui/TextFields.h"
-#include "Gui/TransformEditors.h"
+#include "Gui/SceneGraph/EditorForms.h"
+#include "Gui/SceneGraph/NiObjectEditor.h"
+#include "Gui/Widgets/TextFields.h"
+#include "Gui/Widgets/TransformEditors.h"
 
 namespace VTL::SNiObjectEditor
 {

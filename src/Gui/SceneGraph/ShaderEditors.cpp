@@ -1,7 +1,7 @@
 // Shader properties with their 64 flags and emissive colour, the material
 // classes, the lighting material's texture set slot by slot and the effect
 // shader material's textures.
-#include "Gui/ShaderEditors.h"
+#include "Gui/SceneGraph/ShaderEditors.h"
 
 #include <imgui.h>
 #include <spdlog/spdlog.h>
@@ -11,9 +11,9 @@
 #include <source_location>
 
 #include "Format.h"
-#include "Gui/EditorForms.h"
-#include "Gui/PanelControls.h"
-#include "Gui/TextFields.h"
+#include "Gui/SceneGraph/EditorForms.h"
+#include "Gui/Widgets/PanelControls.h"
+#include "Gui/Widgets/TextFields.h"
 
 namespace VTL::SNiObjectEditor
 {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Gui/NiObjectEditor.h"
+#include "Gui/SceneGraph/NiObjectEditor.h"
 
 namespace VTL::SNiObjectEditor
 {

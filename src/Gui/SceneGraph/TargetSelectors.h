@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Gui/NiObjectEditor.h"
+#include "Gui/SceneGraph/NiObjectEditor.h"
 
 namespace VTL::SNiObjectEditor
 {

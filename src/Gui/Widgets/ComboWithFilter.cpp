@@ -1,4 +1,4 @@
-#include "Gui/ComboWithFilter.h"
+#include "Gui/Widgets/ComboWithFilter.h"
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -7,7 +7,7 @@
 #include <cfloat>
 #include <cstring>
 
-#include "Gui/FuzzyMatch.h"
+#include "Gui/Widgets/FuzzyMatch.h"
 
 namespace VTL
 {

@@ -1,10 +1,10 @@
-#include "Gui/FormPicker.h"
+#include "Gui/Widgets/FormPicker.h"
 
 #include <cstring>
 #include <utility>
 
 #include "GameHelpers.h"
-#include "Gui/ComboWithFilter.h"
+#include "Gui/Widgets/ComboWithFilter.h"
 
 namespace VTL::detail
 {

@@ -1,4 +1,4 @@
-#include "Gui/FuzzyMatch.h"
+#include "Gui/Widgets/FuzzyMatch.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "Gui/Gizmo.h"
+#include "Gui/Widgets/Gizmo.h"
 
 #include <imgui.h>
 

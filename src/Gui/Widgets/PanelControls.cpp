@@ -1,4 +1,4 @@
-#include "Gui/PanelControls.h"
+#include "Gui/Widgets/PanelControls.h"
 
 #include <imgui.h>
 

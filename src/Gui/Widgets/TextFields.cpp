@@ -1,4 +1,4 @@
-#include "Gui/TextFields.h"
+#include "Gui/Widgets/TextFields.h"
 
 #include <ImGuiFileDialog.h>
 #include <SKSE/Logger.h>

@@ -1,11 +1,11 @@
-#include "Gui/TransformEditors.h"
+#include "Gui/Widgets/TransformEditors.h"
 
 #include <ImGuizmo.h>
 #include <imgui.h>
 
 #include <cmath>
 
-#include "Gui/Gizmo.h"
+#include "Gui/Widgets/Gizmo.h"
 
 namespace VTL
 {
