@@ -67,6 +67,11 @@ namespace VTL::SNiObjectEditor
 		return changed;
 	}
 
+	bool HeldObject(std::string_view kind, void* object, void* context)
+	{
+		return object != nullptr && NestedObject(Format("[{}] <{}>", kind, ClassNameOf(object)), object, context);
+	}
+
 	template <class Int>
 	bool BitCheckbox(const char* label, Int& field, Int bit)
 	{

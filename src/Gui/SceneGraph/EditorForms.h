@@ -53,6 +53,9 @@ namespace VTL::SNiObjectEditor
 	// A tree node with the label; open: the object's editors run. True when
 	// they changed it.
 	bool NestedObject(const std::string& label, void* object, void* context);
+	// An object the edited one holds in a field of its own, as a nested
+	// object labelled "[Kind] <Class>"; nothing while the field is null.
+	bool HeldObject(std::string_view kind, void* object, void* context);
 
 	// A byte the game reads as a boolean: ticked when non-zero, written back
 	// as 0 or 1 (toggling a 2 as a bool would leave it non-zero).

@@ -29,9 +29,7 @@ namespace VTL::SNiObjectEditor
 	{
 		auto* collision = static_cast<RE::NiCollisionObject*>(object);
 		bool changed = FlagsTree(collision->flags, kCollisionFlags);
-		if (collision->body != nullptr) {
-			changed |= NestedObject(Format("[Body] <{}>", ClassNameOf(collision->body)), collision->body, context);
-		}
+		changed |= HeldObject("Body", collision->body, context);
 		return changed;
 	}
 
@@ -53,10 +51,7 @@ namespace VTL::SNiObjectEditor
 	bool InterpolatorControllerEditor(void* object, void* context)
 	{
 		auto* controller = static_cast<RE::NiInterpController*>(object);
-		if (controller->interpolator == nullptr) {
-			return false;
-		}
-		return NestedObject(Format("[Interpolator] <{}>", ClassNameOf(controller->interpolator)), controller->interpolator, context);
+		return HeldObject("Interpolator", controller->interpolator, context);
 	}
 }
 
@@ -112,9 +107,7 @@ namespace VTL::SNiObjectEditor
 					sequence, context);
 			}
 		}
-		if (manager->objectPalette != nullptr) {
-			changed |= NestedObject(Format("[Object Palette] <{}>", ClassNameOf(manager->objectPalette)), manager->objectPalette, context);
-		}
+		changed |= HeldObject("Object Palette", manager->objectPalette, context);
 		return changed;
 	}
 

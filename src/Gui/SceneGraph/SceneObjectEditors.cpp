@@ -101,10 +101,7 @@ namespace VTL::SNiObjectEditor
 	bool NiAVObjectEditor(void* object, void* context)
 	{
 		auto* scene = static_cast<RE::NiAVObject*>(object);
-		bool changed = false;
-		if (scene->collisionObject != nullptr) {
-			changed |= NestedObject(Format("[Collision] <{}>", ClassNameOf(scene->collisionObject)), scene->collisionObject, context);
-		}
+		bool changed = HeldObject("Collision", scene->collisionObject, context);
 		const RE::NiTransform& parentWorld = scene->parent != nullptr ? scene->parent->world : kIdentity;
 		changed |= NiTransformEditor(&scene->local, parentWorld);
 		changed |= FlagsTree(scene->flags, kSceneObjectFlags);
@@ -162,9 +159,7 @@ namespace VTL::SNiObjectEditor
 				changed |= NestedObject(Format("[Property] <{}>##{}", ClassNameOf(property), shown++), property, context);
 			}
 		}
-		if (geometry->skinInstance != nullptr) {
-			changed |= NestedObject(Format("[Skin] <{}>", ClassNameOf(geometry->skinInstance)), geometry->skinInstance, context);
-		}
+		changed |= HeldObject("Skin", geometry->skinInstance, context);
 		return changed;
 	}
 
@@ -179,10 +174,7 @@ namespace VTL::SNiObjectEditor
 	bool ParticlesGeometryEditor(void* object, void* context)
 	{
 		auto* particles = static_cast<RE::NiParticles*>(object);
-		if (particles->particleData == nullptr) {
-			return false;
-		}
-		return NestedObject(Format("[Particles Data] <{}>", ClassNameOf(particles->particleData)), particles->particleData, context);
+		return HeldObject("Particles Data", particles->particleData, context);
 	}
 
 	bool NiParticleSystemEditor(void* object, void* context)
@@ -232,9 +224,8 @@ namespace VTL::SNiObjectEditor
 	{
 		auto* wrapper = static_cast<RE::bhkWorldObject*>(object);
 		bool changed = false;
-		if (wrapper->body != nullptr && wrapper->body->collidable != nullptr && wrapper->body->collidable->shape != nullptr) {
-			RE::NiObject* shape = wrapper->body->collidable->shape;
-			changed |= NestedObject(Format("[Shape] <{}>", ClassNameOf(shape)), shape, context);
+		if (wrapper->body != nullptr && wrapper->body->collidable != nullptr) {
+			changed |= HeldObject("Shape", wrapper->body->collidable->shape, context);
 		}
 		int shown = 0;
 		for (RE::NiObject* constraint : Stored(wrapper->constraints)) {
