@@ -32,16 +32,6 @@ namespace VTL
 			}
 		}
 
-		bool CellFlagCheckbox(const char* label, Cell& cell, std::uint16_t flag)
-		{
-			bool set = (cell.cellFlags & flag) != 0;
-			if (!ImGui::Checkbox(label, &set)) {
-				return false;
-			}
-			cell.cellFlags = static_cast<std::uint16_t>(set ? cell.cellFlags | flag : cell.cellFlags & ~flag);
-			return true;
-		}
-
 		void ImageSpace(Cell& cell)
 		{
 			auto* entry = static_cast<RE::ExtraCellImageSpace*>(FindExtraData(cell.extraList, RE::ExtraDataType::kCellImageSpace));
@@ -99,9 +89,7 @@ namespace VTL
 			}
 			for (const InheritBox& box : kInheritBoxes) {
 				ImGui::TableNextColumn();
-				bool set = (lighting.inherits & box.bit) != 0;
-				if (ImGui::Checkbox(box.label, &set)) {
-					lighting.inherits = set ? lighting.inherits | box.bit : lighting.inherits & ~box.bit;
+				if (BitCheckbox(box.label, lighting.inherits, box.bit)) {
 					Record(cell);
 				}
 			}
@@ -111,7 +99,7 @@ namespace VTL
 		// A new sky-region entry has no region; a cell that has one keeps it.
 		void ShowSky(Cell& cell)
 		{
-			if (!CellFlagCheckbox("Show Sky", cell, Cell::kShowSky)) {
+			if (!BitCheckbox<std::uint16_t>("Show Sky", cell.cellFlags, Cell::kShowSky)) {
 				return;
 			}
 			RE::BSExtraData* entry = FindExtraData(cell.extraList, RE::ExtraDataType::kCellSkyRegion);
@@ -138,7 +126,7 @@ namespace VTL
 					RefreshSky();
 				}
 			}
-			if (CellFlagCheckbox("Use Sky Lighting", cell, Cell::kUseSkyLighting)) {
+			if (BitCheckbox<std::uint16_t>("Use Sky Lighting", cell.cellFlags, Cell::kUseSkyLighting)) {
 				Record(cell);
 				RefreshSky();
 			}

@@ -21,16 +21,6 @@ namespace VTL
 
 		bool Slider(const char* label, float* value, float min, float max) { return ImGui::SliderFloat(label, value, min, max, "%.3f", kClamp); }
 
-		bool FlagCheckbox(const char* label, std::uint8_t& flags, std::uint8_t bit)
-		{
-			bool set = (flags & bit) != 0;
-			if (!ImGui::Checkbox(label, &set)) {
-				return false;
-			}
-			flags = static_cast<std::uint8_t>(set ? flags | bit : flags & ~bit);
-			return true;
-		}
-
 		// A new image space: the water system rebuilds its water's image
 		// space when its state is set again, first off, then as it now is.
 		void RefreshWaterSystem()
@@ -127,10 +117,10 @@ namespace VTL
 
 		bool Noise(Water& water)
 		{
-			bool changed = RecordEditedForm(&water, FlagCheckbox("Enable Flowmap", water.flags, Water::kEnableFlowmap));
+			bool changed = RecordEditedForm(&water, BitCheckbox<std::uint8_t>("Enable Flowmap", water.flags, Water::kEnableFlowmap));
 			// Unticked, the two keep their values; they are only not shown.
 			if ((water.flags & Water::kEnableFlowmap) != 0) {
-				changed |= RecordEditedForm(&water, FlagCheckbox("Blend Normals", water.flags, Water::kBlendNormals));
+				changed |= RecordEditedForm(&water, BitCheckbox<std::uint8_t>("Blend Normals", water.flags, Water::kBlendNormals));
 				changed |= RecordEditedForm(&water, Slider("Flowmap Scale", &water.flowmapScale, 0.0f, 1.0f));
 			}
 			changed |= RecordEditedForm(&water, Slider("Noise Falloff", &water.noiseFalloff, 0.0f, 8192.0f));
@@ -169,7 +159,7 @@ namespace VTL
 		ImGui::PushID("WaterEditor");
 		bool changed = false;
 		// Damage and the spell are recorded but need no reload.
-		RecordEditedForm(water, FlagCheckbox("Causes Damage", water->flags, Water::kCausesDamage));
+		RecordEditedForm(water, BitCheckbox<std::uint8_t>("Causes Damage", water->flags, Water::kCausesDamage));
 		if ((water->flags & Water::kCausesDamage) != 0) {
 			const std::uint16_t min = 0;
 			const std::uint16_t max = 1000;

@@ -264,16 +264,6 @@ namespace VTL
 			panel.RecordAndReforce(Classification(data.flags));
 		}
 
-		bool FlagBox(const char* label, std::uint8_t& flags, std::uint8_t bit)
-		{
-			bool set = (flags & bit) != 0;
-			if (!ImGui::Checkbox(label, &set)) {
-				return false;
-			}
-			flags = static_cast<std::uint8_t>(set ? flags | bit : flags & ~bit);
-			return true;
-		}
-
 		void Effects(Panel& panel)
 		{
 			Weather* weather = panel.weather;
@@ -291,8 +281,8 @@ namespace VTL
 			}
 			if (ImGui::TreeNode("Aurora")) {
 				bool changed = InputFilePath("AuroraPath", "Path", &weather->auroraModel, ".nif", "Data\\Meshes");
-				changed |= FlagBox("Always Visible", data.flags, Weather::kAlwaysVisible);
-				changed |= FlagBox("Follows Sun Position", data.flags, Weather::kFollowsSunPosition);
+				changed |= BitCheckbox<std::uint8_t>("Always Visible", data.flags, Weather::kAlwaysVisible);
+				changed |= BitCheckbox<std::uint8_t>("Follows Sun Position", data.flags, Weather::kFollowsSunPosition);
 				panel.RecordAndReforce(changed);
 				ImGui::TreePop();
 			}

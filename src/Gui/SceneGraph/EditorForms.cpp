@@ -4,6 +4,7 @@
 
 #include "Format.h"
 #include "Gui/SceneGraph/NiObjectEditor.h"
+#include "Gui/Widgets/PanelControls.h"
 
 namespace VTL::SNiObjectEditor
 {
@@ -71,20 +72,6 @@ namespace VTL::SNiObjectEditor
 	{
 		return object != nullptr && NestedObject(Format("[{}] <{}>", kind, ClassNameOf(object)), object, context);
 	}
-
-	template <class Int>
-	bool BitCheckbox(const char* label, Int& field, Int bit)
-	{
-		bool set = (field & bit) != 0;
-		if (!ImGui::Checkbox(label, &set)) {
-			return false;
-		}
-		field = static_cast<Int>(set ? field | bit : field & static_cast<Int>(~bit));
-		return true;
-	}
-	template bool BitCheckbox<std::uint16_t>(const char*, std::uint16_t&, std::uint16_t);
-	template bool BitCheckbox<std::uint32_t>(const char*, std::uint32_t&, std::uint32_t);
-	template bool BitCheckbox<std::uint64_t>(const char*, std::uint64_t&, std::uint64_t);
 
 	template <class Int>
 	bool FlagsTree(Int& field, std::span<const NameRow> rows)

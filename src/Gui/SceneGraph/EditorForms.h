@@ -61,10 +61,6 @@ namespace VTL::SNiObjectEditor
 	// as 0 or 1 (toggling a 2 as a bool would leave it non-zero).
 	bool ByteCheckbox(const char* label, std::uint8_t& byte);
 
-	// A checkbox on one bit (or bits) of the field, the others kept.
-	template <class Int>
-	bool BitCheckbox(const char* label, Int& field, Int bit);
-
 	// A "Flags" tree node with a checkbox per non-zero row.
 	template <class Int>
 	bool FlagsTree(Int& field, std::span<const NameRow> rows);

@@ -4,6 +4,7 @@
 #include "Format.h"
 #include "Gui/SceneGraph/EditorForms.h"
 #include "Gui/SceneGraph/ExtraDataEditors.h"
+#include "Gui/Widgets/PanelControls.h"
 #include "Gui/Widgets/TextFields.h"
 
 namespace VTL::SNiObjectEditor

@@ -89,4 +89,20 @@ namespace VTL
 		*degrees = radians * kDegreesPerRadian;
 		return true;
 	}
+
+	template <class Int>
+	bool BitCheckbox(const char* label, Int& field, Int bit)
+	{
+		bool set = (field & bit) != 0;
+		if (!ImGui::Checkbox(label, &set)) {
+			return false;
+		}
+		field = static_cast<Int>(set ? field | bit : field & static_cast<Int>(~bit));
+		return true;
+	}
+	template bool BitCheckbox<std::uint8_t>(const char*, std::uint8_t&, std::uint8_t);
+	template bool BitCheckbox<std::uint16_t>(const char*, std::uint16_t&, std::uint16_t);
+	template bool BitCheckbox<std::int32_t>(const char*, std::int32_t&, std::int32_t);
+	template bool BitCheckbox<std::uint32_t>(const char*, std::uint32_t&, std::uint32_t);
+	template bool BitCheckbox<std::uint64_t>(const char*, std::uint64_t&, std::uint64_t);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Controls the record panels share: RGB editors of a game colour kept as
-// bytes and of one kept as floats (the scene-graph editors' colours too), and
-// a slider of an angle the game keeps in degrees. Each shows the game value
+// bytes and of one kept as floats (the scene-graph editors' colours too), a
+// slider of an angle the game keeps in degrees, and a checkbox on flag bits
+// (the scene-graph editors' too). Each shows the game value
 // converted and writes it back only when the control reports a change, so a
 // value the user leaves alone keeps every bit.
 
@@ -41,4 +42,10 @@ namespace VTL
 	// `flags` are ImGui's slider flags.
 	bool SliderDegrees(const char* label, float* degrees, float minDegrees, float maxDegrees,
 		const char* format = "%.0f deg", int flags = 0);
+
+	// A checkbox on one bit (or bits) of a field of flags, ticked while any
+	// of them is set; a toggle sets or clears them, the others kept. True
+	// then.
+	template <class Int>
+	bool BitCheckbox(const char* label, Int& field, Int bit);
 }
