@@ -311,3 +311,17 @@ TEST_F(CellPanelTable, ControlsShownOnlyWhileTheirSwitchIsSet)
 			table.Picking(imageSpacePicker, "NONE") },
 	});
 }
+
+// The water type's picker lists the water types alone: a cell with water
+// keeps a water type.
+TEST_F(CellPanelTable, TheWaterTypePickerOffersNoNone)
+{
+	vtlui::ControlTable table = Table();
+	auto* entry = Entry<RE::ExtraCellWaterType>(RE::ExtraDataType::kCellWaterType);
+	ASSERT_NE(entry, nullptr);
+	const RE::TESForm* held = entry->water;
+	const vtlui::RowPath picker{ Node("Water"), "Water Type" };
+	ASSERT_TRUE(table.OpenNodes(picker));
+	EXPECT_FALSE(ui.ChoosePicker(table.Find(picker), "NONE"));
+	EXPECT_EQ(entry->water, held);
+}

@@ -111,6 +111,34 @@ TEST_F(TargetPanelTable, TheGuardsFootIKLegsWriteTheirFieldsInTheirRanges)
 	Table({ std::begin(objects), std::end(objects) }, Guard()).Walk(rows);
 }
 
+// Whichever control of whichever leg changes, the solver is told that its
+// setup is out of date: the state's flag byte, and nothing else of the state.
+TEST_F(TargetPanelTable, EveryLegControlsChangeClearsTheSolversUpToDateFlag)
+{
+	Pick(kGuard);
+	RE::FootIKState* state = Graph(0)->footIK.state;
+	constexpr std::size_t kUpToDate = 0x48;
+	const auto clears = [](int n, vtlui::RowPart control, int component, std::string input) {
+		return vtlui::ControlRow{ .path = LegPath(n, std::move(control)), .input = std::move(input), .component = component,
+			.offset = kUpToDate, .type = Field::U8, .value = 0 };
+	};
+	const vtlui::ControlRow rows[] = {
+		clears(0, "Knee Axis", 1, "0.375"),
+		clears(1, "Foot End", 2, "-0.625"),
+		clears(0, "Planted Ankle Height", -1, "11.25"),
+		clears(1, "Raised Ankle Height", -1, "-13.5"),
+		clears(0, "Max Ankle Height", -1, "123.5"),
+		clears(1, "Min Ankle Height", -1, "-141.25"),
+		clears(0, "Min Knee Angle", -1, "-33"),
+		clears(1, "Max Knee Angle", -1, "66"),
+		clears(0, "Max Ankle Angle", -1, "-99"),
+	};
+	for (const vtlui::ControlRow& row : rows) {
+		state->upToDate = 1;
+		Table({ vtlui::Bytes(state) }, Guard()).Walk(std::vector<vtlui::ControlRow>{ row });
+	}
+}
+
 // A change of one component renormalises all four; an axis of zeros stays so.
 // The slider applies its text on each keystroke and again on Enter: the cases
 // type a component that a unit axis keeps, so that each apply leaves it.

@@ -48,8 +48,16 @@ namespace
 		kSystem,
 		kFirstSound,
 		kSnowSettings,
-		kSunRoot,
+		kSkyRoots,  // the six sky objects' roots, in the order of kSkyObjects
 	};
+
+	constexpr const char* kSkyObjects[] = { "Atmosphere", "Stars", "Sun", "Clouds", "Masser", "Secunda" };
+	// The sky's six objects' roots, as the game's header names them.
+	std::vector<RE::NiNode*> SkyRoots()
+	{
+		const RE::Sky* sky = RE::GetSkyState();
+		return { sky->atmosphere->root, sky->stars->root, sky->sun->root, sky->clouds->root, sky->masser->root, sky->secunda->root };
+	}
 
 	constexpr const char* kTimes[] = { "Sunrise", "Day", "Sunset", "Night" };
 	constexpr const char* kColourTypes[] = { "Sky Upper", "Fog Near", "Cloud Layer", "Ambient", "Sunlight", "Sun", "Stars",
@@ -74,14 +82,16 @@ namespace
 		{
 			auto* system = VTL::GetSystem<VTL::WeatherEditorSystem>();
 			auto* snow = Form<RE::BGSShaderParticleGeometryData>(0x0010E3AA);
-			const vtlui::ObjectBytes objects[] = { vtlui::Bytes(weather), vtlui::Bytes(world().calendar->gameHour),
-				vtlui::Bytes(system), vtlui::Bytes(weather->sounds.head.item), { snow->data.data, snow->data.size * 4u },
-				vtlui::Bytes(RE::GetSkyState()->sun->root) };
+			std::vector<vtlui::ObjectBytes> objects = { vtlui::Bytes(weather), vtlui::Bytes(world().calendar->gameHour),
+				vtlui::Bytes(system), vtlui::Bytes(weather->sounds.head.item), { snow->data.data, snow->data.size * 4u } };
+			for (const RE::NiNode* root : SkyRoots()) {
+				objects.push_back(vtlui::Bytes(root));
+			}
 			vtlui::TableEffects effects = vtltest::RecordEffects(folders.writerFolder() / "QuarrowWrapper.dll", weather);
 			effects.forces = [this] { return Forces(); };
 			return vtlui::ControlTable(
 				ui, [this](const std::vector<vtlui::PathPart>& path) { return Under("WeatherEditor", path); },
-				{ std::begin(objects), std::end(objects) }, effects);
+				std::move(objects), effects);
 		}
 	};
 }
@@ -249,11 +259,15 @@ TEST_F(WeatherPanelTable, EveryControlWritesItsFieldAtItsSpeedInItsRange)
 			.value = 0x18, .recorded = true, .forced = true },
 		{ .path = { Node("Effects"), Node("Aurora"), "Follows Sun Position" }, .act = Act::Click, .offset = kData + 0x0B,
 			.type = Field::U8, .value = 0x38, .recorded = true, .forced = true },
-
-		{ .path = { Node("3D"), Node("Sun"), "", Node(vtlui::PathPart::Pointer(RE::GetSkyState()->sun->root)), "Fade Amount" }, .input = "0.5", .object = kSunRoot,
-			.offset = kFadeAmount, .value = 0.5 },
 	};
 	rows.insert(rows.end(), more.begin(), more.end());
+	// Each sky object's node edits that object's root, and nothing records or forces.
+	const std::vector<RE::NiNode*> roots = SkyRoots();
+	for (std::size_t n = 0; n < std::size(kSkyObjects); ++n) {
+		const double fade = 0.25 + 0.125 * static_cast<double>(n);
+		rows.push_back({ .path = { Node("3D"), Node(kSkyObjects[n]), "", Node(vtlui::PathPart::Pointer(roots[n])), "Fade Amount" },
+			.input = std::to_string(fade), .object = kSkyRoots + static_cast<int>(n), .offset = kFadeAmount, .value = fade });
+	}
 
 	ASSERT_TRUE(OpenNodes({ "Sound" }));
 	ASSERT_TRUE(ui.Click(ui.Find(ui.FrameWindow("Panels", { "WeatherEditor", "Sound", "##SoundsListBox", "##CurrentListBox" }),
@@ -287,4 +301,26 @@ TEST_F(WeatherPanelTable, ControlsShownOnlyWhileTheirSwitchIsSet)
 		{ { Node("Precipitation"), Node("Precipitation"), "SPGDEditor", "Shader" }, table.Picking(particles, "SnowParticles"),
 			table.Picking(particles, "NONE") },
 	});
+}
+
+// Every time's image-space picker lists the image spaces alone: a time of day
+// keeps one once it has one (the volumetric lighting's pickers start with
+// "NONE", which the table above chooses).
+TEST_F(WeatherPanelTable, TheImageSpacePickersOfferNoNone)
+{
+	vtlui::ControlTable table = Table();
+	int pickers = 0;
+	for (std::size_t time = 0; time < std::size(kTimes); ++time) {
+		const RE::TESForm* held = weather->imageSpaces[time];
+		if (held == nullptr) {
+			continue;  // no node
+		}
+		SCOPED_TRACE(kTimes[time]);
+		const vtlui::RowPath picker{ Node("General"), Node("Imagespaces"), Node(kTimes[time]), "Current imagespace" };
+		ASSERT_TRUE(table.OpenNodes(picker));
+		EXPECT_FALSE(ui.ChoosePicker(table.Find(picker), "NONE"));
+		EXPECT_EQ(weather->imageSpaces[time], held);
+		++pickers;
+	}
+	EXPECT_GT(pickers, 0);
 }

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <span>
 #include <utility>
+#include <vector>
 
 #include "ControlTable.h"
 #include "FlagNames.h"
@@ -94,6 +95,29 @@ namespace
 					.offset = offset + 4 * static_cast<std::size_t>(half), .type = Field::U32,
 					.value = static_cast<double>(static_cast<std::uint32_t>(flags >> (32 * half))), .reported = true });
 			}
+		}
+		return rows;
+	}
+
+	// A combo's rows as the game names them, in the order the combo lists them.
+	using Entries = std::vector<std::pair<const char*, std::uint32_t>>;
+	const Entries kBlendModes = { { "kOne", 0 }, { "kZero", 1 }, { "kSrcColor", 2 }, { "kInvSrcColor", 3 }, { "kDestColor", 4 },
+		{ "kInvDestColor", 5 }, { "kSrcAlpha", 6 }, { "kInvSrcAlpha", 7 }, { "kDestAlpha", 8 }, { "kInvDestAlpha", 9 },
+		{ "kSrcAlphaSat", 10 } };
+	const Entries kTestFunctions = { { "kAlways", 0 }, { "kLess", 1 }, { "kEqual", 2 }, { "kLessEqual", 3 }, { "kGreater", 4 },
+		{ "kNotEqual", 5 }, { "kGreaterEqual", 6 }, { "kNever", 7 } };
+	const Entries kClampModes = { { "kClampSClampT", 0 }, { "kClampSWrapT", 1 }, { "kWrapSClampT", 2 }, { "kWrapSWrapT", 3 } };
+
+	// A pick row per entry of the combo, from the last to the first, so that
+	// each changes a field whose bits start at 0: the value lands `shift`
+	// bits up among the bits `others`, which stay.
+	std::vector<vtlui::ControlRow> EntryRows(const vtlui::RowPath& combo, int object, std::size_t offset, Field type,
+		const Entries& entries, int shift = 0, std::uint32_t others = 0)
+	{
+		std::vector<vtlui::ControlRow> rows;
+		for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
+			rows.push_back({ .path = combo, .act = Act::Combo, .input = entry->first, .object = object, .offset = offset,
+				.type = type, .value = static_cast<double>(others | (entry->second << shift)), .reported = true });
 		}
 		return rows;
 	}
@@ -360,7 +384,11 @@ TEST_F(EditorTables, ShaderControlsWriteTheirFieldsAtTheirSpeedsInTheirRanges)
 	const auto flagRows = FlagRows({ Node(kShape), Node(kShaderProperty), Node("Flags") }, kProperty, flags, names,
 		Bit(0) | Bit(9) | Bit(15) | Bit(57) | Bit(59));
 	rows.insert(rows.end(), flagRows.begin(), flagRows.end());
-	Table().Walk(rows);
+	vtlui::ControlTable table = Table();
+	table.Walk(rows);
+	// The colours of three components have no alpha channel.
+	EXPECT_FALSE(table.Drawn({ Node(kShape), Node(kShaderProperty), "Emissive Color", "##W" }));
+	EXPECT_FALSE(table.Drawn(inMaterial({ "Specular Color", "##W" })));
 }
 
 TEST_F(EditorTables, ExtraDataControlsWriteTheirFieldsAtTheirSpeedsInTheirRanges)
@@ -466,6 +494,35 @@ TEST_F(EditorTables, ExtraDataControlsWriteTheirFieldsAtTheirSpeedsInTheirRanges
 								   Listed(vtltest::kCollisionFlags), 0x804),
 			 FlagRows({ bsx }, kObjectFlags, OffsetOf(objectFlags, &objectFlags->value), Listed(vtltest::kObjectFlags), 0x2800) }) {
 		rows.insert(rows.end(), flags.begin(), flags.end());
+	}
+	Table().Walk(rows);
+}
+
+TEST_F(EditorTables, EachEntryOfTheBlendTestAndClampCombosWritesItsOwnValue)
+{
+	const vtlui::RowPath blend = { Node(kGlassEntry), Node("[Property] <NiAlphaProperty>##0") };
+	const auto in = [](vtlui::RowPath path, const char* control) {
+		path.emplace_back(control);
+		return path;
+	};
+	// Blending, testing and no sorter on: each pick keeps them.
+	constexpr std::uint32_t others = 0x1 | 0x200 | 0x2000;
+	alpha->flags = others;
+	material->textureClampMode = 0;
+	effect->textureClampMode = 0;
+	const std::size_t flags = OffsetOf(alpha, &alpha->flags);
+	const std::vector<vtlui::RowPath> clamps = {
+		{ Node(kShape), Node(kShaderProperty), Node(MaterialEntry()), "Texture Clamp Mode" },
+		{ Node(kEffectMaterial[0]), Node(kEffectMaterial[1]), Node(kEffectMaterial[2]), "Texture Clamp Mode" },
+	};
+	std::vector<vtlui::ControlRow> rows;
+	for (const auto& entries : { EntryRows(in(blend, "Source Blend Mode"), kAlpha, flags, Field::U16, kBlendModes, 1, others),
+			 EntryRows(in(blend, "Destination Blend Mode"), kAlpha, flags, Field::U16, kBlendModes, 5, others),
+			 EntryRows(in(blend, "Alpha Test Function"), kAlpha, flags, Field::U16, kTestFunctions, 10, others),
+			 // The lighting material's mode is 32 bits wide, the effect material's 8.
+			 EntryRows(clamps[0], kMaterial, 0x3C, Field::U32, kClampModes),
+			 EntryRows(clamps[1], kEffect, 0x78, Field::U8, kClampModes) }) {
+		rows.insert(rows.end(), entries.begin(), entries.end());
 	}
 	Table().Walk(rows);
 }

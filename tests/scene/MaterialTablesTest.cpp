@@ -142,6 +142,8 @@ TEST_F(MaterialTables, EachMaterialTypesControlsWriteTheirFieldsAtTheirSpeeds)
 			Channel(InMaterial({ "Tint Color", "##Y" }), 102, 0x74),
 			Channel(InMaterial({ "Tint Color", "##Z" }), 153, 0x78),
 		});
+		// Three components: no alpha channel.
+		EXPECT_FALSE(Table().Drawn(InMaterial({ "Tint Color", "##W" })));
 	}
 
 	Give(GameClass::MultiLayerParallaxMaterial, 0);

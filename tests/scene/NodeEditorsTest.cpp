@@ -58,6 +58,21 @@ namespace
 
 	class NodeEditors : public vtltest::RootFixture
 	{
+	protected:
+		// Whether the checkbox shows its tick: ImGui draws the mark in a
+		// colour of its own, inside the box.
+		bool Ticked(const vtlui::Item& box)
+		{
+			const auto rect = ui.Reveal(box);
+			const ImGuiWindow* window = ui.Window("Scene");
+			if (!rect || window == nullptr) {
+				ADD_FAILURE() << box.path << " is not drawn";
+				return false;
+			}
+			const ImU32 mark = ImGui::GetColorU32(ImGuiCol_CheckMark);
+			return std::any_of(window->DrawList->VtxBuffer.begin(), window->DrawList->VtxBuffer.end(),
+				[&](const ImDrawVert& vertex) { return vertex.col == mark && rect->Contains(vertex.pos); });
+		}
 	};
 }
 
@@ -383,7 +398,9 @@ TEST_F(NodeEditors, EachAddRowAddsWhatItsComboChoseAndReportsNoChange)
 TEST_F(NodeEditors, TheVertexAttributesAreShownAndNeverChangeTheDescriptor)
 {
 	auto* shape = Named<RE::BSTriShape>(game::GameClass::TriShape, "Cloth");
-	shape->vertexDesc = (0x1ull | 0x8ull) << 44 | 0x1234;
+	// The attributes are the descriptor's bits from 44 up; below them lies other data.
+	constexpr std::uint64_t attributes = 0x1 | 0x8 | 0x400;
+	shape->vertexDesc = attributes << 44 | 0xFFFFFFFFFFFull;
 	shape->triangleCount = 12;
 	shape->vertexCount = 30;
 	game::AttachChild(root, shape);
@@ -391,9 +408,15 @@ TEST_F(NodeEditors, TheVertexAttributesAreShownAndNeverChangeTheDescriptor)
 	ASSERT_TRUE(ui.Open(cloth));
 	ASSERT_TRUE(ui.Open(ui.Within(cloth, { "Vertex Descriptor" })));
 	const std::uint64_t before = shape->vertexDesc;
-	for (const char* attribute : { "VF_VERTEX", "VF_UV", "VF_NORMAL", "VF_FULLPREC" }) {
-		ASSERT_TRUE(ui.Click(ui.Within(cloth, { "Vertex Descriptor", attribute })));
-		EXPECT_EQ(shape->vertexDesc, before) << attribute;
+	const std::pair<const char*, std::uint64_t> rows[] = { { "VF_VERTEX", 0x1 }, { "VF_UV", 0x2 }, { "VF_UV_2", 0x4 },
+		{ "VF_NORMAL", 0x8 }, { "VF_TANGENT", 0x10 }, { "VF_COLORS", 0x20 }, { "VF_SKINNED", 0x40 }, { "VF_LANDDATA", 0x80 },
+		{ "VF_EYEDATA", 0x100 }, { "VF_INSTANCEDATA", 0x200 }, { "VF_FULLPREC", 0x400 } };
+	for (const auto& [attribute, value] : rows) {
+		SCOPED_TRACE(attribute);
+		const vtlui::Item box = ui.Within(cloth, { "Vertex Descriptor", attribute });
+		EXPECT_EQ(Ticked(box), (attributes & value) != 0);
+		ASSERT_TRUE(ui.Click(box));
+		EXPECT_EQ(shape->vertexDesc, before);
 	}
 	const std::string shown = ui.ShownText(cloth);
 	EXPECT_THAT(shown, testing::HasSubstr("12 triangles\n30 vertices"));

@@ -365,6 +365,12 @@ TEST_F(ParticleEditorTables, FieldModifierControlsWriteTheirFieldsAtTheirSpeeds)
 			.also = { { .offset = 0x48, .value = 9 } }, .speed = 0.1f, .format = "%.3f", .reported = true },
 		{ .path = In(PSysFrequency, { "Frequency" }), .input = "4", .object = turbulence, .offset = 0x50, .value = 4,
 			.also = { { .offset = 0x54, .value = 0.25 } }, .speed = 0.1f, .format = "%.3f", .reported = true },
+		// The reciprocal down to 0.0001, below it 10000: 2^-11 and 2^-14, whose
+		// reciprocals floats hold exactly.
+		{ .path = In(PSysFrequency, { "Frequency" }), .input = "0.00048828125", .object = turbulence, .offset = 0x50,
+			.value = 0.00048828125, .also = { { .offset = 0x54, .value = 2048 } }, .reported = true },
+		{ .path = In(PSysFrequency, { "Frequency" }), .input = "0.00006103515625", .object = turbulence, .offset = 0x50,
+			.value = 0.00006103515625, .also = { { .offset = 0x54, .value = 10000 } }, .reported = true },
 
 		Drag(In(PSysDirection, { "Direction" }), "-1", Of(PSysDirection), 0x54, -1, 0.1f, 1),
 		Drag(In(PSysRadialType, { "Radial Type" }), "2", Of(PSysRadialType), 0x50, 2, 0.1f),

@@ -431,6 +431,21 @@ TEST_F(ParticleEditors, TheGamesSettersGetTheEditedValuesAndTheFieldsAreLeftToTh
 		EXPECT_EQ(c.calls.back().x, 3.0f);
 		// Stored as the game makes it: of length 1.
 		EXPECT_EQ(BytesAt(Modifier(c.type), c.offset, 12), F({ 1.0f, 0.0f, 0.0f }));
+		EXPECT_EQ(ui.ShownValue(ui.Component(ui.Within(node, { "Direction" }), 0)), "1.000");
+		// A drag at 0.1: each frame hands the setter the direction it keeps
+		// plus that frame's move, which add up to the whole drag.
+		const std::size_t first = c.calls.size();
+		constexpr float pixels = 30.0f;
+		ASSERT_TRUE(ui.Drag(ui.Component(ui.Within(node, { "Direction" }), 1), ImVec2(pixels, 0.0f)));
+		float kept = 0.0f;
+		float moved = 0.0f;
+		for (std::size_t i = first; i < c.calls.size(); ++i) {
+			const RE::NiPoint3& call = c.calls[i];
+			moved += call.y - kept;
+			kept = call.y / std::sqrt(call.x * call.x + call.y * call.y + call.z * call.z);
+		}
+		EXPECT_LE(moved / (pixels * 0.1f), 1.001f);
+		EXPECT_GE(moved / (pixels * 0.1f), 0.7f);
 	}
 }
 

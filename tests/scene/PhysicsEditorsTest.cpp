@@ -226,4 +226,13 @@ TEST_F(PhysicsEditors, EachDragMovesItsFieldAtItsOwnSpeed)
 	ASSERT_TRUE(ui.DragFrom(Body({ "Mass" }), 0.2f, 0.5f, 40.0f, 0.0f));
 	ASSERT_FALSE(world().setMassCalls.empty());
 	EXPECT_NEAR((world().setMassCalls.back().second - 1.0f) / 0.1f, *dragged, 0.5f);
+	// The rolling friction at 0.01, read as the float whose upper half it
+	// keeps: what each frame's write drops of the lower half is lost.
+	ASSERT_TRUE(ui.SetValue(Body({ "Rolling Friction Multiplier" }), "0.25"));
+	const auto rolling = [&] { return std::bit_cast<float>(std::uint32_t{ RollingFriction() } << 16); };
+	const float before = rolling();
+	ASSERT_TRUE(ui.DragFrom(Body({ "Rolling Friction Multiplier" }), 0.2f, 0.5f, 40.0f, 0.0f));
+	const float moved = (rolling() - before) / 0.01f;
+	EXPECT_LE(moved, *dragged + 0.5f);
+	EXPECT_GE(moved, 0.7f * *dragged);
 }
