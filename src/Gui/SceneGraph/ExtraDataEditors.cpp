@@ -70,10 +70,10 @@ namespace VTL::SNiObjectEditor
 
 	bool ObjectFlagsExtraDataEditor(void* object, void*)
 	{
-		auto& value = reinterpret_cast<unsigned int&>(static_cast<RE::BSXFlags*>(object)->value);
+		std::int32_t& value = static_cast<RE::BSXFlags*>(object)->value;
 		bool changed = false;
 		for (const NameRow& row : kObjectFlags) {
-			changed |= ImGui::CheckboxFlags(row.name, &value, static_cast<unsigned int>(row.value));
+			changed |= BitCheckbox(row.name, value, static_cast<std::int32_t>(row.value));
 		}
 		return changed;
 	}
