@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "Gui/SceneGraph/EditorForms.h"
 #include "Gui/SceneGraph/NiObjectEditor.h"
 #include "Gui/Widgets/TextFields.h"
 #include "Utils/ClassRegistry.h"
@@ -39,7 +40,7 @@ namespace VTL
 			if (g_nifNode != nullptr) {
 				DropNifNode(root);
 			}
-			static const auto* const nodeClass = reinterpret_cast<const RE::RTTI::TypeDescriptor*>(REL::ID(684841).address());
+			static const auto* const nodeClass = SNiObjectEditor::DescriptorOf(684841);
 			const ClassInfo* info = ClassRegistry::GetSingleton().Find(nodeClass);
 			const RE::NiObjectCreateFn create = info != nullptr ? info->create.load(std::memory_order_acquire) : nullptr;
 			if (create == nullptr) {
