@@ -1,6 +1,8 @@
 #pragma once
-// The forms the scene-graph editors share: nested objects, list labels,
-// flags trees, enum combos over name tables, the add row.
+// The forms the scene-graph editors share: nested objects and the objects
+// held in a field, list labels, flags trees, enum combos over name tables,
+// the add row, fields at a byte offset, the identity transform and the type
+// descriptor of an id.
 
 #include <RE/Skyrim.h>
 
