@@ -1,7 +1,8 @@
 # Fails when an include inside game/ runs back up the order of its folders:
 # a folder of game/src includes only its own headers and those of the folders
 # before it. The public headers of game/include/game belong to the folder
-# that implements them (the table below), so they follow the same order.
+# of their subject (the table below, also in the README), so they follow the
+# same order.
 # Quoted and angle-bracket includes are both read, in src/ and in the public
 # headers alike.
 # Run as: cmake -DGAME=<repo>/game -P CheckGameIncludes.cmake
