@@ -21,8 +21,8 @@
 #include <game/Host.h>
 #include <game/World.h>
 
-#include "Gui/FormPicker.h"
-#include "Gui/FuzzyMatch.h"
+#include "Gui/Widgets/FormPicker.h"
+#include "Gui/Widgets/FuzzyMatch.h"
 #include "TestGame.h"
 #include "UiDriver.h"
 

@@ -21,10 +21,10 @@
 #include <game/Host.h>
 #include <game/World.h>
 
-#include "Gui/ImageSpaceEditor.h"
-#include "Gui/LightingTemplateEditor.h"
-#include "Gui/SPGDEditor.h"
-#include "Gui/VOLIEditor.h"
+#include "Gui/Panels/ImageSpaceEditor.h"
+#include "Gui/Panels/LightingTemplateEditor.h"
+#include "Gui/Panels/SPGDEditor.h"
+#include "Gui/Panels/VOLIEditor.h"
 #include "Hooks.h"
 #include "Serialization/Serializer.h"
 #include "BenchLog.h"

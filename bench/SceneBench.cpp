@@ -35,7 +35,7 @@
 #include <game/Materials.h>
 #include <game/World.h>
 
-#include "Gui/NiObjectEditor.h"
+#include "Gui/SceneGraph/NiObjectEditor.h"
 #include "Hooks.h"
 #include "TestGame.h"
 #include "UiDriver.h"

@@ -23,7 +23,7 @@
 
 #include "BenchLog.h"
 #include "Format.h"
-#include "Gui/TargetEditor.h"
+#include "Gui/Panels/TargetEditor.h"
 #include "Hooks.h"
 #include "Target.h"
 #include "TestGame.h"

@@ -19,7 +19,7 @@
 #include <game/World.h>
 
 #include "BenchLog.h"
-#include "Gui/WeatherEditor.h"
+#include "Gui/Panels/WeatherEditor.h"
 #include "Hooks.h"
 #include "Serialization/Serializer.h"
 #include "TestGame.h"

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "Gui/NiObjectEditor.h"
+#include "Gui/SceneGraph/NiObjectEditor.h"
 #include "Hooks.h"
 #include "Utils/ClassRegistry.h"
 

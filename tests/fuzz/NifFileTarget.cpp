@@ -23,7 +23,7 @@
 #include <memory>
 
 #include "FuzzSupport.h"
-#include "Gui/NiObjectEditor.h"
+#include "Gui/SceneGraph/NiObjectEditor.h"
 
 extern "C" bool SKSEPlugin_Load(const SKSE::LoadInterface* skse);
 

@@ -14,9 +14,9 @@
 
 #include "GameHelpers.h"
 #include "GizmoCamera.h"
-#include "Gui/Gizmo.h"
-#include "Gui/RecordEditedForm.h"
-#include "Gui/TransformEditors.h"
+#include "Gui/Panels/RecordEditedForm.h"
+#include "Gui/Widgets/Gizmo.h"
+#include "Gui/Widgets/TransformEditors.h"
 #include "KitFixture.h"
 #include "Serialization/Serializer.h"
 #include "UiDriver.h"

@@ -9,8 +9,8 @@
 #include <game/Cameras.h>
 
 #include "GameHelpers.h"
-#include "Gui/Gizmo.h"
-#include "Gui/TransformEditors.h"
+#include "Gui/Widgets/Gizmo.h"
+#include "Gui/Widgets/TransformEditors.h"
 #include "KitFixture.h"
 
 namespace

@@ -11,7 +11,7 @@
 #include <map>
 
 #include "GuiFixture.h"
-#include "Gui/FormPicker.h"
+#include "Gui/Widgets/FormPicker.h"
 
 using testing::ElementsAre;
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Gui/FuzzyMatch.h"
+#include "Gui/Widgets/FuzzyMatch.h"
 
 namespace
 {

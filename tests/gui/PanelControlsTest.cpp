@@ -9,7 +9,7 @@
 
 #include "ColourChannels.h"
 #include "GuiFixture.h"
-#include "Gui/PanelControls.h"
+#include "Gui/Widgets/PanelControls.h"
 
 class PanelControlsTest : public vtltest::GuiFixture
 {

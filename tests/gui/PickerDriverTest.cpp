@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include "GuiFixture.h"
-#include "Gui/FormPicker.h"
+#include "Gui/Widgets/FormPicker.h"
 
 namespace
 {

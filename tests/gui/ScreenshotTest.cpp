@@ -8,8 +8,8 @@
 #include <filesystem>
 
 #include "GuiFixture.h"
-#include "Gui/FormPicker.h"
-#include "Gui/TextFields.h"
+#include "Gui/Widgets/FormPicker.h"
+#include "Gui/Widgets/TextFields.h"
 
 namespace
 {

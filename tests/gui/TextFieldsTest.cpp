@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "GuiFixture.h"
-#include "Gui/TextFields.h"
+#include "Gui/Widgets/TextFields.h"
 
 namespace
 {

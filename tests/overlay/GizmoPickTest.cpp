@@ -8,8 +8,8 @@
 #include <filesystem>
 
 #include "GameHelpers.h"
-#include "Gui/Gizmo.h"
-#include "Gui/TransformEditors.h"
+#include "Gui/Widgets/Gizmo.h"
+#include "Gui/Widgets/TransformEditors.h"
 #include "OverlayFixture.h"
 #include "Target.h"
 

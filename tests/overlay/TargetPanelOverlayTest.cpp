@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "Gui/TargetEditor.h"
+#include "Gui/Panels/TargetEditor.h"
 #include "OverlayFixture.h"
 #include "Target.h"
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "Gui/AnimationGraphEditor.h"
+#include "Gui/Panels/AnimationGraphEditor.h"
 #include "TargetFixture.h"
 #include "Utils/GraphTracker.h"
 

@@ -6,7 +6,7 @@
 #include <game/World.h>
 
 #include "ControlTable.h"
-#include "Gui/CellEditor.h"
+#include "Gui/Panels/CellEditor.h"
 #include "PanelFixture.h"
 #include "PanelTable.h"
 

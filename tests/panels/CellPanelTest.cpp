@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "Gui/CellEditor.h"
+#include "Gui/Panels/CellEditor.h"
 #include "PanelFixture.h"
 
 using testing::HasSubstr;

@@ -4,7 +4,7 @@
 #include <bit>
 
 #include "ControlTable.h"
-#include "Gui/ImageSpaceEditor.h"
+#include "Gui/Panels/ImageSpaceEditor.h"
 #include "PanelFixture.h"
 #include "PanelTable.h"
 

@@ -6,7 +6,7 @@
 #include <bit>
 
 #include "ColourChannels.h"
-#include "Gui/ImageSpaceEditor.h"
+#include "Gui/Panels/ImageSpaceEditor.h"
 #include "PanelFixture.h"
 #include "Serialization/Entry.h"
 

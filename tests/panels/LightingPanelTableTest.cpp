@@ -4,7 +4,7 @@
 // records the template. The panel inherits nothing, so nothing is shown
 // only while another is set.
 #include "ControlTable.h"
-#include "Gui/LightingTemplateEditor.h"
+#include "Gui/Panels/LightingTemplateEditor.h"
 #include "PanelFixture.h"
 #include "PanelTable.h"
 

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "Gui/DirectionalAmbientEditor.h"
-#include "Gui/LightingTemplateEditor.h"
+#include "Gui/Panels/DirectionalAmbientEditor.h"
+#include "Gui/Panels/LightingTemplateEditor.h"
 #include "PanelFixture.h"
 
 using nlohmann::json;

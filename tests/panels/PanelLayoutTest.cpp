@@ -6,10 +6,10 @@
 
 #include <variant>
 
-#include "Gui/ImageSpaceEditor.h"
-#include "Gui/LightingTemplateEditor.h"
-#include "Gui/SPGDEditor.h"
-#include "Gui/VOLIEditor.h"
+#include "Gui/Panels/ImageSpaceEditor.h"
+#include "Gui/Panels/LightingTemplateEditor.h"
+#include "Gui/Panels/SPGDEditor.h"
+#include "Gui/Panels/VOLIEditor.h"
 #include "PanelFixture.h"
 
 namespace

@@ -4,7 +4,7 @@
 // weather again on it; then the controls that are shown only while the
 // settings array holds all twelve settings.
 #include "ControlTable.h"
-#include "Gui/SPGDEditor.h"
+#include "Gui/Panels/SPGDEditor.h"
 #include "PanelFixture.h"
 #include "PanelTable.h"
 

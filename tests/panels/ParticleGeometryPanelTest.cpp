@@ -2,7 +2,7 @@
 // hold fewer than twelve settings.
 #include <gmock/gmock.h>
 
-#include "Gui/SPGDEditor.h"
+#include "Gui/Panels/SPGDEditor.h"
 #include "PanelFixture.h"
 #include "Serialization/Entry.h"
 

@@ -3,10 +3,10 @@
 // panels with a result still report the change.
 #include <gtest/gtest.h>
 
-#include "Gui/ImageSpaceEditor.h"
-#include "Gui/LightingTemplateEditor.h"
-#include "Gui/SPGDEditor.h"
-#include "Gui/VOLIEditor.h"
+#include "Gui/Panels/ImageSpaceEditor.h"
+#include "Gui/Panels/LightingTemplateEditor.h"
+#include "Gui/Panels/SPGDEditor.h"
+#include "Gui/Panels/VOLIEditor.h"
 #include "PanelFixture.h"
 
 namespace

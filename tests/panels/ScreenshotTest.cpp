@@ -5,10 +5,10 @@
 
 #include <filesystem>
 
-#include "Gui/ImageSpaceEditor.h"
-#include "Gui/LightingTemplateEditor.h"
-#include "Gui/SPGDEditor.h"
-#include "Gui/VOLIEditor.h"
+#include "Gui/Panels/ImageSpaceEditor.h"
+#include "Gui/Panels/LightingTemplateEditor.h"
+#include "Gui/Panels/SPGDEditor.h"
+#include "Gui/Panels/VOLIEditor.h"
 #include "PanelFixture.h"
 #include "Pictures.h"
 

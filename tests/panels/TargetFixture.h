@@ -5,7 +5,7 @@
 
 #include <game/ActorData.h>
 
-#include "Gui/TargetEditor.h"
+#include "Gui/Panels/TargetEditor.h"
 #include "PanelFixture.h"
 #include "Target.h"
 

@@ -8,7 +8,7 @@
 #include <fmt/format.h>
 #include <game/Classes.h>
 
-#include "Gui/NiObjectEditor.h"
+#include "Gui/SceneGraph/NiObjectEditor.h"
 #include "TargetFixture.h"
 #include "Utils/ClassRegistry.h"
 

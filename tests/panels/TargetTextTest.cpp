@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "Gui/TargetEditor.h"
-#include "Gui/TargetNames.h"
+#include "Gui/Panels/TargetEditor.h"
+#include "Gui/Panels/TargetNames.h"
 
 using namespace VTL::STargetEditor;
 

@@ -2,7 +2,7 @@
 // writes in the volumetric lighting, its speed and range, and that a change
 // records the volumetric lighting. The panel reports nothing to its caller.
 #include "ControlTable.h"
-#include "Gui/VOLIEditor.h"
+#include "Gui/Panels/VOLIEditor.h"
 #include "PanelFixture.h"
 #include "PanelTable.h"
 

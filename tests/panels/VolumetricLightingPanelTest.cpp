@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "ColourChannels.h"
-#include "Gui/VOLIEditor.h"
+#include "Gui/Panels/VOLIEditor.h"
 #include "PanelFixture.h"
 
 using nlohmann::json;

@@ -4,7 +4,7 @@
 // reloads the water objects); then the controls that are shown only while
 // another is set.
 #include "ControlTable.h"
-#include "Gui/WaterEditor.h"
+#include "Gui/Panels/WaterEditor.h"
 #include "PanelFixture.h"
 #include "PanelTable.h"
 

@@ -10,7 +10,7 @@
 
 #include <game/Display.h>
 
-#include "Gui/WaterEditor.h"
+#include "Gui/Panels/WaterEditor.h"
 #include "PanelFixture.h"
 
 namespace

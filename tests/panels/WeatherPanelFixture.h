@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "Gui/WeatherEditor.h"
-#include "Gui/WeatherWidgets.h"
+#include "Gui/Panels/WeatherEditor.h"
+#include "Gui/Panels/WeatherWidgets.h"
 #include "PanelFixture.h"
 
 namespace vtltest

@@ -6,7 +6,7 @@
 
 #include "ControlTable.h"
 #include "EngineSystems.h"
-#include "Gui/NiObjectEditor.h"
+#include "Gui/SceneGraph/NiObjectEditor.h"
 #include "PanelTable.h"
 #include "Utils/ClassRegistry.h"
 #include "WeatherPanelFixture.h"

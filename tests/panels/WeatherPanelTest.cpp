@@ -9,7 +9,7 @@
 #include <game/Renderer.h>
 
 #include "EngineSystems.h"
-#include "Gui/NiObjectEditor.h"
+#include "Gui/SceneGraph/NiObjectEditor.h"
 #include "WeatherPanelFixture.h"
 
 using nlohmann::json;

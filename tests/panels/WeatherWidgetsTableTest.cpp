@@ -5,7 +5,7 @@
 #include <game/World.h>
 
 #include "ControlTable.h"
-#include "Gui/RecordEditedForm.h"
+#include "Gui/Panels/RecordEditedForm.h"
 #include "PanelTable.h"
 #include "WeatherPanelFixture.h"
 

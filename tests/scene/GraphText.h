@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Gui/NiObjectEditor.h"
+#include "Gui/SceneGraph/NiObjectEditor.h"
 
 namespace vtltest
 {

@@ -5,7 +5,7 @@
 #include <atomic>
 #include <thread>
 
-#include "Gui/NifEditor.h"
+#include "Gui/SceneGraph/NifEditor.h"
 #include "SceneFixture.h"
 
 namespace

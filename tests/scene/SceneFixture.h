@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "Gui/MainWindow.h"
-#include "Gui/NiObjectEditor.h"
+#include "Gui/SceneGraph/NiObjectEditor.h"
 #include "Hooks.h"
 #include "KitFixture.h"
 #include "SerializerFixture.h"

@@ -22,7 +22,7 @@
 
 #include "ColourChannels.h"
 #include "FlagNames.h"
-#include "Gui/ShaderEditors.h"
+#include "Gui/SceneGraph/ShaderEditors.h"
 #include "Pictures.h"
 #include "GraphText.h"
 #include "SceneFixture.h"

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <map>
 
-#include "Gui/TargetSelectors.h"
+#include "Gui/SceneGraph/TargetSelectors.h"
 #include "SceneFixture.h"
 
 using testing::ElementsAre;

@@ -7,7 +7,7 @@
 #include <ctime>
 #include <thread>
 
-#include "Gui/RecordEditedForm.h"
+#include "Gui/Panels/RecordEditedForm.h"
 #include "Serialization/Entry.h"
 #include "Serialization/Serializer.h"
 #include "SerializerFixture.h"

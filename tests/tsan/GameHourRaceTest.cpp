@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "GameHelpers.h"
-#include "Gui/WeatherWidgets.h"
+#include "Gui/Panels/WeatherWidgets.h"
 #include "KitFixture.h"
 #include "UiDriver.h"
 
