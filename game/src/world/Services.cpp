@@ -230,7 +230,9 @@ namespace game
 
 		constexpr std::uint32_t kLive = 0x4C495645;
 		constexpr std::uint32_t kFreed = 0x46524545;
-		constexpr unsigned char kFreedByte = 0xDB;
+#if !defined(VTL_HEAP_POISONS)
+		constexpr unsigned char kFreedByte = 0xDB;  // the pattern a kept block holds
+#endif
 		constexpr std::size_t kKeptBlocks = 4096;
 		constexpr std::size_t kKeptBytes = std::size_t{ 64 } << 20;
 
