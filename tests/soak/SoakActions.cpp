@@ -253,6 +253,11 @@ namespace vtlsoak
 		// None in view: the target's scene graph brought to the window's top,
 		// where its root's "Save" shows under it.
 		const vtlui::Item graph = _ui.Find(kMainWindow, { "Target Editor", "TargetEditor", "3D" });
+		// A user who wants to save the target's graph opens it first: its
+		// root's node under "3D", where the root's "Save" shows.
+		if (nifSaves.empty() && OpenPath({ "Target Editor", "TargetEditor", "3D" })) {
+			OpenFirstBelow(graph);
+		}
 		if (nifSaves.empty() && _ui.IsTreeNodeOpen(graph)) {
 			if (const auto rect = _ui.Reveal(graph)) {
 				const float step = std::floor(std::min(5.0f * main->CalcFontSize(), main->InnerRect.GetHeight() * 0.67f));
@@ -289,8 +294,12 @@ namespace vtlsoak
 				if (shape.kind != ShapeKind::Button || !OnDisplay(shape.rect.GetCenter())) {
 					continue;
 				}
+				// Its label ends a piece of text inside it: the gap from
+				// "Browse" before it is too narrow to part the two pieces.
 				for (const Shape& text : shapes) {
-					if (text.kind == ShapeKind::Text && text.text == "Save" && shape.rect.Contains(text.rect.GetCenter())) {
+					const bool endsInSave = text.text == "Save" || text.text.ends_with(" Save");
+					if (text.kind == ShapeKind::Text && endsInSave &&
+						shape.rect.Contains(ImVec2(text.rect.Max.x - 1.0f, text.rect.GetCenter().y))) {
 						saves.push_back(shape);
 					}
 				}
@@ -316,12 +325,14 @@ namespace vtlsoak
 			}
 		}
 		if (field == nullptr) {
+			_action += ": no path field beside its \"Save\"";
 			return;
 		}
 		MoveTo(field->rect.GetCenter());
 		const ImGuiID fieldId = G().HoveredId;
 		ClickHere();
 		if (fieldId == 0 || G().ActiveId != fieldId || G().InputTextState.ID != fieldId) {
+			_action += ": its path field does not take text";
 			return;
 		}
 		ClearField(fieldId);
@@ -337,6 +348,8 @@ namespace vtlsoak
 		if (path == name && std::filesystem::exists(name, error)) {
 			_savedNifs.push_back(name);
 			_action += " as " + name;
+		} else {
+			_action += ": no file " + name + " (the field held \"" + path + "\")";
 		}
 	}
 
