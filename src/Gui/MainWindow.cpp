@@ -7,7 +7,6 @@
 #include <RE/Skyrim.h>
 #include <imgui.h>
 
-
 #include <algorithm>
 #include <atomic>
 #include <iterator>
