@@ -19,7 +19,7 @@ namespace
 	using vtlui::Field;
 	using vtlui::Node;
 
-	constexpr std::uint64_t Bit(int i) { return std::uint64_t{ 1 } << i; }
+	using vtltest::Bit;
 
 	// The objects the rows edit, in the order the table is given them.
 	enum Object : int

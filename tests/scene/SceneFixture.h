@@ -30,6 +30,9 @@
 
 namespace vtltest
 {
+	// A shader or scene flag by its bit.
+	constexpr std::uint64_t Bit(int i) { return std::uint64_t{ 1 } << i; }
+
 	class SceneFixture : public KitFixture
 	{
 	protected:

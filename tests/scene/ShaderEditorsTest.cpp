@@ -33,7 +33,7 @@ namespace
 	using game::GameClass;
 	using VTL::SNiObjectEditor::TextureSlot;
 
-	constexpr std::uint64_t Bit(int i) { return std::uint64_t{ 1 } << i; }
+	using vtltest::Bit;
 
 	// A shape lit through a property, its material and the material's set.
 	struct Lit
