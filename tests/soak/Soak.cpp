@@ -168,7 +168,15 @@ namespace vtlsoak
 		if (++_steps % 40 == 0) {
 			_allOpened = false;
 		}
-		const double roll = Chance();
+		double roll = Chance();
+		// Opening out what a pick or a load brought, a user seldom wanders
+		// off to another target or cell half way.
+		const bool diving = _focus && _focus->diving;
+		// (A pick, a load, a build and a move each change what is shown.)
+		const bool wanders = roll < 0.025 || (roll >= 0.095 && roll < 0.12) || (roll >= 0.135 && roll < 0.16);
+		if (diving && wanders && Chance() < 0.85) {
+			roll = 0.3;
+		}
 		if (roll < 0.025) {
 			PickReference();
 		} else if (roll < 0.065) {
@@ -187,6 +195,8 @@ namespace vtlsoak
 			Scroll();
 		} else if (roll < 0.215) {
 			PressRandomKey();
+		} else if (diving && roll < 0.65 && G().OpenPopupStack.empty()) {
+			Dive();
 		} else if (roll < 0.55 && !_allOpened && G().OpenPopupStack.empty()) {
 			OpenNewNode();
 		} else {

@@ -94,6 +94,8 @@ namespace vtlsoak
 		bool WorkOneOf(const std::vector<Candidate>& candidates, int probes);
 		void WorkControl();
 		void OpenNewNode();
+		void Dive();
+		bool ScrollDown(ImGuiWindow& window);
 		static std::pair<ImGuiID, std::pair<int, int>> Spot(const Shape& shape);
 		void WorkHovered(const Shape& shape, ImVec2 at, const std::string& node);
 		void WorkPopup();
@@ -153,12 +155,14 @@ namespace vtlsoak
 		std::vector<Reference> _references;
 		std::vector<std::string> _savedNifs;
 		std::vector<std::string> _startFrustum;
-		// A subtree the steps keep to for a while: a node and the one after it.
+		// A subtree the steps keep to for a while: a node and the one after
+		// it, and whether some node inside is still to be opened.
 		struct Focus
 		{
 			vtlui::Item from;
 			vtlui::Item to;
 			int steps;
+			bool diving{ true };
 		};
 		std::optional<Focus> _focus;
 		int _nifCount{ 0 };

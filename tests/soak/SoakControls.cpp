@@ -186,6 +186,87 @@ namespace vtlsoak
 		}
 	}
 
+	// What a pick or a load brought, opened out node by node in the order
+	// its rows show (so each node's own nodes come before the next one's):
+	// a few nodes a step, the window going down a page when the subtree
+	// goes on below what it shows. Once its end is in view with nothing
+	// left to open, the steps only work its controls.
+	void Soak::Dive()
+	{
+		_action = "opened out " + _focus->from.path;
+		ImGuiWindow* main = ImGui::FindWindowByName(kMainWindow);
+		if (main == nullptr) {
+			return;
+		}
+		constexpr int kOpensAStep = 4;
+		constexpr int kPagesAStep = 4;
+		int opens = 0;
+		std::set<std::pair<ImGuiID, std::pair<int, int>>> passed;
+		for (int page = 0; page < kPagesAStep && opens < kOpensAStep;) {
+			std::optional<ImRect> rows = FocusRows();
+			if (!rows) {
+				_ui.Reveal(_focus->from);
+				rows = FocusRows();
+			}
+			if (!rows) {
+				// Its node closed or gone: nothing left to open out.
+				_focus->diving = false;
+				_action += ": its node is not shown";
+				return;
+			}
+			std::vector<Candidate> arrows = Candidates(false, rows);
+			std::erase_if(arrows, [&](const Candidate& c) {
+				return c.shape.kind != ShapeKind::ClosedArrow || c.shape.window->RootWindow != main || passed.contains(Spot(c.shape));
+			});
+			std::stable_sort(arrows.begin(), arrows.end(), [](const Candidate& a, const Candidate& b) {
+				return a.shape.rect.Min.y < b.shape.rect.Min.y;
+			});
+			bool openedOne = false;
+			for (const Candidate& arrow : arrows) {
+				const ImVec2 at = arrow.shape.rect.GetCenter();
+				MoveTo(at);
+				const ImGuiID id = G().HoveredId;
+				passed.insert(Spot(arrow.shape));
+				if (id == 0 || Excluded(id) || _opened.contains(id)) {
+					continue;
+				}
+				const std::string before = _action;
+				WorkHovered(arrow.shape, at, arrow.node);
+				_action = before + (opens == 0 ? ": \"" : ", \"") + arrow.node + "\"";
+				++opens;
+				openedOne = true;
+				// The rows below it moved: the frame is read again.
+				break;
+			}
+			if (openedOne) {
+				continue;
+			}
+			// Nothing left here: the rest of the subtree is below, or there is none.
+			if (rows->Max.y <= main->InnerClipRect.Max.y || !ScrollDown(*main)) {
+				_focus->diving = false;
+				_action += opens > 0 ? "" : ": none left";
+				break;
+			}
+			passed.clear();
+			++page;
+		}
+		_allOpened = false;
+	}
+
+	// Most of a page down by the wheel; false at the window's end.
+	bool Soak::ScrollDown(ImGuiWindow& window)
+	{
+		if (window.Scroll.y >= window.ScrollMax.y) {
+			return false;
+		}
+		const float step = std::floor(std::min(5.0f * window.CalcFontSize(), window.InnerRect.GetHeight() * 0.67f));
+		MoveTo(ImVec2(window.InnerClipRect.Min.x + 1.0f, window.InnerClipRect.GetCenter().y));
+		_frames.MouseWheel(-std::max(1.0f, std::floor(window.InnerRect.GetHeight() * 0.75f / std::max(step, 1.0f))));
+		Frame();
+		Frame();
+		return true;
+	}
+
 	// A shape's place in its window's contents, which stays as the window scrolls.
 	std::pair<ImGuiID, std::pair<int, int>> Soak::Spot(const Shape& shape)
 	{
@@ -315,7 +396,8 @@ namespace vtlsoak
 		// After a pick or a load, most steps go to what it brought for a while.
 		std::optional<ImRect> within;
 		if (_focus && !popupOnly && Chance() < 0.7) {
-			within = --_focus->steps > 0 ? FocusRows() : std::nullopt;
+			// Its steps count once it is opened out.
+			within = _focus->diving || --_focus->steps > 0 ? FocusRows() : std::nullopt;
 			if (!within) {
 				_focus.reset();
 			}
