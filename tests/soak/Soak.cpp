@@ -191,6 +191,8 @@ namespace vtlsoak
 			BuildOverheadBlock();
 		} else if (roll < 0.16) {
 			MovePlayer();
+		} else if (roll < 0.18) {
+			DragOverPicture();
 		} else if (roll < 0.2) {
 			Scroll();
 		} else if (roll < 0.215) {

@@ -3,9 +3,11 @@
 // opened yet, or works a control the frame shows with a random value in the
 // way that control takes input (a drag, a typed value, a pick from a combo or
 // a picker, a check box, a button); now and then it picks a reference in the
-// picture, presses F7 twice, saves a NIF file from a scene-graph editor,
-// loads one that an earlier step saved, clears the custom shader cache,
-// builds one overhead block or moves the player into another cell. Controls
+// picture, drags what the editor draws over the picture (a gizmo), presses
+// F7 twice, saves a NIF file from a scene-graph editor, loads one that an
+// earlier step saved, clears the custom shader cache, builds one overhead
+// block or moves the player into another cell. What a pick or a load brought
+// is then opened out node by node before the steps go elsewhere. Controls
 // are found from the frame: what its draw lists show (ShownShapes.h), then
 // ImGui's hovered and active item once the mouse is there. Every random
 // choice comes from the seed.
@@ -109,6 +111,7 @@ namespace vtlsoak
 
 		// The larger actions (SoakActions.cpp).
 		void PickReference();
+		void DragOverPicture();
 		void ToggleEditorTwice();
 		void SaveNif();
 		void FindSaves(ImGuiWindow& main, ImGuiID exportSave, std::vector<Shape>& frames, std::vector<Shape>& nifSaves);

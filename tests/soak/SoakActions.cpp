@@ -149,6 +149,45 @@ namespace vtlsoak
 		_action += ": none where the editor leaves the picture free";
 	}
 
+	// What the editor draws over the picture (the gizmo of the target or of
+	// a scene object's transform) taken at a point of its shapes and dragged.
+	void Soak::DragOverPicture()
+	{
+		_action = "dragged over the picture";
+		ClosePopups();
+		std::vector<ImVec2> points;
+		const ImDrawList& drawn = *ImGui::GetBackgroundDrawList();
+		for (const ImDrawVert& vertex : drawn.VtxBuffer) {
+			if (OnDisplay(vertex.pos)) {
+				points.push_back(vertex.pos);
+			}
+		}
+		if (points.empty()) {
+			_action += ": nothing drawn there";
+			return;
+		}
+		const ImVec2 from = points[static_cast<std::size_t>(Between(0, static_cast<int>(points.size()) - 1))];
+		MoveTo(from);
+		if (ImGui::GetIO().WantCaptureMouse) {
+			_action += ": a window lies over it";
+			return;
+		}
+		const ImVec2 by(static_cast<float>(Between(-150, 150)), static_cast<float>(Between(-150, 150)));
+		_action += " from " + std::to_string(static_cast<int>(from.x)) + ", " + std::to_string(static_cast<int>(from.y)) + " by " +
+		           std::to_string(static_cast<int>(by.x)) + ", " + std::to_string(static_cast<int>(by.y));
+		_frames.MouseButton(ImGuiMouseButton_Left, true);
+		Frame();
+		const int moves = Between(2, 6);
+		for (int i = 1; i <= moves; ++i) {
+			const float t = static_cast<float>(i) / static_cast<float>(moves);
+			_frames.MouseMove(ImVec2(from.x + by.x * t, from.y + by.y * t));
+			Frame();
+		}
+		_frames.MouseButton(ImGuiMouseButton_Left, false);
+		Frame();
+		_ui.Wait(ImGui::GetIO().MouseDoubleClickTime + 0.05f);
+	}
+
 	void Soak::ToggleEditorTwice()
 	{
 		_action = "F7 twice";
