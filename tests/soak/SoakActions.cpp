@@ -307,6 +307,13 @@ namespace vtlsoak
 				FindSaves(*main, exportSave, frames, nifSaves);
 			}
 		}
+		// An object's "Save" comes after its other controls, below its
+		// children when they are open: somewhere further down the window.
+		for (int tries = 0; nifSaves.empty() && tries < 10 && main->ScrollMax.y > 0.0f; ++tries) {
+			_ui.DragScrollbar(*main, std::uniform_real_distribution<float>(0.0f, 1.0f)(_random));
+			_ui.Wait(ImGui::GetIO().MouseDoubleClickTime + 0.05f);
+			FindSaves(*main, exportSave, frames, nifSaves);
+		}
 		if (nifSaves.empty()) {
 			_action += ": no scene-graph editor shows one";
 			return;
@@ -325,22 +332,23 @@ namespace vtlsoak
 			if (window->RootWindow != &main) {
 				continue;
 			}
-			const std::vector<Shape> shapes = ShapesIn(*window);
-			for (const Shape& shape : shapes) {
+			for (const Shape& shape : ShapesIn(*window)) {
 				if (shape.kind == ShapeKind::Frame) {
 					frames.push_back(shape);
 				}
-				if (shape.kind != ShapeKind::Button || !OnDisplay(shape.rect.GetCenter())) {
+				// Its label ends a piece of text: the gap from "Browse"
+				// before it is too narrow to part the two pieces. Deep in a
+				// tree the row reaches past the window's edge, which cuts the
+				// label, and the button's frame, to what shows ("Sa"). The
+				// button is taken at the label's last letter.
+				if (shape.kind != ShapeKind::Text) {
 					continue;
 				}
-				// Its label ends a piece of text inside it: the gap from
-				// "Browse" before it is too narrow to part the two pieces.
-				for (const Shape& text : shapes) {
-					const bool endsInSave = text.text == "Save" || text.text.ends_with(" Save");
-					if (text.kind == ShapeKind::Text && endsInSave &&
-						shape.rect.Contains(ImVec2(text.rect.Max.x - 1.0f, text.rect.GetCenter().y))) {
-						saves.push_back(shape);
-					}
+				const std::string_view last = std::string_view(shape.text).substr(shape.text.rfind(' ') + 1);
+				const bool cut = shape.rect.Max.x >= window->InnerClipRect.Max.x - 8.0f;
+				const ImVec2 at(shape.rect.Max.x - 2.0f, shape.rect.GetCenter().y);
+				if ((last == "Save" || (cut && !last.empty() && std::string_view("Save").starts_with(last))) && OnDisplay(at)) {
+					saves.push_back({ ShapeKind::Button, ImRect(at.x - 1.0f, shape.rect.Min.y, at.x + 1.0f, shape.rect.Max.y), window });
 				}
 			}
 		}
