@@ -10,8 +10,9 @@ build="$root/build-coverage"
 "$root/scripts/setup.sh"
 "$root/scripts/build.sh" "$build" -DVTL_COVERAGE=ON -DVTL_BENCH=OFF
 
-# The lines of src/ each folder holds and those that ran, from gcovr's
-# summary of every file.
+# The lines of src/ each folder holds with its sub-folders and those that
+# ran, from gcovr's summary of every file; and the editor's windows with the
+# record writers together.
 report() {
   local name=$1
   gcovr --root "$root" --object-directory "$build" --filter "$root/src/" --json-summary "$build/coverage-$name.json" >/dev/null
@@ -21,13 +22,19 @@ files = json.load(open(sys.argv[1]))["files"]
 folders = {}
 for f in files:
     folder = os.path.dirname(f["filename"]) or "."
-    for key in (folder, "src (all)"):
+    keys = {"src (all)"}
+    while folder not in ("", ".", "src"):
+        keys.add(folder)
+        folder = os.path.dirname(folder)
+    if keys & {"src/Gui", "src/Serialization"}:
+        keys.add("src/Gui + src/Serialization")
+    for key in keys:
         total, covered = folders.get(key, (0, 0))
         folders[key] = (total + f["line_total"], covered + f["line_covered"])
 print(f"line coverage, {sys.argv[2]}:")
 for folder in sorted(folders):
     total, covered = folders[folder]
-    print(f"  {folder:<22} {covered:>6} / {total:<6} {100.0 * covered / max(total, 1):5.1f} %")
+    print(f"  {folder:<28} {covered:>6} / {total:<6} {100.0 * covered / max(total, 1):5.1f} %")
 PY
 }
 

@@ -177,6 +177,10 @@ namespace vtlsoak
 		if (diving && wanders && Chance() < 0.85) {
 			roll = 0.3;
 		}
+		// A user new to the editor picks something in the picture early.
+		if (_picks.empty() && roll >= 0.215 && Chance() < 0.1) {
+			roll = 0.0;
+		}
 		if (roll < 0.025) {
 			PickReference();
 		} else if (roll < 0.065) {

@@ -112,7 +112,7 @@ namespace vtlsoak
 		// One with a scene graph more often: its editors are what a pick opens.
 		std::vector<double> weights;
 		for (const Reference& reference : _references) {
-			weights.push_back((reference.graph ? 4.0 : 1.0) / (1.0 + 2.0 * _picks[reference.formID]));
+			weights.push_back((reference.graph ? 8.0 : 1.0) / (1.0 + 2.0 * _picks[reference.formID]));
 		}
 		for (int tries = 0; tries < 4 && !_references.empty(); ++tries) {
 			const std::size_t chosen = Pick(weights);
