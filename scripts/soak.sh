@@ -6,7 +6,10 @@
 # (default: one drawn and printed). A sanitizer stops at its first report;
 # the run then names its seed and step, and fails.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
+if [ $# -ne 1 ]; then
+  echo "usage: scripts/soak.sh BUILD_DIR" >&2
+  exit 2
+fi
 build=$(cd "$1" && pwd)
 seconds=${VTL_SOAK_SECONDS:-60}
 seed=${VTL_SOAK_SEED:-$(( (RANDOM << 15 | RANDOM) + 1 ))}

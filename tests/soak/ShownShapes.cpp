@@ -114,8 +114,9 @@ namespace vtlsoak
 		vtlui::Drawn drawn;
 		vtlui::ReadDrawList(*window.DrawList, drawn);
 
-		// Rectangles come as two triangles with the same bounds.
-		std::map<std::tuple<int, float, float, float, float>, bool> seen;
+		// Rectangles come as two triangles with the same bounds; one drawn
+		// twice is still one.
+		std::map<std::tuple<int, float, float, float, float>, int> seen;
 		std::vector<ImRect> textTriangles;
 		std::vector<ImRect> checkTriangles;
 		const ImU32 text = ImGui::GetColorU32(ImGuiCol_Text);
@@ -128,7 +129,7 @@ namespace vtlsoak
 				checkTriangles.push_back(box);
 			} else if (const auto kind = RectangleKind(triangle.colour)) {
 				const auto key = std::make_tuple(static_cast<int>(*kind), box.Min.x, box.Min.y, box.Max.x, box.Max.y);
-				if (!seen.emplace(key, true).second) {
+				if (++seen[key] == 2) {
 					shapes.push_back({ *kind, box, &window });
 				}
 			}

@@ -3,7 +3,8 @@
 // rectangles of frames (fields, drags, sliders, check boxes, combos), buttons
 // and headers in their style colours, slider grabs, check marks, the arrows
 // of tree nodes and combos (open or closed by their direction), and pieces of
-// text. A disabled control is drawn faded and is not among them.
+// text. A disabled control is drawn faded and is not among them, though its
+// label's text is.
 
 #include <imgui.h>
 #include <imgui_internal.h>

@@ -1,18 +1,17 @@
 #include "Soak.h"
 
 #include <dlfcn.h>
-#include <imgui_input_queue.h>
 
+#include <cmath>
 #include <stdexcept>
 
 #include <game/Host.h>
+#include <game/Input.h>
 
 namespace vtlsoak
 {
 	namespace
 	{
-		ImGuiContext& G() { return *GImGui; }
-
 		// The editor's window inside the 1280 x 720 display, the picture
 		// beside it free for picks.
 		const ImVec2 kMainPosition(20.0f, 10.0f);
@@ -59,7 +58,38 @@ namespace vtlsoak
 		Frame();
 		_frames.MouseButton(button, false);
 		Frame();
-		_ui.Wait(ImGui::GetIO().MouseDoubleClickTime + 0.05f);
+		PastDoubleClick();
+	}
+
+	// Two clicks within the double-click time: a drag turns into a text field.
+	void Soak::DoubleClickHere()
+	{
+		for (int i = 0; i < 2; ++i) {
+			_frames.MouseButton(ImGuiMouseButton_Left, true);
+			Frame();
+			_frames.MouseButton(ImGuiMouseButton_Left, false);
+			Frame();
+		}
+	}
+
+	void Soak::WheelOver(ImGuiWindow& window, float steps)
+	{
+		MoveTo(ImVec2(window.InnerClipRect.Min.x + 1.0f, window.InnerClipRect.GetCenter().y));
+		_frames.MouseWheel(steps);
+		Frame();
+		Frame();
+	}
+
+	// How far one wheel step scrolls a window, as ImGui works it out.
+	float Soak::WheelStep(const ImGuiWindow& window)
+	{
+		return std::max(std::floor(std::min(5.0f * window.CalcFontSize(), window.InnerRect.GetHeight() * 0.67f)), 1.0f);
+	}
+
+	std::uint32_t Soak::F7()
+	{
+		static const std::uint32_t key = game::ScanCode("F7").value_or(0);
+		return key;
 	}
 
 	void Soak::PressGameKey(std::uint32_t scanCode)
@@ -81,7 +111,7 @@ namespace vtlsoak
 	void Soak::EnsureShown()
 	{
 		for (int tries = 0; tries < 3 && !EditorShown(); ++tries) {
-			PressGameKey(kF7);
+			PressGameKey(F7());
 			Frame();
 		}
 	}
@@ -168,42 +198,45 @@ namespace vtlsoak
 		if (++_steps % 40 == 0) {
 			_allOpened = false;
 		}
+		// The larger actions, each with its share of the steps, and whether
+		// it changes what is shown (another target, graph, camera or cell).
+		struct Band
+		{
+			double share;
+			void (Soak::*act)();
+			bool changesShown;
+		};
+		static constexpr Band kBands[] = {
+			{ 0.025, &Soak::PickReference, true }, { 0.04, &Soak::ToggleEditorTwice, false }, { 0.03, &Soak::SaveNif, false },
+			{ 0.025, &Soak::LoadNif, true }, { 0.015, &Soak::ClearShaderCache, false }, { 0.01, &Soak::BuildOverheadBlock, true },
+			{ 0.015, &Soak::MovePlayer, true }, { 0.02, &Soak::DragOverPicture, false }, { 0.015, &Soak::Scroll, false },
+			{ 0.015, &Soak::PressRandomKey, false },
+		};
 		double roll = Chance();
+		const Band* band = nullptr;
+		double upTo = 0.0;
+		for (const Band& each : kBands) {
+			upTo += each.share;
+			if (band == nullptr && roll < upTo) {
+				band = &each;
+			}
+		}
 		// Opening out what a pick or a load brought, a user seldom wanders
-		// off to another target or cell half way.
+		// off half way to what changes the picture.
 		const bool diving = _focus && _focus->diving;
-		// (A pick, a load, a build and a move each change what is shown.)
-		const bool wanders = roll < 0.025 || (roll >= 0.095 && roll < 0.12) || (roll >= 0.135 && roll < 0.16);
-		if (diving && wanders && Chance() < 0.85) {
-			roll = 0.3;
+		if (band != nullptr && band->changesShown && diving && Chance() < 0.85) {
+			band = nullptr;
+			roll = upTo;
 		}
 		// A user new to the editor picks something in the picture early.
-		if (_picks.empty() && roll >= 0.215 && Chance() < 0.1) {
-			roll = 0.0;
+		if (band == nullptr && !_pickTried && Chance() < 0.1) {
+			band = &kBands[0];
 		}
-		if (roll < 0.025) {
-			PickReference();
-		} else if (roll < 0.065) {
-			ToggleEditorTwice();
-		} else if (roll < 0.095) {
-			SaveNif();
-		} else if (roll < 0.12) {
-			LoadNif();
-		} else if (roll < 0.135) {
-			ClearShaderCache();
-		} else if (roll < 0.14) {
-			BuildOverheadBlock();
-		} else if (roll < 0.16) {
-			MovePlayer();
-		} else if (roll < 0.18) {
-			DragOverPicture();
-		} else if (roll < 0.2) {
-			Scroll();
-		} else if (roll < 0.215) {
-			PressRandomKey();
-		} else if (diving && roll < 0.65 && G().OpenPopupStack.empty()) {
+		if (band != nullptr) {
+			(this->*band->act)();
+		} else if (diving && roll < upTo + 0.44 && G().OpenPopupStack.empty()) {
 			Dive();
-		} else if (roll < 0.55 && !_allOpened && G().OpenPopupStack.empty()) {
+		} else if (roll < upTo + 0.34 && !_allOpened && G().OpenPopupStack.empty()) {
 			OpenNewNode();
 		} else {
 			WorkControl();
@@ -229,15 +262,12 @@ namespace vtlsoak
 			const float fraction = std::uniform_real_distribution<float>(0.0f, 1.0f)(_random);
 			_action = "dragged the scrollbar of " + std::string(window->Name) + " to " + std::to_string(fraction);
 			_ui.DragScrollbar(*window, fraction);
-			_ui.Wait(ImGui::GetIO().MouseDoubleClickTime + 0.05f);
+			PastDoubleClick();
 			return;
 		}
 		const int steps = Between(1, 12) * (Chance() < 0.6 ? -1 : 1);
 		_action = "scrolled " + std::string(window->Name) + " by " + std::to_string(steps);
-		MoveTo(ImVec2(window->InnerClipRect.Min.x + 1.0f, window->InnerClipRect.GetCenter().y));
-		_frames.MouseWheel(static_cast<float>(steps));
-		Frame();
-		Frame();
+		WheelOver(*window, static_cast<float>(steps));
 	}
 
 	// A key over whatever the mouse is on: keys some controls take.

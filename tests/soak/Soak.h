@@ -37,6 +37,8 @@ namespace game
 
 namespace vtlsoak
 {
+	inline ImGuiContext& G() { return *GImGui; }
+
 	class Soak
 	{
 	public:
@@ -62,12 +64,19 @@ namespace vtlsoak
 	private:
 		// The editor's window, and the game's key that shows and hides it.
 		static constexpr const char* kMainWindow = "Vantorel";
-		static constexpr std::uint32_t kF7 = 0x41;
+		static std::uint32_t F7();
 
 		// Frames and input.
 		void Frame() { _ui.Frame(); }
 		void MoveTo(ImVec2 at);
 		void ClickHere(ImGuiMouseButton button = ImGuiMouseButton_Left);
+		void DoubleClickHere();
+		// Time past the double-click time, so that the next click is one of its own.
+		void PastDoubleClick() { _ui.Wait(ImGui::GetIO().MouseDoubleClickTime + 0.05f); }
+		// Wheel steps over a window (negative: down), the steps one page
+		// takes, and the steps that scroll it by `pixels`.
+		void WheelOver(ImGuiWindow& window, float steps);
+		static float WheelStep(const ImGuiWindow& window);
 		void PressGameKey(std::uint32_t scanCode);
 		bool EditorShown();
 		void EnsureShown();
@@ -98,6 +107,7 @@ namespace vtlsoak
 		void OpenNewNode();
 		void Dive();
 		bool ScrollDown(ImGuiWindow& window);
+		int PicksOf(std::uint32_t formID) const;
 		static std::pair<ImGuiID, std::pair<int, int>> Spot(const Shape& shape);
 		void WorkHovered(const Shape& shape, ImVec2 at, const std::string& node);
 		void WorkPopup();
@@ -130,6 +140,7 @@ namespace vtlsoak
 		bool TypeIntoField(const vtlui::Item& field, const std::string& text);
 		bool SetComponent(const vtlui::Item& drag, const std::string& text);
 		bool ScrollToTop(ImGuiWindow& window);
+		bool Checked(const vtlui::Item& box);
 
 		game::Host& _host;
 		GameFrames& _frames;
@@ -155,15 +166,16 @@ namespace vtlsoak
 		};
 		// Picks so far of each reference, so each gets its turn.
 		std::map<std::uint32_t, int> _picks;
+		bool _pickTried{ false };
 		std::vector<Reference> _references;
 		std::vector<std::string> _savedNifs;
 		std::vector<std::string> _startFrustum;
-		// A subtree the steps keep to for a while: a node and the one after
-		// it, and whether some node inside is still to be opened.
+		// A subtree the steps keep to for a while: its node, the steps that
+		// work its controls once it is opened out, and whether some node
+		// inside is still to be opened.
 		struct Focus
 		{
 			vtlui::Item from;
-			vtlui::Item to;
 			int steps;
 			bool diving{ true };
 		};

@@ -17,8 +17,6 @@ namespace vtlsoak
 {
 	namespace
 	{
-		ImGuiContext& G() { return *GImGui; }
-
 		// The default world's test room, an interior.
 		constexpr std::uint32_t kTestRoom = 0x00016DF5;
 		constexpr float kCellSize = 4096.0f;
@@ -56,7 +54,7 @@ namespace vtlsoak
 	void Soak::Begin()
 	{
 		Frame();
-		PressGameKey(kF7);
+		PressGameKey(F7());
 		EnsureShown();
 		PlaceWindow();
 		Frame();
@@ -87,9 +85,16 @@ namespace vtlsoak
 		}
 	}
 
+	int Soak::PicksOf(std::uint32_t formID) const
+	{
+		const auto found = _picks.find(formID);
+		return found != _picks.end() ? found->second : 0;
+	}
+
 	void Soak::PickReference()
 	{
 		_action = "picked a reference";
+		_pickTried = true;
 		ClosePopups();
 		// Where they are drawn now: the camera may have changed since. With
 		// none in the picture, the camera is put back as it was at the start,
@@ -103,7 +108,7 @@ namespace vtlsoak
 		// When every scene graph in sight was picked a few times, now and
 		// then the player walks back to the start cell, where most stand.
 		const bool fresh = std::any_of(_references.begin(), _references.end(),
-			[&](const Reference& reference) { return reference.graph && _picks[reference.formID] < 3; });
+			[&](const Reference& reference) { return reference.graph && PicksOf(reference.formID) < 3; });
 		if (!fresh && Chance() < 0.5) {
 			const std::string picking = _action;
 			MovePlayerTo(false, 0, 0);
@@ -112,7 +117,7 @@ namespace vtlsoak
 		// One with a scene graph more often: its editors are what a pick opens.
 		std::vector<double> weights;
 		for (const Reference& reference : _references) {
-			weights.push_back((reference.graph ? 8.0 : 1.0) / (1.0 + 2.0 * _picks[reference.formID]));
+			weights.push_back((reference.graph ? 8.0 : 1.0) / (1.0 + 2.0 * PicksOf(reference.formID)));
 		}
 		for (int tries = 0; tries < 4 && !_references.empty(); ++tries) {
 			const std::size_t chosen = Pick(weights);
@@ -139,7 +144,7 @@ namespace vtlsoak
 				OpenFirstBelow(_ui.Find(kMainWindow, { "Target Editor", "TargetEditor", "3D" }));
 			}
 			if (OpenPath({ "Target Editor" }) && _ui.Locate(_ui.Find(kMainWindow, { "Target Editor", "TargetEditor", "Enabled" }))) {
-				_focus = Focus{ _ui.Find(kMainWindow, { "Target Editor" }), _ui.Find(kMainWindow, { "Cell Editor" }), kFocusSteps };
+				_focus = Focus{ _ui.Find(kMainWindow, { "Target Editor" }), kFocusSteps };
 			} else {
 				_focus.reset();
 				_action += ", which picked nothing";
@@ -155,11 +160,25 @@ namespace vtlsoak
 	{
 		_action = "dragged over the picture";
 		ClosePopups();
+		// The points of its shapes that no window covers.
 		std::vector<ImVec2> points;
-		const ImDrawList& drawn = *ImGui::GetBackgroundDrawList();
-		for (const ImDrawVert& vertex : drawn.VtxBuffer) {
-			if (OnDisplay(vertex.pos)) {
-				points.push_back(vertex.pos);
+		const auto collect = [&] {
+			const std::vector<ImGuiWindow*> windows = WindowsShown();
+			for (const ImDrawVert& vertex : ImGui::GetBackgroundDrawList()->VtxBuffer) {
+				const bool covered = std::any_of(windows.begin(), windows.end(), [&](ImGuiWindow* w) { return w->Rect().Contains(vertex.pos); });
+				if (OnDisplay(vertex.pos) && !covered) {
+					points.push_back(vertex.pos);
+				}
+			}
+		};
+		collect();
+		// Nothing there: a user who wants to drag the target shows its gizmo.
+		if (points.empty() && OpenPath({ "Target Editor", "TargetEditor", "Transform" })) {
+			const vtlui::Item show = _ui.Find(kMainWindow, { "Target Editor", "TargetEditor", "Transform", "Gizmo", "Show Gizmo" });
+			if (_ui.Locate(show) && !Checked(show) && _ui.Click(show)) {
+				_action += " after its gizmo was shown";
+				Frame();
+				collect();
 			}
 		}
 		if (points.empty()) {
@@ -185,17 +204,17 @@ namespace vtlsoak
 		}
 		_frames.MouseButton(ImGuiMouseButton_Left, false);
 		Frame();
-		_ui.Wait(ImGui::GetIO().MouseDoubleClickTime + 0.05f);
+		PastDoubleClick();
 	}
 
 	void Soak::ToggleEditorTwice()
 	{
 		_action = "F7 twice";
-		PressGameKey(kF7);
+		PressGameKey(F7());
 		for (int i = Between(0, 3); i > 0; --i) {
 			Frame();
 		}
-		PressGameKey(kF7);
+		PressGameKey(F7());
 		Frame();
 	}
 
@@ -261,18 +280,13 @@ namespace vtlsoak
 		if (!_ui.Hover(drag)) {
 			return false;
 		}
-		for (int i = 0; i < 2; ++i) {
-			_frames.MouseButton(ImGuiMouseButton_Left, true);
-			Frame();
-			_frames.MouseButton(ImGuiMouseButton_Left, false);
-			Frame();
-		}
+		DoubleClickHere();
 		if (G().ActiveId != drag.id || G().TempInputId != drag.id) {
 			return false;
 		}
 		_ui.Type(text);
 		_ui.PressKey(ImGuiKey_Enter);
-		_ui.Wait(ImGui::GetIO().MouseDoubleClickTime + 0.05f);
+		PastDoubleClick();
 		return true;
 	}
 
@@ -289,21 +303,17 @@ namespace vtlsoak
 		std::vector<Shape> frames;
 		std::vector<Shape> nifSaves;
 		FindSaves(*main, exportSave, frames, nifSaves);
-		// None in view: the target's scene graph brought to the window's top,
-		// where its root's "Save" shows under it.
+		// None in view: a user who wants to save the target's graph opens
+		// it first (its root's node under "3D") and brings it to the
+		// window's top, where the root's "Save" shows while its children
+		// are closed.
 		const vtlui::Item graph = _ui.Find(kMainWindow, { "Target Editor", "TargetEditor", "3D" });
-		// A user who wants to save the target's graph opens it first: its
-		// root's node under "3D", where the root's "Save" shows.
 		if (nifSaves.empty() && OpenPath({ "Target Editor", "TargetEditor", "3D" })) {
 			OpenFirstBelow(graph);
 		}
 		if (nifSaves.empty() && _ui.IsTreeNodeOpen(graph)) {
 			if (const auto rect = _ui.Reveal(graph)) {
-				const float step = std::floor(std::min(5.0f * main->CalcFontSize(), main->InnerRect.GetHeight() * 0.67f));
-				MoveTo(ImVec2(main->InnerClipRect.Min.x + 1.0f, main->InnerClipRect.GetCenter().y));
-				_frames.MouseWheel(-std::floor((rect->Min.y - main->InnerRect.Min.y) / std::max(step, 1.0f)));
-				Frame();
-				Frame();
+				WheelOver(*main, -std::floor((rect->Min.y - main->InnerRect.Min.y) / WheelStep(*main)));
 				FindSaves(*main, exportSave, frames, nifSaves);
 			}
 		}
@@ -311,7 +321,7 @@ namespace vtlsoak
 		// children when they are open: somewhere further down the window.
 		for (int tries = 0; nifSaves.empty() && tries < 10 && main->ScrollMax.y > 0.0f; ++tries) {
 			_ui.DragScrollbar(*main, std::uniform_real_distribution<float>(0.0f, 1.0f)(_random));
-			_ui.Wait(ImGui::GetIO().MouseDoubleClickTime + 0.05f);
+			PastDoubleClick();
 			FindSaves(*main, exportSave, frames, nifSaves);
 		}
 		if (nifSaves.empty()) {
@@ -420,7 +430,7 @@ namespace vtlsoak
 			if (Chance() < 0.7) {
 				OpenFirstBelow(_ui.Find(kMainWindow, { "Nif Editor", "NifEditor", "Load" }));
 			}
-			_focus = Focus{ _ui.Find(kMainWindow, { "Nif Editor" }), _ui.Find(kMainWindow, { "Camera" }), kFocusSteps };
+			_focus = Focus{ _ui.Find(kMainWindow, { "Nif Editor" }), kFocusSteps };
 		}
 	}
 
@@ -514,19 +524,27 @@ namespace vtlsoak
 			}
 		}
 		const vtlui::Item orthographic = _ui.Find(kMainWindow, { "Camera", "Frustum", "Orthographic" });
-		if (const auto rect = _ui.Reveal(orthographic)) {
-			ImGuiWindow* main = ImGui::FindWindowByName(kMainWindow);
-			for (const Shape& shape : main != nullptr ? ShapesIn(*main) : std::vector<Shape>{}) {
-				if (shape.kind == ShapeKind::CheckMark && rect->Contains(shape.rect.GetCenter())) {
-					_ui.Click(orthographic);
-					break;
-				}
-			}
+		if (Checked(orthographic)) {
+			_ui.Click(orthographic);
 		}
 	}
 
+	// Whether a check box of the main window shows its mark (scrolled into view).
+	bool Soak::Checked(const vtlui::Item& box)
+	{
+		const auto rect = _ui.Reveal(box);
+		ImGuiWindow* main = ImGui::FindWindowByName(kMainWindow);
+		if (!rect || main == nullptr) {
+			return false;
+		}
+		const std::vector<Shape> shapes = ShapesIn(*main);
+		return std::any_of(shapes.begin(), shapes.end(),
+			[&](const Shape& shape) { return shape.kind == ShapeKind::CheckMark && rect->Contains(shape.rect.GetCenter()); });
+	}
+
 	// What a user does after a build: the camera as it was, the references
-	// it disabled enabled, and the player back on the ground it took him from.
+	// it disabled enabled, and the player off the height of its last shot,
+	// on the ground of a cell (MovePlayer's choice).
 	void Soak::RestoreAfterBuild(const std::vector<std::string>& frustum)
 	{
 		RestoreCamera(frustum);
@@ -536,7 +554,6 @@ namespace vtlsoak
 		const std::string built = _action;
 		MovePlayer();
 		_action = built + ", then " + _action;
-
 	}
 
 	void Soak::MovePlayer()
@@ -573,11 +590,8 @@ namespace vtlsoak
 		if (window.Scroll.y <= 0.0f) {
 			return true;
 		}
-		MoveTo(ImVec2(window.InnerClipRect.Min.x + 1.0f, window.InnerClipRect.GetCenter().y));
-		// One wheel event of many steps goes the whole way in a frame.
-		_frames.MouseWheel(10000.0f);
-		Frame();
-		Frame();
+		// One step more than the distance takes, in one wheel event.
+		WheelOver(window, std::ceil(window.Scroll.y / WheelStep(window)) + 1.0f);
 		return window.Scroll.y <= 0.0f;
 	}
 
@@ -619,11 +633,7 @@ namespace vtlsoak
 		_spyForget();
 		// Back where the step left the window.
 		if (scrolled > 0.0f) {
-			const float step = std::floor(std::min(5.0f * main->CalcFontSize(), main->InnerRect.GetHeight() * 0.67f));
-			MoveTo(ImVec2(main->InnerClipRect.Min.x + 1.0f, main->InnerClipRect.GetCenter().y));
-			_frames.MouseWheel(-std::ceil(scrolled / std::max(step, 1.0f)));
-			Frame();
-			Frame();
+			WheelOver(*main, -std::ceil(scrolled / WheelStep(*main)));
 		}
 		return HeapFault();
 	}

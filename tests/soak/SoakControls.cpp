@@ -13,8 +13,6 @@ namespace vtlsoak
 {
 	namespace
 	{
-		ImGuiContext& G() { return *GImGui; }
-
 		// Text typed into fields: no separators or dots, so a typed path
 		// stays in the game's folder.
 		constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 _-";
@@ -152,8 +150,11 @@ namespace vtlsoak
 			});
 			int hovers = 0;
 			for (const Candidate& arrow : arrows) {
+				// The rest of this page on a later step: the arrows looked
+				// at stay seen.
 				if (hovers++ == kHoversAPage) {
-					break;
+					_action += ": more to look at on this page";
+					return;
 				}
 				const ImVec2 at = arrow.shape.rect.GetCenter();
 				MoveTo(at);
@@ -181,7 +182,7 @@ namespace vtlsoak
 			_seenArrows.clear();
 			if (pages > 1) {
 				_ui.DragScrollbar(*main, static_cast<float>(_scanPage) / static_cast<float>(pages - 1));
-				_ui.Wait(ImGui::GetIO().MouseDoubleClickTime + 0.05f);
+				PastDoubleClick();
 			}
 		}
 	}
@@ -259,11 +260,7 @@ namespace vtlsoak
 		if (window.Scroll.y >= window.ScrollMax.y) {
 			return false;
 		}
-		const float step = std::floor(std::min(5.0f * window.CalcFontSize(), window.InnerRect.GetHeight() * 0.67f));
-		MoveTo(ImVec2(window.InnerClipRect.Min.x + 1.0f, window.InnerClipRect.GetCenter().y));
-		_frames.MouseWheel(-std::max(1.0f, std::floor(window.InnerRect.GetHeight() * 0.75f / std::max(step, 1.0f))));
-		Frame();
-		Frame();
+		WheelOver(window, -std::max(1.0f, std::floor(window.InnerRect.GetHeight() * 0.75f / WheelStep(window))));
 		return true;
 	}
 
@@ -380,11 +377,29 @@ namespace vtlsoak
 	std::optional<ImRect> Soak::FocusRows()
 	{
 		const auto from = _ui.Locate(_focus->from);
-		if (!from || !_ui.IsTreeNodeOpen(_focus->from)) {
+		ImGuiWindow* main = ImGui::FindWindowByName(_focus->from.window.c_str());
+		if (!from || main == nullptr || !_ui.IsTreeNodeOpen(_focus->from)) {
 			return std::nullopt;
 		}
-		const auto to = _ui.Locate(_focus->to);
-		const float bottom = to ? to->Min.y : FLT_MAX;
+		// The node after it: the first arrow below it in the window's
+		// contents (not its title bar's) that stands no deeper than its own
+		// (the arrow on its row).
+		std::vector<Shape> shapes = ShapesIn(*main);
+		std::erase_if(shapes, [&](const Shape& shape) { return !main->InnerClipRect.Contains(shape.rect.GetCenter()); });
+		float own = from->Min.x;
+		for (const Shape& shape : shapes) {
+			if (shape.kind == ShapeKind::OpenArrow && shape.rect.Max.y > from->Min.y && shape.rect.Min.y < from->Max.y) {
+				own = std::min(own, shape.rect.Min.x);
+			}
+		}
+		const float deeper = own + std::max(G().Style.IndentSpacing, 2.0f) * 0.5f;
+		float bottom = FLT_MAX;
+		for (const Shape& shape : shapes) {
+			const bool arrow = shape.kind == ShapeKind::ClosedArrow || shape.kind == ShapeKind::OpenArrow;
+			if (arrow && shape.rect.Min.x < deeper && shape.rect.Min.y >= from->Max.y) {
+				bottom = std::min(bottom, shape.rect.Min.y);
+			}
+		}
 		return ImRect(-FLT_MAX, from->Max.y, FLT_MAX, bottom);
 	}
 
@@ -404,10 +419,14 @@ namespace vtlsoak
 		}
 		std::vector<Candidate> candidates = Candidates(popupOnly, within);
 		if (within && candidates.empty()) {
-			// Scrolled away from it: its node's row back in view.
-			_action = "scrolled back to " + _focus->from.path;
+			// Scrolled away from it: its node's row back in view, and one of
+			// the controls under it worked.
 			_ui.Reveal(_focus->from);
-			return;
+			within = FocusRows();
+			if (!within) {
+				_focus.reset();
+			}
+			candidates = Candidates(popupOnly, within);
 		}
 		// Opening a node is how new controls come to be shown: a good part of
 		// the steps go to closed nodes while any shows.
@@ -479,12 +498,12 @@ namespace vtlsoak
 			}
 			_frames.MouseButton(ImGuiMouseButton_Left, false);
 			Frame();
-			_ui.Wait(ImGui::GetIO().MouseDoubleClickTime + 0.05f);
+			PastDoubleClick();
 			return;
 		}
 		_frames.MouseButton(ImGuiMouseButton_Left, false);
 		Frame();
-		_ui.Wait(ImGui::GetIO().MouseDoubleClickTime + 0.05f);
+		PastDoubleClick();
 		_action += ", clicked";
 		if (!hadPopup && !G().OpenPopupStack.empty()) {
 			if (Chance() < 0.85) {
@@ -532,17 +551,11 @@ namespace vtlsoak
 
 	void Soak::DoubleClickToType(ImGuiID id)
 	{
-		// A drag turns into a text field on a double click.
-		for (int i = 0; i < 2; ++i) {
-			_frames.MouseButton(ImGuiMouseButton_Left, true);
-			Frame();
-			_frames.MouseButton(ImGuiMouseButton_Left, false);
-			Frame();
-		}
+		DoubleClickHere();
 		if (G().ActiveId == id && (G().TempInputId == id || G().InputTextState.ID == id)) {
 			TypeInto(id, true);
 		} else {
-			_ui.Wait(ImGui::GetIO().MouseDoubleClickTime + 0.05f);
+			PastDoubleClick();
 		}
 	}
 
@@ -576,7 +589,7 @@ namespace vtlsoak
 		if (G().ActiveId == id) {
 			_ui.PressKey(ImGuiKey_Escape);
 		}
-		_ui.Wait(ImGui::GetIO().MouseDoubleClickTime + 0.05f);
+		PastDoubleClick();
 	}
 
 	std::string Soak::RandomNumber()

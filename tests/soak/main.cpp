@@ -126,7 +126,11 @@ int main(int argc, char** argv)
 		__sanitizer_set_death_callback(&PrintReplay);
 	}
 	std::signal(SIGABRT, &OnFatalSignal);
-	std::signal(SIGSEGV, &OnFatalSignal);
+	// A sanitizer reports a crash itself, with its stack, and then names the
+	// run through the death callback.
+	if (__sanitizer_set_death_callback == nullptr) {
+		std::signal(SIGSEGV, &OnFatalSignal);
+	}
 
 	vtltest::TempFolders folders;
 	folders.InstallPlugin();
@@ -136,6 +140,8 @@ int main(int argc, char** argv)
 	host.Start();
 
 	vtlsoak::GameFrames frames(host);
+	// A minute without a frame is a stall, not a slow frame.
+	frames.SetStallTimeout(std::chrono::seconds(60));
 	frames.SetStallHandler([] {
 		std::fprintf(stderr, "soak: the frame loop stopped\n");
 		PrintReplay();

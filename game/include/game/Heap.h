@@ -27,7 +27,7 @@ namespace game
 		std::uint64_t negativeCounts{ 0 };
 		// Releases of a string whose count was 0 already.
 		std::uint64_t overReleasedStrings{ 0 };
-		// The first of each kind seen, for the message.
+		// The first fault seen, of whatever kind, for the message.
 		std::string first;
 
 		bool clean() const { return badFrees == 0 && writesAfterFree == 0 && negativeCounts == 0 && overReleasedStrings == 0; }

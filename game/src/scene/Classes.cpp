@@ -501,7 +501,8 @@ namespace game
 		const ClassRow& row = RowOf(type);
 		auto* object = static_cast<RE::NiObject*>(HeapAllocateCounted(row.size));
 		object->vtbl = g_classes[Index(type)].table;
-		object->refCount = 0;
+		// The count starts at 0 as the heap hands the block out: a store here
+		// would race with the heap's check, which reads live counts.
 		ConstructObject(object, type);
 		return object;
 	}
