@@ -130,14 +130,9 @@ namespace vtlsoak
 		for (int page = 0; page < kPagesAStep; ++page) {
 			std::vector<Candidate> arrows = Candidates(false, std::nullopt);
 			std::erase_if(arrows, [&](const Candidate& c) { return c.shape.kind != ShapeKind::ClosedArrow || _seenArrows.contains(Spot(c.shape)); });
-			// What a pick or a load brought first, then new kinds, then the
-			// shallowest, then from the top.
-			const std::optional<ImRect> focus = _focus ? FocusRows() : std::nullopt;
-			const auto focused = [&](const Candidate& c) { return focus && focus->Contains(c.shape.rect.GetCenter()); };
+			// New kinds first, then the shallowest, then from the top (what a
+			// pick or a load brought is opened out on steps of its own).
 			std::stable_sort(arrows.begin(), arrows.end(), [&](const Candidate& a, const Candidate& b) {
-				if (focused(a) != focused(b)) {
-					return focused(a);
-				}
 				const bool newA = !_openedKinds.contains(a.node);
 				const bool newB = !_openedKinds.contains(b.node);
 				if (newA != newB) {
@@ -408,9 +403,9 @@ namespace vtlsoak
 		// While a popup is open it takes the mouse: its controls are worked,
 		// and now and then a click elsewhere closes it.
 		const bool popupOnly = !G().OpenPopupStack.empty() && Chance() < 0.85;
-		// After a pick or a load, most steps go to what it brought for a while.
+		// After a pick or a load, half the steps go to what it brought for a while.
 		std::optional<ImRect> within;
-		if (_focus && !popupOnly && Chance() < 0.7) {
+		if (_focus && !popupOnly && Chance() < 0.5) {
 			// Its steps count once it is opened out.
 			within = _focus->diving || --_focus->steps > 0 ? FocusRows() : std::nullopt;
 			if (!within) {
