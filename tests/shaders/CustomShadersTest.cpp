@@ -234,9 +234,11 @@ TEST_F(CustomShaders, AnEditedFileTakesEffectAfterClearingTheCache)
 	const std::string technique = std::to_string(game::Technique::kWater);
 	std::vector<std::string> order;
 	const auto after = log->lines();
+	// The game's own frames go on meanwhile and may compile other passes' shaders.
 	for (std::size_t i = seen; i < after.size(); ++i) {
-		if (after[i].level == "info") {
-			order.push_back(after[i].text);
+		const std::string& text = after[i].text;
+		if (after[i].level == "info" && (text.find("Water::") != std::string::npos || text == expected)) {
+			order.push_back(text);
 		}
 	}
 	EXPECT_THAT(order, testing::ElementsAre("Compiled Vertex shader Water::" + technique, expected, "Compiled Pixel shader Water::" + technique));
