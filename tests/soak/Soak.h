@@ -73,8 +73,8 @@ namespace vtlsoak
 		void DoubleClickHere();
 		// Time past the double-click time, so that the next click is one of its own.
 		void PastDoubleClick() { _ui.Wait(ImGui::GetIO().MouseDoubleClickTime + 0.05f); }
-		// Wheel steps over a window (negative: down), the steps one page
-		// takes, and the steps that scroll it by `pixels`.
+		// Wheel steps over a window (negative: down), and how far one step
+		// scrolls it.
 		void WheelOver(ImGuiWindow& window, float steps);
 		static float WheelStep(const ImGuiWindow& window);
 		void PressGameKey(std::uint32_t scanCode);
