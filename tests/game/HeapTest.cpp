@@ -16,14 +16,6 @@
 
 #include "TestGame.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#	define VTL_HEAP_POISONS 1
-#elif defined(__has_feature)
-#	if __has_feature(address_sanitizer)
-#		define VTL_HEAP_POISONS 1
-#	endif
-#endif
-
 namespace
 {
 	// Counts since the test began: other code of the process may have

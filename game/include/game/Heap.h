@@ -14,6 +14,15 @@
 #include <cstdint>
 #include <string>
 
+// Defined where the heap poisons the blocks it keeps (AddressSanitizer).
+#if defined(__SANITIZE_ADDRESS__)
+#	define VTL_HEAP_POISONS 1
+#elif defined(__has_feature)
+#	if __has_feature(address_sanitizer)
+#		define VTL_HEAP_POISONS 1
+#	endif
+#endif
+
 namespace game
 {
 	struct HeapReport

@@ -10,20 +10,13 @@
 #include <thread>
 #include <unordered_map>
 
-#if defined(__SANITIZE_ADDRESS__)
-#	define VTL_HEAP_POISONS 1
-#elif defined(__has_feature)
-#	if __has_feature(address_sanitizer)
-#		define VTL_HEAP_POISONS 1
-#	endif
-#endif
-#if defined(VTL_HEAP_POISONS)
-#	include <sanitizer/asan_interface.h>
-#endif
-
 #include "world/WorldParts.h"
 #include "game/Heap.h"
 #include "game/World.h"
+
+#if defined(VTL_HEAP_POISONS)
+#	include <sanitizer/asan_interface.h>
+#endif
 
 namespace game
 {
